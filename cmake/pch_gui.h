@@ -1,0 +1,7 @@
+#pragma once
+#include "cmake/pch_core.h"
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the project builds, tests and runs with (run as root).
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-wayland
+  libpulse-dev libmp3lame-dev libvorbis-dev libogg-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
+  libsndfile1-dev libsoxr-dev libsoundtouch-dev librubberband-dev libfftw3-dev zlib1g-dev
+  libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev libxkbcommon-dev
+  libgtest-dev libgmock-dev
+  xvfb xauth xdotool x11-utils x11-xserver-utils
+  pulseaudio pulseaudio-utils cron ffmpeg lame vorbis-tools sox libsox-fmt-all
+  python3-mutagen imagemagick trayer pngcheck fonts-dejavu-core fontconfig
+  xdg-utils id3v2 clang libclang-rt-14-dev
+)
+# --if-needed: do nothing when every package is already there.
+if [ "${1:-}" = "--if-needed" ]; then
+  if dpkg-query -W -f='${Status}\n' "${PACKAGES[@]}" 2>/dev/null | grep -qv 'install ok installed' ||
+     [ "$(dpkg-query -W -f='${Status}\n' "${PACKAGES[@]}" 2>/dev/null | wc -l)" -ne "${#PACKAGES[@]}" ]; then
+    :
+  else
+    exit 0
+  fi
+fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+$SUDO apt-get update -o DPkg::Lock::Timeout=600
+$SUDO apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${PACKAGES[@]}"

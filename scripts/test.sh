@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the ci preset and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$(date +%s)
+phase() { echo "== $1: $(( $(date +%s) - start )) s"; start=$(date +%s); }
+
+bash scripts/install-deps.sh --if-needed
+phase install
+if command -v ccache >/dev/null; then
+  ccache --set-config=max_size=5G >/dev/null
+  ccache --zero-stats >/dev/null
+fi
+cmake --preset ci >/dev/null
+phase configure
+cmake --build --preset ci
+phase build
+jobs=$(nproc)
+set +e
+ctest --test-dir build/ci -LE pipewire --timeout 300 --no-tests=error --output-on-failure -j "$jobs"
+status=$?
+set -e
+phase test
+echo "== slowest tests"
+sort -t' ' -k2 -n -r build/ci/Testing/Temporary/CTestCostData.txt 2>/dev/null | grep -v '^---' | head -n 10 || true
+command -v ccache >/dev/null && ccache -s | head -n 12
+exit $status

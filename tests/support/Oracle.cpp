@@ -1,0 +1,75 @@
+#include "tests/support/Oracle.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+ProcessResult runProcess(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& input)
+{
+    ProcessResult r;
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return r;
+    r.started = true;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        r.timedOut = true;
+        p.kill();
+        p.waitForFinished(2000);
+    }
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+bool requireTool(const QString& tool, const QString& package)
+{
+    if (!QStandardPaths::findExecutable(tool).isEmpty())
+        return true;
+    ADD_FAILURE() << "the oracle " << tool.toStdString() << " is missing: apt-get install " << package.toStdString();
+    return false;
+}
+
+QJsonObject ffprobe(const QString& file)
+{
+    if (!requireTool(QStringLiteral("ffprobe"), QStringLiteral("ffmpeg")))
+        return {};
+    const ProcessResult r = runProcess(QStringLiteral("ffprobe"),
+                                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+                                        QStringLiteral("json"), QStringLiteral("-show_format"),
+                                        QStringLiteral("-show_streams"), file});
+    if (!r.ok())
+        return {};
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+ProcessResult mutagen(const QString& script, const QString& file)
+{
+    return runProcess(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+}
+
+ProcessResult soxStats(const QString& file)
+{
+    requireTool(QStringLiteral("sox"), QStringLiteral("sox"));
+    return runProcess(QStringLiteral("sox"), {file, QStringLiteral("-n"), QStringLiteral("stats")});
+}
+
+bool makeSound(const QString& path, const QStringList& soxEffects, int rate, int channels)
+{
+    if (!requireTool(QStringLiteral("sox"), QStringLiteral("sox")))
+        return false;
+    QStringList args{QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-c"),
+                     QString::number(channels), QStringLiteral("-b"), QStringLiteral("16"), path};
+    args += soxEffects;
+    return runProcess(QStringLiteral("sox"), args).ok();
+}
+
+} // namespace testsupport

@@ -1,0 +1,66 @@
+// The one test main: sandbox first, then (for x11 binaries) an X server of our own,
+// then the application object, created only when tests really run.
+#include "tests/support/PulseDaemon.h"
+#include "tests/support/QtMessages.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Xvfb.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool listingOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
+            return true;
+    return false;
+}
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    ApplicationEnvironment(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
+    void SetUp() override
+    {
+        const bool x11 = std::strcmp(MURELD_TEST_LABEL, "x11") == 0 || std::strcmp(MURELD_TEST_LABEL, "atspi") == 0;
+        if (x11) {
+            testsupport::XvfbServer* xvfb = testsupport::sharedXvfb();
+            ASSERT_TRUE(xvfb->start()) << "Xvfb did not start (apt-get install xvfb)";
+            qputenv("DISPLAY", xvfb->display().toLocal8Bit());
+        }
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+        FApp = std::make_unique<QApplication>(FArgc, FArgv);
+        QCoreApplication::setOrganizationName(QStringLiteral("mureld-tests"));
+    }
+    void TearDown() override
+    {
+        FApp.reset();
+        testsupport::stopSharedPulse();
+        testsupport::sharedXvfb()->stop();
+    }
+
+private:
+    int& FArgc;
+    char** FArgv;
+    std::unique_ptr<QApplication> FApp;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testsupport::setUpSandbox(MURELD_TEST_LABEL);
+    ::testing::InitGoogleMock(&argc, argv);
+    testsupport::installQtMessageGuard();
+    if (!listingOnly(argc, argv))
+        ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment(argc, argv));
+    const int status = RUN_ALL_TESTS();
+    testsupport::removeSandbox();
+    return status;
+}
