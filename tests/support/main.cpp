@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
