@@ -1,0 +1,127 @@
+#include "platform/gui/core/FileIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gui {
+namespace {
+std::atomic<std::int64_t> g_failAfter{-1};
+
+QString resolvedTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        if (!target.isEmpty())
+            return target;
+    }
+    return path;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+bool writeAll(QIODevice& out, const char* data, std::int64_t size)
+{
+    std::int64_t done = 0;
+    while (done < size) {
+        std::int64_t chunk = size - done;
+        const std::int64_t limit = g_failAfter.load();
+        if (limit >= 0) {
+            const std::int64_t left = limit - out.pos();
+            if (left <= 0)
+                return false;
+            chunk = std::min(chunk, left);
+        }
+        const qint64 n = out.write(data + done, chunk);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool writeAll(QIODevice& out, const QByteArray& bytes)
+{
+    return writeAll(out, bytes.constData(), bytes.size());
+}
+
+Result<void> rewriteFileAtomically(const QString& path, const Producer& produce)
+{
+    const QString target = resolvedTarget(path);
+    const QFileInfo info(target);
+    const bool existed = info.exists();
+    struct stat st {};
+    const bool haveStat = existed && ::stat(QFile::encodeName(target).constData(), &st) == 0;
+
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Cannot create ") + target + QStringLiteral(": ") + file.errorString());
+    const QString error = produce(file);
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        return fail(error);
+    }
+    if (!file.flush()) {
+        file.cancelWriting();
+        return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+    }
+    // QSaveFile keeps the mode of an existing file; make sure its data reaches the disk first.
+    if (haveStat)
+        ::fchmod(file.handle(), st.st_mode & 07777);
+    ::fsync(file.handle());
+    if (!file.commit())
+        return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+    syncFolder(info.absolutePath());
+    return {};
+}
+
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    return rewriteFileAtomically(path, [&](QIODevice& out) -> QString {
+        if (!writeAll(out, bytes))
+            return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + out.errorString();
+        return {};
+    });
+}
+
+Result<QByteArray> readFileRange(const QString& path, std::int64_t offset, std::int64_t maxBytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + f.errorString());
+    if (offset < 0 || maxBytes < 0)
+        return fail(QStringLiteral("bad range"));
+    if (offset >= f.size())
+        return QByteArray();
+    if (!f.seek(offset))
+        return fail(QStringLiteral("Cannot seek in ") + path);
+    const std::int64_t n = std::min<std::int64_t>(maxBytes, f.size() - offset);
+    QByteArray bytes = f.read(n);
+    if (bytes.size() != n)
+        return fail(QStringLiteral("Cannot read ") + path);
+    return bytes;
+}
+
+namespace testhooks {
+void failWritesAfter(std::int64_t bytes) { g_failAfter.store(bytes); }
+} // namespace testhooks
+
+} // namespace gui

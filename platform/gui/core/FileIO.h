@@ -1,0 +1,38 @@
+#pragma once
+// The only ways the programs write files: a whole new content, or a streamed rewrite.
+// Both go through a temporary file in the same folder that is flushed to disk and renamed
+// over the target, so a failure at any point leaves the original untouched.
+#include "platform/gui/core/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QIODevice;
+
+namespace gui {
+
+// Writes bytes as the new content of path (created if missing, with its folder's default
+// permissions; an existing file keeps its permissions; a symbolic link is written through).
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Streams a new content for path: produce() writes into out through writeAll() and returns
+// an error text on failure (empty on success). The old file is still readable meanwhile.
+using Producer = std::function<QString(QIODevice& out)>;
+Result<void> rewriteFileAtomically(const QString& path, const Producer& produce);
+
+// A checked write: every byte or a failure (ENOSPC and short writes included).
+bool writeAll(QIODevice& out, const QByteArray& bytes);
+bool writeAll(QIODevice& out, const char* data, std::int64_t size);
+
+// Reads at most maxBytes from offset; a short file gives what is there.
+Result<QByteArray> readFileRange(const QString& path, std::int64_t offset, std::int64_t maxBytes);
+
+namespace testhooks {
+// Makes the next checked writes fail once this many bytes went through (-1: never). Tests only.
+void failWritesAfter(std::int64_t bytes);
+} // namespace testhooks
+
+} // namespace gui
