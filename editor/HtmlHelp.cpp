@@ -1,0 +1,75 @@
+#include "editor/HtmlHelp.h"
+
+#include "platform/gui/core/Result.h"
+#include "platform/shell/core/Process.h"
+
+#include <QCoreApplication>
+
+namespace editor {
+
+namespace {
+
+struct HelpBinding {
+    QString opener;     // the bound program; empty until bound
+    quint32 cookie = 0; // what initialising handed back
+};
+
+HelpBinding& binding()
+{
+    static HelpBinding state;
+    return state;
+}
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("editor", source);
+}
+
+// The opener's entry: one start per call. Initialising needs no work here.
+int callOpener(const QString& opener, const QString& file, int command, quintptr data)
+{
+    if (command == HH_INITIALIZE) {
+        if (data != 0)
+            *reinterpret_cast<quint32*>(data) = 1;
+        return 1;
+    }
+    if (command != HH_DISPLAY_TOPIC)
+        return 0;
+    return shell::startDetached(opener, {file}) ? 1 : 0;
+}
+
+void bind()
+{
+    HelpBinding& state = binding();
+    const QString opener = shell::findProgram(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        throw gui::Exception(text("HHCtrl.OCX not installed!") + u'\r' + text(" HTMLHELP cannot displayed!"));
+    state.opener = opener;
+    callOpener(state.opener, QString(), HH_INITIALIZE, reinterpret_cast<quintptr>(&state.cookie));
+}
+
+} // namespace
+
+int HtmlHelpCall(QObject* window, const QString& file, int command, quintptr data)
+{
+    Q_UNUSED(window);
+    HelpBinding& state = binding();
+    if (state.opener.isEmpty())
+        bind();
+    const int result = callOpener(state.opener, file, command, data);
+    if (result == 0 && command == HH_DISPLAY_TOPIC) {
+        // The bound opener vanished or cannot run: bind afresh next time.
+        state.opener.clear();
+        throw gui::Exception(text("Function HTMLHELP cannot loaded!"));
+    }
+    return result;
+}
+
+namespace detail {
+void resetHtmlHelpBinding()
+{
+    binding() = HelpBinding();
+}
+} // namespace detail
+
+} // namespace editor
