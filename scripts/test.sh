@@ -22,6 +22,6 @@ status=$?
 set -e
 phase test
 echo "== slowest tests"
-sort -t' ' -k2 -n -r build/ci/Testing/Temporary/CTestCostData.txt 2>/dev/null | grep -v '^---' | head -n 10 || true
+sort -t' ' -k3 -g -r build/ci/Testing/Temporary/CTestCostData.txt 2>/dev/null | grep -v '^---' | head -n 10 || true
 command -v ccache >/dev/null && ccache -s | head -n 12
 exit $status
