@@ -27,7 +27,10 @@ void writeStub(const QString& name)
     QTextStream out(&f);
     out << "#!/bin/sh\n"
            "log=\"${MURELD_STUB_LOG:-" << g_box.stubLog << "}\"\n"
-           "{ printf '%s' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '\\t%s' \"$(printf '%s' \"$a\" | sed ':a;N;$!ba;s/\\n/\\\\n/g')\"; done; printf '\\n'; } >> \"$log\"\n"
+           // One write per call, so a reader never sees half a line.
+           "line=$(basename \"$0\")\n"
+           "for a in \"$@\"; do line=\"$line$(printf '\\t%s' \"$(printf '%s' \"$a\" | sed ':a;N;$!ba;s/\\n/\\\\n/g')\")\"; done\n"
+           "printf '%s\\n' \"$line\" >> \"$log\"\n"
            "exit ${MURELD_STUB_STATUS:-0}\n";
     out.flush();
     f.close();
