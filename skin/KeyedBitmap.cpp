@@ -1,0 +1,57 @@
+#include "skin/KeyedBitmap.h"
+
+#include <QPainter>
+
+namespace skin {
+
+QColor fromTColor(std::uint32_t color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QColor GlyphKeyColor(const QImage& bitmap)
+{
+    if (bitmap.isNull())
+        return QColor();
+    return QColor(bitmap.pixel(0, bitmap.height() - 1));
+}
+
+QImage keyToAlpha(const QImage& bitmap, const QColor& key)
+{
+    QImage out = bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb k = key.rgb() & 0xFFFFFF;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == k)
+                line[x] = 0;
+            else
+                line[x] |= 0xFF000000u;
+        }
+    }
+    return out;
+}
+
+void DrawKeyedBitmap(QPainter& canvas, int x, int y, const QColor& key, const QImage& bitmap, const QRect& source)
+{
+    if (bitmap.isNull())
+        return;
+    QRect src = source.isNull() ? bitmap.rect() : source.intersected(bitmap.rect());
+    if (src.isEmpty())
+        return;
+    const QImage keyed = keyToAlpha(bitmap.copy(src), key);
+    // Never smooth: a blended key fringe would show and no longer match the hit test.
+    const bool smooth = canvas.testRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(QPoint(x, y), keyed);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+bool keyedPixelHit(const QImage& bitmap, const QColor& key, int x, int y)
+{
+    if (bitmap.isNull() || !bitmap.valid(x, y))
+        return false;
+    return (bitmap.pixel(x, y) & 0xFFFFFF) != (key.rgb() & 0xFFFFFF);
+}
+
+} // namespace skin

@@ -1,0 +1,19 @@
+#pragma once
+// Integer rules of the styled widgets' drawing: colour tables and band edges.
+#include <cstdint>
+#include <vector>
+
+namespace widgets {
+
+// a × b / c with the product in 64 bits, halves rounded away from zero; -1 for c = 0.
+int dxMulDiv(int a, int b, int c);
+
+struct TRgb {
+    int R = 0, G = 0, B = 0;
+    bool operator==(const TRgb&) const = default;
+};
+
+// n colours (at most 256) from start to end; styles above 1 swap start and end.
+std::vector<TRgb> BuildGradientColors(TRgb start, TRgb end, int n, int style);
+
+} // namespace widgets
