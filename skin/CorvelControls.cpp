@@ -2,6 +2,8 @@
 
 #include "skin/KeyedBitmap.h"
 
+#include "platform/gui/QtColor.h"
+
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,7 +26,7 @@ void TCorvelbuttonControl::SetTransparent(bool value)
     update();
 }
 
-void TCorvelbuttonControl::SetColor(const QColor& color)
+void TCorvelbuttonControl::SetColor(gui::TColor color)
 {
     if (color == FColor)
         return;
@@ -36,7 +38,7 @@ void TCorvelbuttonControl::paintEvent(QPaintEvent*)
 {
     QPainter canvas(this);
     if (!FTransparent)
-        canvas.fillRect(rect(), FColor);
+        canvas.fillRect(rect(), gui::toQColor(FColor));
     DrawContent(canvas);
 }
 
@@ -295,8 +297,8 @@ QRect TCorvelGauge::FillRect() const
 void TCorvelGauge::paintEvent(QPaintEvent*)
 {
     QPainter canvas(this);
-    if (FColor.isValid())
-        canvas.fillRect(rect(), FColor);
+    if (!FTransparent)
+        canvas.fillRect(rect(), gui::toQColor(FColor));
     const QRect fill = FillRect();
     if (fill.isEmpty())
         return;
@@ -363,9 +365,15 @@ void TCorvelGauge::SetKind(TGaugeKind kind)
     update();
 }
 
-void TCorvelGauge::SetColor(const QColor& color)
+void TCorvelGauge::SetColor(gui::TColor color)
 {
     FColor = color;
+    update();
+}
+
+void TCorvelGauge::SetTransparent(bool value)
+{
+    FTransparent = value;
     update();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Windowless controls drawn entirely from skin pictures: a push button, a two-state
 // switch and a bar gauge. Key-colour pixels are neither drawn nor hit.
+#include "platform/gui/core/Color.h"
 #include "widgets/core/Event.h"
 
 #include <QAbstractButton>
@@ -22,8 +23,8 @@ public:
 
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool value);
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor& color);
+    gui::TColor Color() const { return FColor; }
+    void SetColor(gui::TColor color);
 
     void RefreshOpaque() { update(); }
 
@@ -34,7 +35,7 @@ protected:
 
 private:
     bool FTransparent = true;
-    QColor FColor{255, 255, 255};  // clWindow
+    gui::TColor FColor = gui::clWindow;
 };
 
 class TCorvelButton : public TCorvelbuttonControl {
@@ -131,8 +132,10 @@ public:
     void SetProgress(int value);
     TGaugeKind Kind() const { return FKind; }
     void SetKind(TGaugeKind kind);
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor& color);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+    gui::TColor Color() const { return FColor; }
+    void SetColor(gui::TColor color);
 
     int Percent() const { return FPercent; }
     // The filled rectangle for the current values; empty when nothing is drawn.
@@ -153,7 +156,8 @@ private:
     int FFillHeight = 0;
     int FPercent = 0;
     TGaugeKind FKind = gkHorizontalBar;
-    QColor FColor;  // invalid: transparent
+    bool FTransparent = true;
+    gui::TColor FColor = gui::clWindow;
 };
 
 } // namespace skin

@@ -1,5 +1,7 @@
 #include "skin/CorvelForm.h"
 
+#include "platform/gui/QtColor.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,7 +109,7 @@ void TCorvelForm::SetMaskBitmap(const QImage& mask)
     update();
 }
 
-void TCorvelForm::SetMaskColor(const QColor& color)
+void TCorvelForm::SetMaskColor(gui::TColor color)
 {
     if (color == FMaskColor)
         return;
@@ -126,7 +128,7 @@ void TCorvelForm::Loaded()
 
 void TCorvelForm::BuildRegion()
 {
-    CreateRegionFromMask(FMask, FMaskColor, FRgnData);
+    CreateRegionFromMask(FMask, gui::toQColor(FMaskColor), FRgnData);
     ApplyRegion();
 }
 
@@ -146,7 +148,7 @@ void TCorvelForm::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (FMask.isNull())
-        p.fillRect(rect(), FMaskColor);
+        p.fillRect(rect(), gui::toQColor(FMaskColor));
     else
         p.drawImage(QPoint(0, 0), FMask);
 }

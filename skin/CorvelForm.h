@@ -1,6 +1,7 @@
 #pragma once
 // A borderless form of any outline: the skin picture fills the form and the window's
 // shape is the set of skin pixels that differ from the mask colour.
+#include "platform/gui/core/Color.h"
 #include "skin/core/RgnData.h"
 #include "widgets/core/Event.h"
 
@@ -38,8 +39,8 @@ public:
 
     const QImage& MaskBitmap() const { return FMask; }
     void SetMaskBitmap(const QImage& mask);
-    QColor MaskColor() const { return FMaskColor; }
-    void SetMaskColor(const QColor& color);
+    gui::TColor MaskColor() const { return FMaskColor; }
+    void SetMaskColor(gui::TColor color);
 
     // The stored "RgnData" property.
     QByteArray RgnData() const { return FRgnData.WriteData(); }
@@ -70,7 +71,7 @@ private:
     void followParent();
 
     QImage FMask;
-    QColor FMaskColor{255, 0, 255};
+    gui::TColor FMaskColor = gui::clFuchsia;
     TCorvelRgnData FRgnData;
     bool FLoading = false;
     bool FManualMove = false;

@@ -4,11 +4,6 @@
 
 namespace skin {
 
-QColor fromTColor(std::uint32_t color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
 QColor GlyphKeyColor(const QImage& bitmap)
 {
     if (bitmap.isNull())

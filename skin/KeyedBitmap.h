@@ -5,14 +5,9 @@
 #include <QImage>
 #include <QRect>
 
-#include <cstdint>
-
 class QPainter;
 
 namespace skin {
-
-// 0x00BBGGRR as the skins and forms write their colours.
-QColor fromTColor(std::uint32_t color);
 
 QColor GlyphKeyColor(const QImage& bitmap);
 // The picture with every key pixel fully transparent (scaled later only by nearest neighbour).

@@ -1,16 +1,17 @@
 #include "skin/core/SliderMath.h"
 
+#include "platform/gui/core/Helpers.h"
+
 #include <algorithm>
-#include <cfenv>
-#include <cmath>
 
 namespace skin {
 
-int roundHalfEven(double v)
+namespace {
+int round(double v)
 {
-    const double r = std::nearbyint(v);  // the default rounding mode is to nearest, ties to even
-    return static_cast<int>(r);
+    return static_cast<int>(gui::Round(v));
 }
+} // namespace
 
 int TSliderAxis::ValueToPixel(int v) const
 {
@@ -18,7 +19,7 @@ int TSliderAxis::ValueToPixel(int v) const
     const int track = TrackLength();
     int p = 0;
     if (range != 0 && track > 0)
-        p = roundHalfEven(static_cast<double>(track) * (v - MinValue) / range);
+        p = round(static_cast<double>(track) * (v - MinValue) / range);
     return Vertical ? ClientLength - p - ThumbLength : p;
 }
 
@@ -31,8 +32,8 @@ int TSliderAxis::PixelToValue(int p) const
         p = ClientLength - p - ThumbLength;
     const double x = static_cast<double>(p) * (MaxValue - MinValue) / track;
     if (Smooth || Increment <= 0)
-        return MinValue + roundHalfEven(x);
-    return MinValue + Increment * (roundHalfEven(x) / Increment);
+        return MinValue + round(x);
+    return MinValue + Increment * (round(x) / Increment);
 }
 
 int TSliderAxis::ThumbPosition(int p) const

@@ -4,9 +4,6 @@
 
 namespace skin {
 
-// Rounds to the nearest integer, halves to the even neighbour.
-int roundHalfEven(double v);
-
 struct TSliderAxis {
     int RulerLength = 0;   // along the slider's orientation
     int ThumbLength = 0;

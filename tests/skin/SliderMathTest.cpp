@@ -4,13 +4,6 @@
 
 using namespace skin;
 
-TEST(SliderMath, RoundsHalvesToEven)
-{
-    const std::pair<double, int> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.49, 2}, {2.51, 3}};
-    for (auto [v, r] : cases)
-        EXPECT_EQ(roundHalfEven(v), r) << v;
-}
-
 struct MapCase {
     int ruler, thumb, client;
     bool vertical, smooth;

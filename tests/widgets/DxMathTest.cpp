@@ -4,15 +4,6 @@
 
 using namespace widgets;
 
-TEST(DxMath, MulDivRoundsHalvesAwayFromZero)
-{
-    struct M { int a, b, c, r; };
-    const M cases[] = {{1, 21, 64, 0}, {2, 21, 64, 1}, {3, 21, 64, 1}, {5, 1, 2, 3}, {-5, 1, 2, -3},
-                       {5, 1, -2, -3}, {7, 3, 0, -1}, {64, 21, 64, 21}, {2000000000, 3, 4, 1500000000}};
-    for (const M& m : cases)
-        EXPECT_EQ(dxMulDiv(m.a, m.b, m.c), m.r) << m.a << "*" << m.b << "/" << m.c;
-}
-
 TEST(DxMath, GradientColorsRunFromStartToEnd)
 {
     const auto c = BuildGradientColors({255, 255, 255}, {239, 235, 231}, 16, 1);

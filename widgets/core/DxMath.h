@@ -5,9 +5,6 @@
 
 namespace widgets {
 
-// a × b / c with the product in 64 bits, halves rounded away from zero; -1 for c = 0.
-int dxMulDiv(int a, int b, int c);
-
 struct TRgb {
     int R = 0, G = 0, B = 0;
     bool operator==(const TRgb&) const = default;
