@@ -1,0 +1,44 @@
+#include "platform/gui/Platform.h"
+
+#include "platform/gui/x11/X11.h"
+
+#include <QGuiApplication>
+
+namespace gui::Platform {
+
+bool isX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool isXWayland()
+{
+    return isX11() && qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+bool hasGlobalPositions()
+{
+    return isX11() && !isXWayland();
+}
+
+bool hasPointerGrab()
+{
+    return isX11();
+}
+
+bool canGrabScreen()
+{
+    return isX11() && !isXWayland();
+}
+
+bool compositorActive()
+{
+    return isX11() && x11::compositorActive();
+}
+
+bool hasGlobalKeyGrabs()
+{
+    return isX11() && !isXWayland();
+}
+
+} // namespace gui::Platform

@@ -1,0 +1,35 @@
+#pragma once
+// The X11 calls the suite makes. No X header leaks out of this folder.
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace gui::x11 {
+
+bool compositorActive();
+
+// Global key grabs on the root window. Each grab also covers the Caps Lock, Num Lock and
+// Scroll Lock variants (taken from the server's modifier map) and is renewed when the
+// keyboard mapping changes. Auto-repeated presses are dropped.
+class KeyGrabber final : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyGrabber(QObject* parent = nullptr);
+    ~KeyGrabber() override;
+
+    // modifiers: 1 Alt, 2 Ctrl, 4 Shift. False when the key has no key code here or
+    // another client holds the combination.
+    bool grab(int id, std::uint32_t keysym, unsigned modifiers);
+    void ungrab(int id);
+
+signals:
+    void activated(int id);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace gui::x11
