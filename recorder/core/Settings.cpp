@@ -1,0 +1,235 @@
+#include "recorder/core/Settings.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace recorder {
+
+namespace {
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Section names (functions: no Qt object lives at namespace scope).
+QString Option() { return QStringLiteral("option"); }
+QString Wma() { return QStringLiteral("wma"); }
+QString New() { return QStringLiteral("new"); }
+QString RecordNum() { return QStringLiteral("recordnum"); }
+QString RecordList() { return QStringLiteral("recordlist"); }
+} // namespace
+
+QString SettingsFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/mureld/mureld.ini");
+}
+
+gui::IniFile SettingsFile()
+{
+    return gui::IniFile(SettingsFileName());
+}
+
+QString DefaultOutputFolder()
+{
+    return QDir::homePath() + QStringLiteral("/output/");
+}
+
+TOptionSettings TOptionSettings::Read(const gui::IniFile& ini)
+{
+    const TOptionSettings d;
+    TOptionSettings s;
+    auto integer = [&](const char* name, int def) { return ini.ReadInteger(Option(), key(name), def); };
+    auto boolean = [&](const char* name, bool def) { return ini.ReadBool(Option(), key(name), def); };
+    auto text = [&](const char* name, const QString& def) { return ini.ReadString(Option(), key(name), def); };
+    s.wavhz = integer("wavhz", d.wavhz);
+    s.wavchannel = integer("wavchannel", d.wavchannel);
+    s.wavbit = integer("wavbit", d.wavbit);
+    s.mp3rate = integer("mp3rate", d.mp3rate);
+    s.mp3bit = integer("mp3bit", d.mp3bit);
+    s.mp3mode = integer("mp3mode", d.mp3mode);
+    s.mp3preset = integer("mp3preset", d.mp3preset);
+    s.encodemode = integer("encodemode", d.encodemode);
+    s.mp3vbrquality = integer("mp3vbrquality", d.mp3vbrquality);
+    s.mp3quality = integer("mp3quality", d.mp3quality);
+    s.oggrate = integer("oggrate", d.oggrate);
+    s.oggchannel = integer("oggchannel", d.oggchannel);
+    s.oggbit = integer("oggbit", d.oggbit);
+    s.prefix = boolean("prefix", d.prefix);
+    s.time = integer("time", d.time);
+    s.timeon = boolean("timeon", d.timeon);
+    s.number = boolean("number", d.number);
+    s.prefixstring = text("prefixstring", d.prefixstring);
+    s.output = text("output", d.output);
+    s.outputfolder = boolean("outputfolder", d.outputfolder);
+    s.stop = boolean("stop", d.stop);
+    s.newfile = boolean("new", d.newfile);
+    s.stopvalue = text("stopvalue", d.stopvalue);
+    s.slientstop = boolean("slientstop", d.slientstop);
+    s.slientvalue = text("slientvalue", d.slientvalue);
+    s.slientnew = boolean("slientnew", d.slientnew);
+    return s;
+}
+
+void TOptionSettings::Write(gui::IniFile& ini) const
+{
+    auto integer = [&](const char* name, int v) { ini.WriteInteger(Option(), key(name), v); };
+    auto boolean = [&](const char* name, bool v) { ini.WriteBool(Option(), key(name), v); };
+    auto text = [&](const char* name, const QString& v) { ini.WriteString(Option(), key(name), v); };
+    integer("wavhz", wavhz);
+    integer("wavchannel", wavchannel);
+    integer("wavbit", wavbit);
+    integer("mp3rate", mp3rate);
+    integer("mp3bit", mp3bit);
+    integer("mp3mode", mp3mode);
+    integer("mp3preset", mp3preset);
+    integer("encodemode", encodemode);
+    integer("mp3vbrquality", mp3vbrquality);
+    integer("mp3quality", mp3quality);
+    integer("oggrate", oggrate);
+    integer("oggchannel", oggchannel);
+    integer("oggbit", oggbit);
+    boolean("prefix", prefix);
+    integer("time", time);
+    boolean("timeon", timeon);
+    boolean("number", number);
+    text("prefixstring", prefixstring);
+    text("output", output);
+    boolean("outputfolder", outputfolder);
+    boolean("stop", stop);
+    boolean("new", newfile);
+    text("stopvalue", stopvalue);
+    boolean("slientstop", slientstop);
+    text("slientvalue", slientvalue);
+    boolean("slientnew", slientnew);
+}
+
+TWmaSettings TWmaSettings::Read(const gui::IniFile& ini)
+{
+    const TWmaSettings d;
+    TWmaSettings s;
+    s.rate = ini.ReadInteger(Wma(), key("rate"), d.rate);
+    s.channel = ini.ReadInteger(Wma(), key("channel"), d.channel);
+    s.bit = ini.ReadInteger(Wma(), key("bit"), d.bit);
+    s.quality = ini.ReadInteger(Wma(), key("quality"), d.quality);
+    s.vbr = ini.ReadBool(Wma(), key("vbr"), d.vbr);
+    return s;
+}
+
+void TWmaSettings::Write(gui::IniFile& ini) const
+{
+    ini.WriteInteger(Wma(), key("rate"), rate);
+    ini.WriteInteger(Wma(), key("channel"), channel);
+    ini.WriteInteger(Wma(), key("bit"), bit);
+    ini.WriteInteger(Wma(), key("quality"), quality);
+    ini.WriteBool(Wma(), key("vbr"), vbr);
+}
+
+TNewSettings TNewSettings::Read(const gui::IniFile& ini)
+{
+    const TNewSettings d;
+    TNewSettings s;
+    s.format = ini.ReadInteger(New(), key("format"), d.format);
+    s.name = ini.ReadString(New(), key("name"), d.name);
+    s.over = ini.ReadBool(New(), key("over"), d.over);
+    s.namerule = ini.ReadBool(New(), key("namerule"), d.namerule);
+    return s;
+}
+
+void TNewSettings::Write(gui::IniFile& ini) const
+{
+    ini.WriteInteger(New(), key("format"), format);
+    ini.WriteString(New(), key("name"), name);
+    ini.WriteBool(New(), key("over"), over);
+    ini.WriteBool(New(), key("namerule"), namerule);
+}
+
+void WriteWizardSettings(gui::IniFile& ini, const TNewSettings& settings, int recordVolume)
+{
+    settings.Write(ini);
+    WriteRecordVolume(ini, recordVolume);
+}
+
+int ReadRecordVolume(const gui::IniFile& ini)
+{
+    return ini.ReadInteger(New(), key("recordvoluem"), 50);
+}
+
+void WriteRecordVolume(gui::IniFile& ini, int volume)
+{
+    ini.WriteInteger(New(), key("recordvoluem"), volume);
+}
+
+QString HotKeySection(THotKeyAction action)
+{
+    switch (action) {
+    case haStart:
+        return QStringLiteral("keystart");
+    case haPause:
+        return QStringLiteral("keypause");
+    case haStop:
+        break;
+    }
+    return QStringLiteral("keystop");
+}
+
+namespace {
+THotKeySettings readHotKey(const gui::IniFile& ini, THotKeyAction action, const THotKeySettings& d)
+{
+    const QString section = HotKeySection(action);
+    THotKeySettings keys;
+    keys.keyctrl = ini.ReadBool(section, key("keyctrl"), d.keyctrl);
+    keys.keyshift = ini.ReadBool(section, key("keyshift"), d.keyshift);
+    keys.keyalt = ini.ReadBool(section, key("keyalt"), d.keyalt);
+    keys.hotkey = ini.ReadInteger(section, key("hotkey"), d.hotkey);
+    return keys;
+}
+} // namespace
+
+THotKeySettings ReadHotKeyForRegistering(const gui::IniFile& ini, THotKeyAction action)
+{
+    if (!ini.ValueExists(HotKeySection(action), key("keyctrl")))
+        return THotKeySettings{false, false, true, HotKeyF1 + static_cast<int>(action)};
+    return readHotKey(ini, action, THotKeySettings{});
+}
+
+THotKeySettings ReadHotKeyForOptions(const gui::IniFile& ini, THotKeyAction action)
+{
+    return readHotKey(ini, action, THotKeySettings{false, false, true, HotKeyF1});
+}
+
+void WriteHotKey(gui::IniFile& ini, THotKeyAction action, const THotKeySettings& keys)
+{
+    const QString section = HotKeySection(action);
+    ini.WriteBool(section, key("keyctrl"), keys.keyctrl);
+    ini.WriteBool(section, key("keyshift"), keys.keyshift);
+    ini.WriteBool(section, key("keyalt"), keys.keyalt);
+    ini.WriteInteger(section, key("hotkey"), keys.hotkey);
+}
+
+int ReadHistoryCount(const gui::IniFile& ini)
+{
+    return ini.ReadInteger(RecordNum(), key("number"), 0);
+}
+
+QString ReadHistoryEntry(const gui::IniFile& ini, int index)
+{
+    return ini.ReadString(RecordList(), QString::number(index), QString());
+}
+
+void AddToHistory(gui::IniFile& ini, const QString& path, bool overwritten)
+{
+    const int count = ReadHistoryCount(ini);
+    if (overwritten && count > 0)
+        return;
+    const int entry = overwritten ? 1 : count + 1;
+    ini.WriteString(RecordList(), QString::number(entry), path);
+    ini.WriteInteger(RecordNum(), key("number"), entry);
+}
+
+void ClearHistory(gui::IniFile& ini)
+{
+    ini.WriteInteger(RecordNum(), key("number"), 0);
+}
+
+} // namespace recorder
