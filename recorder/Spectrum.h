@@ -1,0 +1,45 @@
+#pragma once
+// The 25-band spectrum of the main window: bars that fall back slowly and grey peak markers
+// that hold, then drop with growing speed. Every frame is composed off screen.
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+
+namespace recorder {
+
+class Spectrum {
+public:
+    static constexpr int Bands = 25;
+    static constexpr int Width = 102;
+    static constexpr int Height = 25;
+    // Bin edges: band k covers bins edge[k] + 1 .. edge[k + 1].
+    static constexpr std::array<int, Bands + 1> Edges = {0,  1,  2,  3,  6,  12, 18, 24,  30,  36,  42,  48,  54,
+                                                         60, 66, 72, 78, 84, 90, 96, 102, 108, 120, 132, 156, 180};
+
+    Spectrum();
+
+    void PrepareSpectrum();
+    // One tick: fft holds 256 magnitudes, or is null when none are available yet
+    // (the levels restart from 0 and the picture stays as it was). True when a frame was drawn.
+    bool UpdateSpectrum(const float* fft);
+    void DrawSpectrum();
+    void ClearSpectrum();
+    void ResetMarkers();
+
+    // What the paint box shows.
+    const QImage& picture() const { return FShown; }
+    const QImage& colourStrip() const { return FStrip; }
+
+    std::array<std::uint16_t, Bands> FBandLevels{};
+    std::array<float, Bands> FMarkers{};
+    std::array<int, Bands> FMarkerCounters{};
+
+private:
+    QImage FBackground;
+    QImage FWork;
+    QImage FStrip;
+    QImage FShown;
+};
+
+} // namespace recorder

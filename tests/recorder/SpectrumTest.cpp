@@ -1,0 +1,138 @@
+#include "recorder/Spectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+using recorder::Spectrum;
+
+namespace {
+
+constexpr QRgb Grey = qRgb(0x7F, 0x7F, 0x7F);
+
+std::array<float, 256> silence()
+{
+    std::array<float, 256> fft{};
+    return fft;
+}
+
+// The rows of column x (0 = top) that hold the grey marker.
+std::vector<int> markerRows(const QImage& img, int x)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < img.height(); ++y)
+        if (img.pixel(x, y) == Grey)
+            rows.push_back(y);
+    return rows;
+}
+
+int barHeight(const QImage& img, int x)
+{
+    int h = 0;
+    for (int y = img.height() - 1; y >= 0; --y)
+        if (qGreen(img.pixel(x, y)) > 0 && img.pixel(x, y) != Grey)
+            ++h;
+    return h;
+}
+
+} // namespace
+
+TEST(Spectrum, ColourStripRunsFromOrangeRedAtTheTopToYellowGreenAtTheBottom)
+{
+    Spectrum s;
+    const QImage& strip = s.colourStrip();
+    ASSERT_EQ(strip.size(), QSize(3, 24));
+    EXPECT_EQ(strip.pixel(0, 0), qRgb(255, 32, 0));
+    EXPECT_EQ(strip.pixel(1, 7), qRgb(255, 255, 0));
+    EXPECT_EQ(strip.pixel(2, 12), qRgb(255, 255, 0));
+    EXPECT_EQ(strip.pixel(0, 13), qRgb(245, 255, 0));
+    EXPECT_EQ(strip.pixel(2, 23), qRgb(145, 255, 0));
+    EXPECT_EQ(s.picture().size(), QSize(102, 25));
+}
+
+TEST(Spectrum, EachBinFeedsItsBandWithTheBandsWeight)
+{
+    struct Case { int bin; int band; };
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {6, 3}, {7, 4}, {12, 4}, {13, 5}, {103, 20}, {108, 20},
+                          {109, 21}, {120, 21}, {121, 22}, {133, 23}, {157, 24}, {180, 24}};
+    for (const Case& c : cases) {
+        Spectrum s;
+        auto fft = silence();
+        fft[c.bin] = 0.01f;  // level = round((band * 0.15 + 1) * 0.8)
+        ASSERT_TRUE(s.UpdateSpectrum(fft.data()));
+        for (int k = 0; k < Spectrum::Bands; ++k) {
+            const int want = k == c.band ? int(std::lround((k * 0.15 + 1) * 0.8)) : 0;
+            EXPECT_EQ(s.FBandLevels[k], want) << "bin " << c.bin << " band " << k;
+        }
+    }
+    // Bins 0 and above 180 belong to no band.
+    Spectrum s;
+    auto fft = silence();
+    fft[0] = fft[181] = fft[255] = 1.0f;
+    s.UpdateSpectrum(fft.data());
+    for (int k = 0; k < Spectrum::Bands; ++k)
+        EXPECT_EQ(s.FBandLevels[k], 0);
+}
+
+TEST(Spectrum, AfterALoudFrameBarsFallByTwoAndTheMarkerHoldsThenFallsFasterAndVanishes)
+{
+    Spectrum s;
+    auto fft = silence();
+    fft[1] = 1e6f;  // far above the top: must neither wrap nor read outside the strip
+    ASSERT_TRUE(s.UpdateSpectrum(fft.data()));
+    EXPECT_EQ(barHeight(s.picture(), 2), 24);
+    EXPECT_EQ(s.picture().pixel(2, 0), qRgb(255, 32, 0));
+    EXPECT_EQ(s.picture().pixel(2, 24), qRgb(0, 0, 0)) << "no row below the strip is drawn";
+
+    const auto quiet = silence();
+    std::vector<std::vector<int>> rows;
+    std::vector<int> bars;
+    for (int frame = 1; frame <= 23; ++frame) {
+        s.UpdateSpectrum(quiet.data());
+        rows.push_back(markerRows(s.picture(), 2));
+        bars.push_back(s.FBandLevels[0]);
+    }
+    for (int frame = 1; frame <= 10; ++frame)
+        EXPECT_EQ(rows[frame - 1], std::vector<int>{0}) << "frame " << frame;  // holds
+    EXPECT_EQ(rows[10], std::vector<int>{1});   // frame 11: first visible drop
+    EXPECT_EQ(rows[20], std::vector<int>{20});  // frame 21: falling ever faster
+    EXPECT_TRUE(rows[21].empty());              // frame 22: gone
+    EXPECT_TRUE(rows[22].empty());
+    EXPECT_EQ(bars[0], 22);
+    EXPECT_EQ(bars[10], 2);
+    EXPECT_EQ(bars[11], 0);
+}
+
+TEST(Spectrum, ARisingBarPushesItsMarkerUpAndRestartsTheHold)
+{
+    Spectrum s;
+    auto fft = silence();
+    fft[2] = 10.0f / (1.15f * 80.0f);  // band 1 at level 10
+    s.UpdateSpectrum(fft.data());
+    const auto quiet = silence();
+    for (int i = 0; i < 9; ++i)
+        s.UpdateSpectrum(quiet.data());
+    ASSERT_EQ(markerRows(s.picture(), 6), std::vector<int>{14});
+    fft[2] = 20.0f / (1.15f * 80.0f);
+    s.UpdateSpectrum(fft.data());
+    EXPECT_TRUE(markerRows(s.picture(), 6).empty()) << "the bar covers its marker";
+    EXPECT_EQ(s.FMarkerCounters[1], 0);
+    s.UpdateSpectrum(quiet.data());
+    EXPECT_EQ(markerRows(s.picture(), 6), std::vector<int>{4});
+}
+
+TEST(Spectrum, WithoutFftDataLevelsRestartAndThePictureStays)
+{
+    Spectrum s;
+    auto fft = silence();
+    fft[7] = 0.1f;
+    s.UpdateSpectrum(fft.data());
+    const QImage before = s.picture();
+    EXPECT_FALSE(s.UpdateSpectrum(nullptr));
+    EXPECT_EQ(s.picture(), before);
+    for (int k = 0; k < Spectrum::Bands; ++k)
+        EXPECT_EQ(s.FBandLevels[k], 0);
+    s.ClearSpectrum();
+    EXPECT_EQ(barHeight(s.picture(), 18), 0);
+}
