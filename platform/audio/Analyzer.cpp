@@ -1,0 +1,130 @@
+#include "platform/audio/Analyzer.h"
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+
+namespace audio {
+
+std::mutex& fftwPlannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+namespace {
+
+// Executing a plan on other arrays of the same alignment is thread-safe; only
+// planning needs the lock.
+struct FftPlan {
+    fftwf_plan plan = nullptr;
+    std::array<float, kFftFrames> window{};
+
+    FftPlan()
+    {
+        std::lock_guard guard(fftwPlannerLock());
+        float* in = fftwf_alloc_real(kFftFrames);
+        fftwf_complex* out = fftwf_alloc_complex(kFftFrames / 2 + 1);
+        plan = fftwf_plan_dft_r2c_1d(kFftFrames, in, out, FFTW_ESTIMATE);
+        fftwf_free(in);
+        fftwf_free(out);
+        for (int i = 0; i < kFftFrames; ++i)
+            window[i] = float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kFftFrames));
+    }
+    ~FftPlan()
+    {
+        std::lock_guard guard(fftwPlannerLock());
+        fftwf_destroy_plan(plan);
+    }
+};
+
+const FftPlan& fftPlan()
+{
+    static const FftPlan plan;
+    return plan;
+}
+
+struct FftwDeleter {
+    void operator()(void* p) const { fftwf_free(p); }
+};
+
+} // namespace
+
+DWORD peakLevel(const std::int16_t* samples, std::size_t frames, int channels)
+{
+    int left = 0;
+    int right = 0;
+    if (channels == 1) {
+        for (std::size_t i = 0; i < frames; ++i)
+            left = std::max(left, std::abs(int(samples[i])));
+        right = left;
+    } else {
+        for (std::size_t i = 0; i < frames; ++i) {
+            left = std::max(left, std::abs(int(samples[i * channels])));
+            right = std::max(right, std::abs(int(samples[i * channels + 1])));
+        }
+    }
+    return DWORD(left) | (DWORD(right) << 16);
+}
+
+void Analyzer::push(const std::int16_t* samples, std::size_t frames, int channels)
+{
+    FLevel.store(peakLevel(samples, frames, channels), std::memory_order_relaxed);
+    const std::size_t first = frames > kFftFrames ? frames - kFftFrames : 0;
+    {
+        std::lock_guard guard(FHistoryLock);
+        for (std::size_t i = first; i < frames; ++i) {
+            float mono;
+            if (channels == 1)
+                mono = samples[i] / 32768.0f;
+            else
+                mono = (samples[i * channels] + samples[i * channels + 1]) / 65536.0f;
+            FHistory[FHistoryPos] = mono;
+            FHistoryPos = (FHistoryPos + 1) % kFftFrames;
+        }
+    }
+    FFrames.fetch_add(std::int64_t(frames), std::memory_order_relaxed);
+}
+
+void Analyzer::reset()
+{
+    std::lock_guard guard(FHistoryLock);
+    FHistory.fill(0.0f);
+    FHistoryPos = 0;
+    FLevel.store(0);
+    FFrames.store(0);
+}
+
+bool Analyzer::fft(float* magnitudes) const
+{
+    if (FFrames.load(std::memory_order_relaxed) < kFftFrames)
+        return false;
+    std::array<float, kFftFrames> block;
+    {
+        std::lock_guard guard(FHistoryLock);
+        for (std::size_t i = 0; i < kFftFrames; ++i)
+            block[i] = FHistory[(FHistoryPos + i) % kFftFrames];
+    }
+    transform(block.data(), magnitudes);
+    return true;
+}
+
+void Analyzer::transform(const float* block, float* magnitudes)
+{
+    const FftPlan& plan = fftPlan();
+    std::unique_ptr<float, FftwDeleter> in(fftwf_alloc_real(kFftFrames));
+    std::unique_ptr<fftwf_complex, FftwDeleter> out(fftwf_alloc_complex(kFftFrames / 2 + 1));
+    for (int i = 0; i < kFftFrames; ++i)
+        in.get()[i] = block[i] * plan.window[i];
+    fftwf_execute_dft_r2c(plan.plan, in.get(), out.get());
+    for (int k = 0; k < kFftBins; ++k) {
+        const float re = out.get()[k][0];
+        const float im = out.get()[k][1];
+        magnitudes[k] = std::sqrt(re * re + im * im) / (kFftFrames / 2);
+    }
+}
+
+} // namespace audio

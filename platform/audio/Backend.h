@@ -1,0 +1,79 @@
+#pragma once
+#include "platform/audio/Bass.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace audio {
+
+// One implementation per sound system. Every member answers as the call of the
+// same meaning in Bass.h does; handles are unique across capture channels and streams.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual DWORD version() = 0;
+    virtual bool outputInit(int device) = 0;
+    virtual bool outputStart() = 0;
+    virtual bool outputStop() = 0;
+    virtual bool outputFree() = 0;
+    virtual bool info(BassInfo& info) = 0;
+    virtual DWORD outputVolume() = 0;
+    virtual bool setOutputVolume(DWORD volume) = 0;
+
+    virtual bool recordInit(int device) = 0;
+    virtual bool recordFree() = 0;
+    virtual std::optional<QString> deviceDescription(int device) = 0;
+    virtual std::optional<QString> inputName(int input) = 0;
+    virtual DWORD getInput(int input) = 0;
+    virtual bool setInput(int input, DWORD setting) = 0;
+    virtual HRECORD recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user) = 0;
+
+    virtual DWORD level(DWORD handle) = 0;
+    virtual bool fft(DWORD handle, float* magnitudes) = 0;
+    virtual bool play(DWORD handle, bool restart) = 0;
+    virtual bool pause(DWORD handle) = 0;
+    // On a capture channel: returns after the last call of its procedure has returned.
+    virtual bool stop(DWORD handle) = 0;
+    virtual QWORD length(DWORD handle) = 0;
+    virtual QWORD position(DWORD handle) = 0;
+    virtual bool setPosition(DWORD handle, QWORD pos) = 0;
+    // Sample rate and channel count of a channel (16-bit samples); false for an unknown handle.
+    virtual bool channelFormat(DWORD handle, DWORD& rate, DWORD& channels) = 0;
+
+    virtual HSTREAM streamCreateFile(const QString& file) = 0;
+    virtual bool streamFree(HSTREAM handle) = 0;
+};
+
+// The backend every call goes through. Created on first use: PulseAudio, or the
+// fake when MURELD_AUDIO=fake. Use and replace it from the GUI thread only.
+Backend& backend();
+// Installs a backend (tests); the previous one is freed first, with its channels.
+void setBackend(std::unique_ptr<Backend> next);
+std::unique_ptr<Backend> createDefaultBackend();
+
+// Reports from the sound system, delivered on the GUI thread.
+class AudioEvents final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    // The capture ended without a stop: the server went away or the stream failed.
+    void captureLost(audio::HRECORD handle, const QString& reason);
+    // The capture thread fell behind and audio was dropped (reported once per capture).
+    void captureOverflow(audio::HRECORD handle, qint64 droppedFrames);
+    // Devices, inputs or volumes changed on the server.
+    void devicesChanged();
+};
+
+// The one instance, created on first use on the GUI thread.
+AudioEvents& events();
+// Hands a report to the GUI thread from any thread (never waits).
+void postCaptureLost(HRECORD handle, const QString& reason);
+void postCaptureOverflow(HRECORD handle, qint64 droppedFrames);
+void postDevicesChanged();
+
+void setLastError(const QString& text);
+
+} // namespace audio

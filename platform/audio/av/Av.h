@@ -1,0 +1,54 @@
+#pragma once
+// RAII handles over FFmpeg's objects and the one error-to-text function. Only files
+// under platform/audio/av include FFmpeg headers.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <QString>
+
+#include <memory>
+
+namespace audio::av {
+
+QString errorText(int code);
+// Routes FFmpeg's log into ours (once per process).
+void routeLog();
+
+struct FormatInputDeleter {
+    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+};
+struct FormatOutputDeleter {
+    void operator()(AVFormatContext* p) const
+    {
+        if (p && p->pb && !(p->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&p->pb);
+        avformat_free_context(p);
+    }
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* p) const { av_frame_free(&p); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwrDeleter {
+    void operator()(SwrContext* p) const { swr_free(&p); }
+};
+
+using InputFormat = std::unique_ptr<AVFormatContext, FormatInputDeleter>;
+using OutputFormat = std::unique_ptr<AVFormatContext, FormatOutputDeleter>;
+using CodecContext = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
+using Resampler = std::unique_ptr<SwrContext, SwrDeleter>;
+
+} // namespace audio::av

@@ -1,0 +1,301 @@
+#include "platform/audio/av/Decoder.h"
+
+#include "platform/audio/av/Av.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <vector>
+
+namespace audio::av {
+
+namespace {
+
+// Packets of a file whose demuxer only estimates its length (MP3 without a VBR header):
+// where each starts and which frame it begins at.
+struct PacketIndexEntry {
+    std::int64_t bytePos = 0;
+    std::int64_t frame = 0;
+};
+
+} // namespace
+
+struct Decoder::Private {
+    InputFormat format;
+    CodecContext codec;
+    Resampler resampler;
+    Frame frame{av_frame_alloc()};
+    Packet packet{av_packet_alloc()};
+    int streamIndex = -1;
+    AVRational timeBase{1, 1};
+    int rate = 0;
+    int channels = 0;
+    std::int64_t length = 0;
+    bool counted = false;  // length and seeking through our own packet index
+    std::vector<PacketIndexEntry> index;
+    std::vector<std::int16_t> pending;  // decoded, not yet handed out
+    std::size_t pendingPos = 0;         // in samples
+    std::int64_t position = 0;          // frame of pending[pendingPos]
+    std::int64_t discard = 0;           // frames to drop after a seek
+    bool positionKnown = true;          // false right after a timestamp seek until a frame shows its time
+    bool inputEnded = false;
+    bool drained = false;
+    QString error;
+
+    bool openCodec(const QString& path);
+    bool buildIndex(const QString& path);
+    int decodeMore();  // 1 = got samples, 0 = end, -1 = error
+    void resetDecoder();
+};
+
+bool Decoder::Private::openCodec(const QString& path)
+{
+    AVFormatContext* raw = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    if (rc < 0) {
+        error = errorText(rc);
+        return false;
+    }
+    format.reset(raw);
+    rc = avformat_find_stream_info(format.get(), nullptr);
+    if (rc < 0) {
+        error = errorText(rc);
+        return false;
+    }
+    const AVCodec* decoder = nullptr;
+    streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (streamIndex < 0 || !decoder) {
+        error = QStringLiteral("no audio stream");
+        return false;
+    }
+    AVStream* stream = format->streams[streamIndex];
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (int(i) != streamIndex)
+            format->streams[i]->discard = AVDISCARD_ALL;
+    timeBase = stream->time_base;
+    codec.reset(avcodec_alloc_context3(decoder));
+    avcodec_parameters_to_context(codec.get(), stream->codecpar);
+    codec->pkt_timebase = timeBase;
+    rc = avcodec_open2(codec.get(), decoder, nullptr);
+    if (rc < 0) {
+        error = errorText(rc);
+        return false;
+    }
+    rate = codec->sample_rate;
+    if (rate <= 0) {
+        error = QStringLiteral("no sample rate");
+        return false;
+    }
+    channels = std::min(codec->ch_layout.nb_channels, 2);
+    if (channels <= 0) {
+        error = QStringLiteral("no channels");
+        return false;
+    }
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, channels);
+    SwrContext* swr = nullptr;
+    rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, rate, &codec->ch_layout, codec->sample_fmt, rate, 0,
+                             nullptr);
+    av_channel_layout_uninit(&outLayout);
+    if (rc < 0 || !swr) {
+        error = errorText(rc);
+        return false;
+    }
+    resampler.reset(swr);
+    rc = swr_init(resampler.get());
+    if (rc < 0) {
+        error = errorText(rc);
+        return false;
+    }
+
+    const bool noDuration = stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE;
+    if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || noDuration)
+        return buildIndex(path);
+    const std::int64_t streamLength = stream->duration != AV_NOPTS_VALUE
+                                          ? av_rescale_q(stream->duration, timeBase, AVRational{1, rate})
+                                          : av_rescale(format->duration, rate, AV_TIME_BASE);
+    length = std::max<std::int64_t>(0, streamLength);
+    return true;
+}
+
+bool Decoder::Private::buildIndex(const QString& path)
+{
+    // A second demuxer walks the packets so the playing one stays at the start.
+    AVFormatContext* raw = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0)
+        return false;
+    InputFormat scan(raw);
+    if (avformat_find_stream_info(scan.get(), nullptr) < 0)
+        return false;
+    Packet pkt(av_packet_alloc());
+    const AVRational frameBase{1, rate};
+    std::int64_t total = 0;
+    while (av_read_frame(scan.get(), pkt.get()) >= 0) {
+        if (pkt->stream_index == streamIndex && pkt->duration > 0) {
+            index.push_back({pkt->pos, total});
+            total += av_rescale_q(pkt->duration, scan->streams[streamIndex]->time_base, frameBase);
+        }
+        av_packet_unref(pkt.get());
+    }
+    counted = true;
+    length = total;
+    return true;
+}
+
+void Decoder::Private::resetDecoder()
+{
+    avcodec_flush_buffers(codec.get());
+    swr_init(resampler.get());
+    pending.clear();
+    pendingPos = 0;
+    inputEnded = false;
+    drained = false;
+}
+
+int Decoder::Private::decodeMore()
+{
+    for (;;) {
+        int rc = avcodec_receive_frame(codec.get(), frame.get());
+        if (rc == 0) {
+            if (!positionKnown) {
+                const std::int64_t pts = frame->best_effort_timestamp;
+                position = pts == AV_NOPTS_VALUE ? position : av_rescale_q(pts, timeBase, AVRational{1, rate});
+                positionKnown = true;
+            }
+            const int maxOut = swr_get_out_samples(resampler.get(), frame->nb_samples);
+            std::vector<std::int16_t> out(std::size_t(std::max(maxOut, 0)) * channels);
+            auto* dst = reinterpret_cast<std::uint8_t*>(out.data());
+            const int got = swr_convert(resampler.get(), &dst, maxOut, const_cast<const std::uint8_t**>(frame->extended_data),
+                                        frame->nb_samples);
+            av_frame_unref(frame.get());
+            if (got < 0) {
+                error = errorText(got);
+                return -1;
+            }
+            pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pendingPos));
+            pendingPos = 0;
+            pending.insert(pending.end(), out.begin(), out.begin() + std::ptrdiff_t(got) * channels);
+            if (got > 0)
+                return 1;
+            continue;
+        }
+        if (rc == AVERROR_EOF) {
+            drained = true;
+            return 0;
+        }
+        if (rc != AVERROR(EAGAIN)) {
+            error = errorText(rc);
+            return -1;
+        }
+        if (inputEnded) {
+            drained = true;
+            return 0;
+        }
+        rc = av_read_frame(format.get(), packet.get());
+        if (rc < 0) {
+            inputEnded = true;
+            avcodec_send_packet(codec.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == streamIndex) {
+            const int sent = avcodec_send_packet(codec.get(), packet.get());
+            // A damaged packet is skipped; the stream goes on.
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                error = errorText(sent);
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+Decoder::Decoder(std::unique_ptr<Private> p) : d(std::move(p)) {}
+Decoder::~Decoder() = default;
+
+std::unique_ptr<Decoder> Decoder::open(const QString& path, QString* error)
+{
+    routeLog();
+    auto p = std::make_unique<Private>();
+    if (!p->openCodec(path)) {
+        if (error)
+            *error = p->error.isEmpty() ? QStringLiteral("cannot open the file") : p->error;
+        return nullptr;
+    }
+    return std::unique_ptr<Decoder>(new Decoder(std::move(p)));
+}
+
+int Decoder::rate() const { return d->rate; }
+int Decoder::channels() const { return d->channels; }
+std::int64_t Decoder::exactLength() const { return d->length; }
+std::int64_t Decoder::position() const { return d->position; }
+QString Decoder::errorString() const { return d->error; }
+
+std::int64_t Decoder::read(std::int16_t* out, std::int64_t frames)
+{
+    std::int64_t written = 0;
+    while (written < frames) {
+        std::int64_t available = std::int64_t(d->pending.size() - d->pendingPos) / d->channels;
+        if (available == 0) {
+            if (d->drained)
+                break;
+            const int rc = d->decodeMore();
+            if (rc < 0)
+                return written > 0 ? written : -1;
+            if (rc == 0)
+                break;
+            continue;
+        }
+        if (d->discard > 0) {
+            const std::int64_t skip = std::min(d->discard, available);
+            d->pendingPos += std::size_t(skip * d->channels);
+            d->discard -= skip;
+            d->position += skip;
+            continue;
+        }
+        const std::int64_t n = std::min(available, frames - written);
+        std::copy_n(d->pending.begin() + std::ptrdiff_t(d->pendingPos), n * d->channels, out + written * d->channels);
+        d->pendingPos += std::size_t(n * d->channels);
+        d->position += n;
+        written += n;
+    }
+    return written;
+}
+
+bool Decoder::seek(std::int64_t target)
+{
+    target = std::clamp<std::int64_t>(target, 0, std::max<std::int64_t>(d->length, 0));
+    d->resetDecoder();
+    int rc;
+    if (d->counted) {
+        // Start a few packets early: an MP3 frame may draw on its predecessors' bits.
+        auto it = std::upper_bound(d->index.begin(), d->index.end(), target,
+                                   [](std::int64_t t, const PacketIndexEntry& e) { return t < e.frame; });
+        std::size_t k = it == d->index.begin() ? 0 : std::size_t(it - d->index.begin() - 1);
+        k = k > 10 ? k - 10 : 0;
+        const PacketIndexEntry start = d->index.empty() ? PacketIndexEntry{} : d->index[k];
+        rc = avformat_seek_file(d->format.get(), -1, INT64_MIN, start.bytePos, start.bytePos, AVSEEK_FLAG_BYTE);
+        d->position = start.frame;
+        d->positionKnown = true;
+    } else {
+        const std::int64_t ts = av_rescale_q(target, AVRational{1, d->rate}, d->timeBase);
+        rc = avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, ts, ts, 0);
+        d->position = 0;
+        d->positionKnown = false;
+    }
+    if (rc < 0) {
+        d->error = errorText(rc);
+        return false;
+    }
+    // Decode the first frame to learn where the demuxer landed, then drop up to the target.
+    std::int16_t none[2];
+    d->discard = 0;
+    if (read(none, 0) < 0)
+        return false;
+    while (d->pending.size() == d->pendingPos && !d->drained)
+        if (d->decodeMore() < 0)
+            return false;
+    d->discard = std::max<std::int64_t>(0, target - d->position);
+    return true;
+}
+
+} // namespace audio::av

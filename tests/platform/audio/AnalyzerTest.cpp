@@ -1,0 +1,98 @@
+#include "platform/audio/Analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using namespace audio;
+
+namespace {
+
+std::vector<std::int16_t> stereoSine(double bin, double amplitude, int frames, double phase = 0.0)
+{
+    std::vector<std::int16_t> s(std::size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        const auto v = std::int16_t(std::lround(32767 * amplitude *
+                                                 std::sin(2 * std::numbers::pi * bin * i / kFftFrames + phase)));
+        s[2 * i] = v;
+        s[2 * i + 1] = v;
+    }
+    return s;
+}
+
+struct ToneCase {
+    double bin;
+    double amplitude;
+};
+
+void PrintTo(const ToneCase& c, std::ostream* os)
+{
+    *os << "bin " << c.bin << " amplitude " << c.amplitude;
+}
+
+class AnalyzerTone : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P(AnalyzerTone, PeaksInItsBinScaledToHalfAtFullScale)
+{
+    const ToneCase c = GetParam();
+    Analyzer a;
+    const auto s = stereoSine(c.bin, c.amplitude, 1000, 0.3);
+    a.push(s.data(), 1000, 2);
+    float bins[kFftBins];
+    ASSERT_TRUE(a.fft(bins));
+    const int peak = int(std::max_element(bins, bins + kFftBins) - bins);
+    EXPECT_EQ(peak, int(std::lround(c.bin)));
+    EXPECT_NEAR(bins[peak], 0.5 * c.amplitude, 0.02 * c.amplitude + 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bins, AnalyzerTone,
+                         ::testing::Values(ToneCase{20, 1.0}, ToneCase{5, 0.5}, ToneCase{100, 0.25}, ToneCase{200, 1.0}));
+
+TEST(Analyzer, OppositeChannelsCancelInTheMonoMixButNotInTheLevel)
+{
+    std::vector<std::int16_t> s(2048);
+    for (std::size_t i = 0; i < 1024; ++i) {
+        const auto v = std::int16_t(std::lround(20000 * std::sin(2 * std::numbers::pi * 10 * i / kFftFrames)));
+        s[2 * i] = v;
+        s[2 * i + 1] = std::int16_t(-v);
+    }
+    Analyzer a;
+    a.push(s.data(), 1024, 2);
+    float bins[kFftBins];
+    ASSERT_TRUE(a.fft(bins));
+    EXPECT_LT(*std::max_element(bins, bins + kFftBins), 1e-4);
+    EXPECT_EQ(a.level() & 0xFFFF, 20000u);
+    EXPECT_EQ(a.level() >> 16, 20000u);
+}
+
+TEST(Analyzer, LevelIsOfTheLastBufferAndFullScaleNegativeReads32768)
+{
+    Analyzer a;
+    const std::int16_t loud[] = {-32768, 5, 100, -7};
+    a.push(loud, 2, 2);
+    EXPECT_EQ(a.level(), 32768u | (7u << 16));
+    const std::int16_t quiet[] = {1, 2};
+    a.push(quiet, 1, 2);
+    EXPECT_EQ(a.level(), 1u | (2u << 16));
+    const std::int16_t mono[] = {3, -9, 4};
+    a.push(mono, 3, 1);
+    EXPECT_EQ(a.level(), 9u | (9u << 16));
+}
+
+TEST(Analyzer, SpectrumUsesOnlyTheLast512Frames)
+{
+    Analyzer a;
+    const auto first = stereoSine(30, 1.0, 600);
+    a.push(first.data(), 600, 2);
+    const auto second = stereoSine(60, 1.0, 512);
+    for (int i = 0; i < 512; i += 100)  // in small buffers, as a capture hands them
+        a.push(second.data() + 2 * i, std::size_t(std::min(100, 512 - i)), 2);
+    float bins[kFftBins];
+    ASSERT_TRUE(a.fft(bins));
+    EXPECT_NEAR(bins[60], 0.5, 0.01);
+    EXPECT_LT(bins[30], 0.01);
+}
+
+} // namespace
