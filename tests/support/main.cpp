@@ -57,6 +57,10 @@ private:
 int main(int argc, char** argv)
 {
     testsupport::setUpSandbox(MURELD_TEST_LABEL);
+#ifdef MURELD_TEST_SCALE_FACTOR
+    // A binary that checks drawing at another device-pixel ratio sets it before the application exists.
+    ::setenv("QT_SCALE_FACTOR", MURELD_TEST_SCALE_FACTOR, 1);
+#endif
     ::testing::InitGoogleMock(&argc, argv);
     testsupport::installQtMessageGuard();
     if (!listingOnly(argc, argv))
