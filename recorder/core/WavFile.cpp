@@ -1,0 +1,94 @@
+#include "recorder/core/WavFile.h"
+
+#include "platform/gui/core/ByteView.h"
+
+#include <QFile>
+
+namespace recorder {
+
+namespace {
+
+struct WavRecord {
+    QByteArray head;          // the first 40 bytes
+    std::uint32_t sampleCount = 0;
+};
+
+bool readWavHeader(const QString& fileName, WavRecord& record)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    record.head = file.read(40);
+    if (record.head.size() != 40)
+        return false;
+    const gui::ByteView v(record.head);
+    if (v.startsWith(36, "data", 4))
+        return true;
+    // The chunk after the format chunk: only a "fact" chunk carries a sample count.
+    const std::int64_t next = 20 + std::int64_t{v.u32le(16).value_or(0)};
+    if (!file.seek(next))
+        return false;
+    const QByteArray chunk = file.read(12);
+    if (chunk.size() != 12)
+        return false;
+    const gui::ByteView c(chunk);
+    if (c.startsWith(0, "fact", 4))
+        record.sampleCount = c.u32le(8).value_or(0);
+    return true;
+}
+
+} // namespace
+
+void TWAVfile::Reset()
+{
+    *this = TWAVfile();
+}
+
+bool TWAVfile::LoadWavFile(const QString& fileName)
+{
+    Reset();
+    WavRecord r;
+    if (!readWavHeader(fileName, r))
+        return false;
+    const gui::ByteView v(r.head);
+    const std::uint16_t tag = v.u16le(20).value_or(0);
+    if (!v.startsWith(0, "RIFF", 4) || !v.startsWith(8, "WAVE", 4) || !v.startsWith(12, "fmt ", 4) ||
+        (tag != 1 && tag != 2))
+        return true;
+    Valid = true;
+    FormatID = tag;
+    Channels = static_cast<std::uint8_t>(v.u16le(22).value_or(0));
+    SampleRate = static_cast<std::int32_t>(v.u32le(24).value_or(0));
+    BytesPerSecond = static_cast<std::int32_t>(v.u32le(28).value_or(0));
+    BlockAlign = v.u16le(32).value_or(0);
+    BitsPerSample = static_cast<std::uint8_t>(v.u16le(34).value_or(0));
+    SampleNumber = r.sampleCount;
+    HeaderSize = v.startsWith(36, "data", 4) ? 44 : (v.u32le(16).value_or(0) & 0xFFFF) + 40;
+    FileSize = std::int64_t{v.u32le(4).value_or(0)} + 8;
+    if (FileSize < HeaderSize)
+        HeaderSize = FileSize;
+    return true;
+}
+
+double TWAVfile::Duration() const
+{
+    if (!Valid)
+        return 0;
+    if (SampleNumber > 0 && SampleRate != 0)
+        return static_cast<double>(SampleNumber) / SampleRate;
+    if (SampleNumber == 0 && BytesPerSecond != 0)
+        return static_cast<double>(FileSize - HeaderSize) / BytesPerSecond;
+    return 0;
+}
+
+QString TWAVfile::ChannelModeName() const
+{
+    switch (Channels) {
+    case 1: return QStringLiteral("Mono");
+    case 2: return QStringLiteral("Stereo");
+    case 0: return QStringLiteral("Unknown");
+    default: return QStringLiteral("%1 channels").arg(Channels);
+    }
+}
+
+} // namespace recorder

@@ -1,0 +1,82 @@
+#pragma once
+// The WAV writer: a 44-byte header, then the PCM as it is captured. The header's two size
+// fields are patched with positional writes while recording (they never move the writing
+// position and cover only bytes already written) and once more at the end.
+#include "recorder/core/PcmFormat.h"
+#include "recorder/core/RecordFormat.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace recorder {
+
+constexpr int kWavHeaderSize = 44;
+// The largest data size the header's 32-bit RIFF size can describe.
+constexpr std::int64_t kWavMaxData = 0xFFFFFFFFll - 36;
+
+using TWavHeader = std::array<std::uint8_t, kWavHeaderSize>;
+// The header at the start of a recording (sizes 36 and 0), or for dataSize bytes of data.
+TWavHeader WavHeader(const TPcmFormat& format, std::uint32_t dataSize = 0);
+
+class TWavWriter final {
+public:
+    TWavWriter() = default;
+    ~TWavWriter();
+    TWavWriter(const TWavWriter&) = delete;
+    TWavWriter& operator=(const TWavWriter&) = delete;
+
+    // Creates (or replaces) the file and writes the header. False with ErrorText() on failure.
+    bool Create(const QString& path, const TPcmFormat& format);
+    // Capture thread. Appends data; never more than MaxData() in all. False on a write error.
+    bool Write(const std::uint8_t* data, std::int64_t length) noexcept;
+    // Any thread: writes the sizes of the data written so far into the header.
+    bool Patch() noexcept;
+    // Patches and closes. Safe to call twice.
+    bool Close();
+
+    bool IsOpen() const { return FFd >= 0; }
+    std::int64_t DataWritten() const { return FWritten.load(std::memory_order_acquire); }
+    const TPcmFormat& Format() const { return FFormat; }
+    QString ErrorText() const { return FError; }
+    bool Failed() const { return FFailed.load(std::memory_order_acquire); }
+
+    // The data limit (tests lower it to reach the 4 GiB guard quickly).
+    void SetMaxData(std::int64_t bytes) { FMaxData = bytes; }
+    std::int64_t MaxData() const { return FMaxData; }
+
+private:
+    int FFd = -1;
+    TPcmFormat FFormat;
+    std::atomic<std::int64_t> FWritten{0};
+    std::atomic<bool> FFailed{false};
+    std::int64_t FMaxData = kWavMaxData;
+    QString FError;
+};
+
+// The WAV format of the engine: options' WAV page, the writer above.
+class TWavRecordWriter final : public TRecordWriter {
+public:
+    explicit TWavRecordWriter(const TOptionSettings& options);
+
+    bool Open(const QString& path) override;
+    TPcmFormat Target() const override { return FFormat; }
+    bool Write(const std::uint8_t* data, std::int64_t length) noexcept override;
+    bool Close() override;
+    void Tick() override;
+    bool NearLimit() const override;
+    QString ErrorText() const override;
+
+    TWavWriter& Writer() { return FWriter; }
+    // How much room before the limit makes NearLimit() true, in seconds of audio.
+    static constexpr int kLimitMarginSeconds = 10;
+
+private:
+    TPcmFormat FFormat;
+    TWavWriter FWriter;
+    QString FPath;
+};
+
+} // namespace recorder
