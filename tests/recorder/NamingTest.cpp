@@ -99,17 +99,17 @@ TEST(FormatDescription, Table)
     };
     const Row rows[] = {
         {rfWav, [](TOptionSettings&, TWmaSettings&) {}, "WAV, 16bit 44100Hz MONO"},
-        {rfWav, [](TOptionSettings& o, TWmaSettings& w) { o.wavbit = 0; o.wavhz = 0; o.wavchannel = 1; }, "WAV, 8bit 8000Hz STEREO"},
+        {rfWav, [](TOptionSettings& o, TWmaSettings&) { o.wavbit = 0; o.wavhz = 0; o.wavchannel = 1; }, "WAV, 8bit 8000Hz STEREO"},
         {rfMp3, [](TOptionSettings&, TWmaSettings&) {}, "MP3 CBR:128 kbps 44100 Hz"},
-        {rfMp3, [](TOptionSettings& o, TWmaSettings& w) { o.encodemode = 1; o.mp3bit = 17; o.mp3rate = 4; }, "MP3 ABR:320 kbps 22050 Hz"},
-        {rfMp3, [](TOptionSettings& o, TWmaSettings& w) { o.encodemode = 2; o.mp3vbrquality = 3; o.mp3rate = 8; }, "MP3 VBR:Quality:3 48000 Hz"},
-        {rfMp3, [](TOptionSettings& o, TWmaSettings& w) { o.encodemode = 3; o.mp3preset = 8; }, "MP3 Preset:EXTREME 44100 Hz"},
-        {rfMp3, [](TOptionSettings& o, TWmaSettings& w) { o.encodemode = 3; o.mp3preset = 24; o.mp3rate = 0; }, "MP3 Preset:STUDIO 8000 Hz"},
+        {rfMp3, [](TOptionSettings& o, TWmaSettings&) { o.encodemode = 1; o.mp3bit = 17; o.mp3rate = 4; }, "MP3 ABR:320 kbps 22050 Hz"},
+        {rfMp3, [](TOptionSettings& o, TWmaSettings&) { o.encodemode = 2; o.mp3vbrquality = 3; o.mp3rate = 8; }, "MP3 VBR:Quality:3 48000 Hz"},
+        {rfMp3, [](TOptionSettings& o, TWmaSettings&) { o.encodemode = 3; o.mp3preset = 8; }, "MP3 Preset:EXTREME 44100 Hz"},
+        {rfMp3, [](TOptionSettings& o, TWmaSettings&) { o.encodemode = 3; o.mp3preset = 24; o.mp3rate = 0; }, "MP3 Preset:STUDIO 8000 Hz"},
         {rfWma, [](TOptionSettings&, TWmaSettings&) {}, "WMA,128kbit/s 44100Hz Stereo"},
-        {rfWma, [](TOptionSettings& o, TWmaSettings& w) { w.bit = 64000; w.rate = 2; w.channel = 0; }, "WMA,64kbit/s 32000Hz Mono"},
-        {rfWma, [](TOptionSettings& o, TWmaSettings& w) { w.vbr = true; w.quality = 75; w.rate = 0; }, "WMA VBR,48000Hz Quality:75"},
+        {rfWma, [](TOptionSettings&, TWmaSettings& w) { w.bit = 64000; w.rate = 2; w.channel = 0; }, "WMA,64kbit/s 32000Hz Mono"},
+        {rfWma, [](TOptionSettings&, TWmaSettings& w) { w.vbr = true; w.quality = 75; w.rate = 0; }, "WMA VBR,48000Hz Quality:75"},
         {rfOgg, [](TOptionSettings&, TWmaSettings&) {}, "OGG,128kbit/s 44100Hz Stereo"},
-        {rfOgg, [](TOptionSettings& o, TWmaSettings& w) { o.oggbit = 9; o.oggrate = 0; o.oggchannel = 0; }, "OGG,498kbit/s 48000Hz Mono"},
+        {rfOgg, [](TOptionSettings& o, TWmaSettings&) { o.oggbit = 9; o.oggrate = 0; o.oggchannel = 0; }, "OGG,498kbit/s 48000Hz Mono"},
         {7, [](TOptionSettings&, TWmaSettings&) {}, "MP3,128kbit/s 44100Hz Stereo"},
     };
     for (const Row& r : rows) {
