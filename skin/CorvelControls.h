@@ -2,7 +2,7 @@
 // Windowless controls drawn entirely from skin pictures: a push button, a two-state
 // switch and a bar gauge. Key-colour pixels are neither drawn nor hit.
 #include "platform/gui/core/Color.h"
-#include "widgets/core/Event.h"
+#include "platform/gui/core/Event.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -57,11 +57,11 @@ public:
     int DrawnKind() const { return FDrawnKind; }
     bool HitTest(int x, int y) const;
 
-    widgets::Event<QWidget*> OnClick;
-    widgets::Event<QWidget*> OnDblClick;
-    widgets::Event<QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int> OnMouseDown;
-    widgets::Event<QWidget*, Qt::KeyboardModifiers, int, int> OnMouseMove;
-    widgets::Event<QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int> OnMouseUp;
+    gui::Event<QWidget*> OnClick;
+    gui::Event<QWidget*> OnDblClick;
+    gui::Event<QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int> OnMouseDown;
+    gui::Event<QWidget*, Qt::KeyboardModifiers, int, int> OnMouseMove;
+    gui::Event<QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int> OnMouseUp;
 
 protected:
     void DrawContent(QPainter& canvas) override;
@@ -101,9 +101,9 @@ public:
     TState State() const { return FState; }
     void SetState(TState state);
 
-    widgets::Event<QWidget*> OnOn;
-    widgets::Event<QWidget*> OnOff;
-    widgets::Event<QWidget*> OnUn;
+    gui::Event<QWidget*> OnOn;
+    gui::Event<QWidget*> OnOff;
+    gui::Event<QWidget*> OnUn;
 
 protected:
     void DrawContent(QPainter& canvas) override;

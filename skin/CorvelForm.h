@@ -3,7 +3,7 @@
 // shape is the set of skin pixels that differ from the mask colour.
 #include "platform/gui/core/Color.h"
 #include "skin/core/RgnData.h"
-#include "widgets/core/Event.h"
+#include "platform/gui/core/Event.h"
 
 #include <QImage>
 #include <QPoint>
@@ -55,10 +55,10 @@ public:
     void BuildRegion();
     void ApplyRegion();
 
-    widgets::Event<QWidget*> OnClick;
-    widgets::Event<QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int> OnMouseDown;
-    widgets::Event<QWidget*, Qt::KeyboardModifiers, int, int> OnMouseMove;
-    widgets::Event<QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int> OnMouseUp;
+    gui::Event<QWidget*> OnClick;
+    gui::Event<QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int> OnMouseDown;
+    gui::Event<QWidget*, Qt::KeyboardModifiers, int, int> OnMouseMove;
+    gui::Event<QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int> OnMouseUp;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,7 +3,7 @@
 // length) and a thumb picture with a normal and a held frame. Pictures use the olive key.
 #include "platform/gui/core/Helpers.h"
 #include "skin/core/SliderMath.h"
-#include "widgets/core/Event.h"
+#include "platform/gui/core/Event.h"
 
 #include <QAbstractSlider>
 #include <QImage>
@@ -87,10 +87,10 @@ public:
     QRect PointsRect() const { return FPointsRect; }
     bool Tracking() const { return FTracking; }
 
-    widgets::Event<QWidget*> OnChange;
-    widgets::Event<QWidget*> OnDrawPoints;
-    widgets::Event<QWidget*> OnStartTracking;
-    widgets::Event<QWidget*> OnStopTracking;
+    gui::Event<QWidget*> OnChange;
+    gui::Event<QWidget*> OnDrawPoints;
+    gui::Event<QWidget*> OnStartTracking;
+    gui::Event<QWidget*> OnStopTracking;
 
     // The thumb's pointer events, in thumb coordinates.
     virtual void ThumbDown(Qt::MouseButton button, QPoint at);
