@@ -1,0 +1,132 @@
+#include "recorder/core/OggRecording.h"
+
+#include "platform/gui/core/FileIO.h"
+
+#include <QCoreApplication>
+
+#include <array>
+#include <cstring>
+
+namespace recorder {
+
+namespace {
+
+constexpr std::array<int, 3> kRates = {48000, 44100, 32000};
+constexpr std::array<int, 10> kNominal = {80, 96, 112, 128, 160, 192, 224, 256, 320, 498};
+
+QString tr(const char* text) { return QCoreApplication::translate("recorder::OggRecording", text); }
+
+} // namespace
+
+int OggSampleRate(int rateIndex)
+{
+    return rateIndex >= 0 && rateIndex < int(kRates.size()) ? kRates[std::size_t(rateIndex)] : 0;
+}
+
+int OggChannels(int channelIndex) { return channelIndex == 1 ? 2 : 1; }
+
+float OggQuality(int bitIndex) { return float(bitIndex + 1) / 10.0f; }
+
+int OggNominalKbps(int bitIndex)
+{
+    return bitIndex >= 0 && bitIndex < int(kNominal.size()) ? kNominal[std::size_t(bitIndex)] : 0;
+}
+
+VorbisEncoderConfig MakeVorbisConfig(const OggOptions& o)
+{
+    VorbisEncoderConfig c;
+    c.channels = std::uint32_t(OggChannels(o.channel));
+    c.sampleRate = std::uint32_t(OggSampleRate(o.rate));
+    c.quality = OggQuality(o.bit);
+    return c;
+}
+
+QString OggLibraryMissingText()
+{
+    return tr("OGG encoder library (%1) not found").arg(VorbisLibraryName());
+}
+
+OggRecording::~OggRecording()
+{
+    if (isOpen())
+        (void)close();
+}
+
+gui::Result<void> OggRecording::open(const QString& path, const VorbisEncoderConfig& config)
+{
+    FError.clear();
+    // Checked before the file is touched, so an existing file is not emptied for nothing.
+    if (!VorbisDllLoaded())
+        return gui::fail(OggLibraryMissingText());
+    FOggFile.setFileName(path);
+    if (!FOggFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return gui::fail(tr("The following file is being used by another program, please change the file name.") +
+                         u'\n' + path);
+    FOggResult = vbEncOpen(config, 0, FEncoderSamples, FEncodedBufferSize, FOggEncoder);
+    if (FOggResult != vbSuccessful) {
+        FOggFile.close();
+        return gui::fail(tr("Couldn't open the OGG encoder (error %1)!").arg(FOggResult));
+    }
+    FEncodedBuffer.assign(FEncodedBufferSize, 0);
+    return {};
+}
+
+void OggRecording::FreeOggBuffer() { FEncodedBuffer = {}; }
+
+void OggRecording::fail(const QString& message)
+{
+    if (FError.isEmpty())
+        FError = message;
+}
+
+bool OggRecording::append()
+{
+    if (FEncodedBytes == 0)
+        return true;
+    if (gui::writeAll(FOggFile, reinterpret_cast<const char*>(FEncodedBuffer.data()), FEncodedBytes))
+        return true;
+    fail(tr("Couldn't write the recording: %1").arg(FOggFile.errorString()));
+    return false;
+}
+
+bool OggRecording::write(std::span<const std::byte> pcm)
+{
+    if (failed() || !FOggEncoder)
+        return false;
+    const auto samples = std::uint32_t(pcm.size() / 2);
+    const auto* in = reinterpret_cast<const std::int16_t*>(pcm.data());
+    if (reinterpret_cast<std::uintptr_t>(pcm.data()) % alignof(std::int16_t) != 0) {
+        FAligned.resize(samples);
+        std::memcpy(FAligned.data(), pcm.data(), std::size_t(samples) * 2);
+        in = FAligned.data();
+    }
+    FOggResult = vbEncWrite(FOggEncoder, samples, in, FEncodedBuffer, FEncodedBytes);
+    if (FOggResult != vbSuccessful) {
+        // The stream is broken: close it without its end and keep what was written.
+        FOggEncoder.reset();
+        FreeOggBuffer();
+        fail(tr("OGG encoding failed (error %1).").arg(FOggResult));
+        return false;
+    }
+    return append();
+}
+
+gui::Result<void> OggRecording::close()
+{
+    if (!isOpen())
+        return {};
+    if (FOggEncoder) {
+        FOggResult = vbEncClose(FOggEncoder, FEncodedBuffer, FEncodedBytes);
+        if (FOggResult == vbSuccessful)
+            append();
+        else
+            fail(tr("OGG encoding failed (error %1).").arg(FOggResult));
+    }
+    FOggFile.close();
+    FreeOggBuffer();
+    if (failed())
+        return gui::fail(FError);
+    return {};
+}
+
+} // namespace recorder
