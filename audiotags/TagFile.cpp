@@ -1,0 +1,127 @@
+#include "audiotags/TagFile.h"
+
+#include "platform/gui/core/FileIO.h"
+
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace audiotags {
+
+QString TrimLeftCtl(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).unicode() <= 0x20)
+        ++i;
+    return text.mid(i);
+}
+
+QString TrimRightCtl(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).unicode() <= 0x20)
+        --n;
+    return text.left(n);
+}
+
+QString TrimCtl(const QString& text)
+{
+    return TrimLeftCtl(TrimRightCtl(text));
+}
+
+int ParseLeadingNumber(const QString& text)
+{
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    const QString part = slash >= 0 ? text.left(slash) : text;
+    bool ok = false;
+    const int v = part.trimmed().toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+bool TagFile::open(const QString& path)
+{
+    FFile.setFileName(path);
+    if (!FFile.open(QIODevice::ReadOnly))
+        return false;
+    FSize = FFile.size();
+    return true;
+}
+
+std::optional<QByteArray> TagFile::readAt(std::int64_t offset, std::int64_t length)
+{
+    if (offset < 0 || length < 0 || offset > FSize || length > FSize - offset)
+        return std::nullopt;
+    return readUpTo(offset, length);
+}
+
+std::optional<QByteArray> TagFile::readUpTo(std::int64_t offset, std::int64_t length)
+{
+    if (offset < 0 || length < 0 || !FFile.isOpen())
+        return std::nullopt;
+    if (offset >= FSize)
+        return QByteArray();
+    if (!FFile.seek(offset))
+        return std::nullopt;
+    const std::int64_t n = std::min(length, FSize - offset);
+    QByteArray bytes = FFile.read(n);
+    if (bytes.size() != n)
+        return std::nullopt;
+    return bytes;
+}
+
+bool EnsureOwnerWritable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    const QFile::Permissions perms = info.permissions();
+    if (perms.testFlag(QFileDevice::WriteOwner))
+        return true;
+    if (info.ownerId() != ::geteuid())
+        return false;
+    return QFile::setPermissions(path, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
+bool WriteInPlace(const QString& path, std::int64_t offset, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    if (!file.seek(offset) || !gui::writeAll(file, bytes))
+        return false;
+    return file.flush();
+}
+
+bool RewriteWithCopy(const QString& path, const QByteArray& head, std::int64_t from, std::int64_t to,
+                     const QByteArray& tail)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const std::int64_t size = source.size();
+    const std::int64_t end = to < 0 ? size : std::min(to, size);
+    if (from < 0 || from > end)
+        return false;
+    const gui::Result<void> result = gui::rewriteFileAtomically(path, [&](QIODevice& out) -> QString {
+        if (!gui::writeAll(out, head))
+            return QStringLiteral("write failed");
+        if (!source.seek(from))
+            return QStringLiteral("seek failed");
+        std::int64_t left = end - from;
+        QByteArray chunk;
+        while (left > 0) {
+            chunk = source.read(std::min<std::int64_t>(left, 1 << 20));
+            if (chunk.isEmpty())
+                return QStringLiteral("read failed");
+            if (!gui::writeAll(out, chunk))
+                return QStringLiteral("write failed");
+            left -= chunk.size();
+        }
+        if (!gui::writeAll(out, tail))
+            return QStringLiteral("write failed");
+        return {};
+    });
+    return result.ok();
+}
+
+} // namespace audiotags
