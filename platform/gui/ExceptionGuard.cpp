@@ -1,0 +1,42 @@
+#include "platform/gui/ExceptionGuard.h"
+
+#include "platform/gui/MessageBox.h"
+
+#include <QLoggingCategory>
+
+namespace gui {
+namespace {
+Q_LOGGING_CATEGORY(lcGuard, "mureld.gui.guard")
+}
+
+void installErrorBox()
+{
+    SetExceptionHandler([](const QString& message) {
+        static int depth = 0;
+        // An error raised while an error box is up is logged, not stacked.
+        if (depth > 0) {
+            qCWarning(lcGuard).noquote() << message;
+            return;
+        }
+        ++depth;
+        guardedErrorBox(message);
+        --depth;
+    });
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installErrorBox();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+    }
+}
+
+} // namespace gui

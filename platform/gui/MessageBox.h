@@ -1,0 +1,62 @@
+#pragma once
+// Message boxes with the application title as caption. Tests answer them through a
+// seam instead of a modal loop.
+#include "platform/gui/core/Helpers.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace gui {
+
+enum TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn : std::uint8_t { mbYes, mbNo, mbOK, mbCancel };
+using TMsgDlgButtons = Set<TMsgDlgBtn>;
+
+// Modal results.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+struct MessageBoxRequest {
+    QString caption;
+    QString text;
+    TMsgDlgType type = mtInformation;
+    TMsgDlgButtons buttons{mbOK};
+    QWidget* parent = nullptr;
+};
+
+// The caption every box carries: the application's display name.
+QString applicationTitle();
+
+// Shows the box (or asks the installed answerer) and returns the modal result of the button.
+int messageBox(const MessageBoxRequest& request);
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget* parent = nullptr);
+void ShowMessage(const QString& text, QWidget* parent = nullptr);
+// The error box: error icon, OK.
+void errorBox(const QString& text, QWidget* parent = nullptr);
+// The same, for use where nothing may throw.
+void guardedErrorBox(const QString& text) noexcept;
+
+// While one exists, boxes are not shown: the answerer gets the request and its result is
+// the box's answer. Nested answerers stack; the newest answers.
+class MessageBoxAnswerer final {
+public:
+    using Answer = std::function<int(const MessageBoxRequest&)>;
+    explicit MessageBoxAnswerer(Answer answer);
+    ~MessageBoxAnswerer();
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+private:
+    Answer FAnswer;
+    MessageBoxAnswerer* FPrevious = nullptr;
+    friend int messageBox(const MessageBoxRequest&);
+};
+
+} // namespace gui
