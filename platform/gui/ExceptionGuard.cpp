@@ -24,6 +24,16 @@ void installErrorBox()
     });
 }
 
+void Application::prepare(int argc, char** argv)
+{
+    bool platformGiven = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    for (int i = 1; i < argc && !platformGiven; ++i)
+        platformGiven = qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0;
+    if (!platformGiven)
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     installErrorBox();

@@ -31,6 +31,10 @@ bool guarded(F&& f) noexcept
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
+    // Call before the application object exists: X11 first with Wayland as the fallback
+    // (unless QT_QPA_PLATFORM or -platform decides), and whole-number device-pixel ratios
+    // so that logical pixels stay exact.
+    static void prepare(int argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

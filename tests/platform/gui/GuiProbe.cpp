@@ -54,6 +54,14 @@ int main(int argc, char** argv)
         return app.exec();
     }
 
+    if (mode == QLatin1String("prepare")) {
+        gui::Application::prepare(argc, argv);
+        say(QStringLiteral("platform=%1 rounding=%2")
+                .arg(qEnvironmentVariable("QT_QPA_PLATFORM"))
+                .arg(int(QGuiApplication::highDpiScaleFactorRoundingPolicy())));
+        return 0;
+    }
+
     gui::Application app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Probe Title"));
     gui::MessageBoxAnswerer answerer([](const gui::MessageBoxRequest& r) {

@@ -125,5 +125,32 @@ TEST(ExceptionGuard, ApplicationShowsAnExceptionFromAnEventHandlerAndGoesOn)
     EXPECT_EQ(out, QStringLiteral("box|Probe Title|bad thing|1\nalive\n")) << out.toStdString();
 }
 
+TEST(Application, PrepareChoosesX11FirstUnlessThePlatformIsGiven)
+{
+    const int round = int(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    const struct {
+        const char* env; // null: unset
+        QStringList args;
+        QString platform;
+    } cases[] = {
+        {nullptr, {}, QStringLiteral("xcb;wayland")},
+        {"offscreen", {}, QStringLiteral("offscreen")},
+        {nullptr, {QStringLiteral("-platform"), QStringLiteral("offscreen")}, QString()},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (c.env)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.env));
+        else
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(probe(), QStringList{QStringLiteral("prepare")} + c.args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                  QStringLiteral("platform=%1 rounding=%2").arg(c.platform).arg(round));
+    }
+}
+
 } // namespace
 } // namespace gui
