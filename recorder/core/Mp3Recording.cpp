@@ -23,14 +23,14 @@ QString tr(const char* text) { return QCoreApplication::translate("recorder::Mp3
 
 } // namespace
 
-int Mp3SampleRate(int rateIndex)
+int LameSampleRate(int rateIndex)
 {
     return rateIndex >= 0 && rateIndex < int(kRates.size()) ? kRates[std::size_t(rateIndex)] : 0;
 }
 
-bool Mp3IsMpeg1(int rateIndex) { return rateIndex >= kFirstMpeg1Rate; }
+bool LameIsMpeg1(int rateIndex) { return rateIndex >= kFirstMpeg1Rate; }
 
-int Mp3BitRate(int bitIndex)
+int LameBitRate(int bitIndex)
 {
     return bitIndex >= 0 && bitIndex < int(kBitRates.size()) ? kBitRates[std::size_t(bitIndex)] : 0;
 }
@@ -48,11 +48,16 @@ std::uint16_t Mp3QualityWord(int qualityIndex)
                                                                        : 0;
 }
 
+Mp3Options Mp3OptionsOf(const TOptionSettings& o)
+{
+    return {o.mp3rate, o.mp3bit, o.mp3mode, o.mp3preset, o.encodemode, o.mp3vbrquality, o.mp3quality};
+}
+
 LameEncoderConfig MakeLameConfig(const Mp3Options& o)
 {
     LameEncoderConfig c;
-    const bool mpeg1 = Mp3IsMpeg1(o.rate);
-    c.sampleRate = std::uint32_t(Mp3SampleRate(o.rate));
+    const bool mpeg1 = LameIsMpeg1(o.rate);
+    c.sampleRate = std::uint32_t(LameSampleRate(o.rate));
     c.outSampleRate = c.sampleRate;
     c.mode = o.mode;
     c.bitRate = mpeg1 ? 32 : 8;
@@ -64,11 +69,11 @@ LameEncoderConfig MakeLameConfig(const Mp3Options& o)
     c.quality = Mp3QualityWord(o.quality);
     switch (o.encodeMode) {
     case mp3Cbr:
-        c.bitRate = std::uint32_t(Mp3BitRate(o.bit));
+        c.bitRate = std::uint32_t(LameBitRate(o.bit));
         c.enableVbr = 0;
         break;
     case mp3Abr:
-        c.abrBitRate = std::uint32_t(Mp3BitRate(o.bit)) * 1000;
+        c.abrBitRate = std::uint32_t(LameBitRate(o.bit)) * 1000;
         c.vbrMethod = kLameVbrMethodAbr;
         break;
     case mp3Vbr:
@@ -79,7 +84,7 @@ LameEncoderConfig MakeLameConfig(const Mp3Options& o)
         c.preset = Mp3PresetValue(o.preset);
         // The "ABR" and "CBR" presets have no rate of their own: they take the chosen bit rate.
         if (c.preset == kPresetAbr || c.preset == kPresetCbr)
-            c.abrBitRate = std::uint32_t(Mp3BitRate(o.bit)) * 1000;
+            c.abrBitRate = std::uint32_t(LameBitRate(o.bit)) * 1000;
         break;
     default: break;
     }
@@ -88,7 +93,7 @@ LameEncoderConfig MakeLameConfig(const Mp3Options& o)
 
 Mp3Target Mp3TargetFormat(const Mp3Options& options)
 {
-    return {Mp3SampleRate(options.rate), options.mode == kMp3ModeMono ? 1 : 2};
+    return {LameSampleRate(options.rate), options.mode == kMp3ModeMono ? 1 : 2};
 }
 
 Mp3Recording::~Mp3Recording()
@@ -186,6 +191,37 @@ gui::Result<void> Mp3Recording::close()
     if (failed())
         return gui::fail(FError);
     return {};
+}
+
+bool TMp3RecordWriter::Open(const QString& path)
+{
+    const auto opened = FRecording.open(path, MakeLameConfig(FOptions));
+    FError = opened.error();
+    return opened.ok();
+}
+
+TPcmFormat TMp3RecordWriter::Target() const
+{
+    const Mp3Target t = Mp3TargetFormat(FOptions);
+    return PcmFormat(16, t.rate, t.channels);
+}
+
+bool TMp3RecordWriter::Write(const std::uint8_t* data, std::int64_t length) noexcept
+{
+    return FRecording.write(std::as_bytes(std::span(data, std::size_t(length))));
+}
+
+bool TMp3RecordWriter::Close()
+{
+    const auto closed = FRecording.close();
+    if (!closed.ok())
+        FError = closed.error();
+    return closed.ok();
+}
+
+QString TMp3RecordWriter::ErrorText() const
+{
+    return FRecording.failed() ? FRecording.errorText() : FError;
 }
 
 } // namespace recorder

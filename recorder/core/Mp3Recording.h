@@ -3,6 +3,7 @@
 // side of a recording (open, the record procedure's tail, flush and close).
 #include "platform/gui/core/Result.h"
 #include "recorder/core/LameEncoder.h"
+#include "recorder/core/RecordFormat.h"
 
 #include <QFile>
 #include <QString>
@@ -28,10 +29,12 @@ struct Mp3Options {
 enum Mp3EncodeMode : int { mp3Cbr = 0, mp3Abr = 1, mp3Vbr = 2, mp3Preset = 3 };
 constexpr int kMp3ModeMono = 3;
 
+Mp3Options Mp3OptionsOf(const TOptionSettings& options);
+
 // The tables behind the lists; an index out of range gives 0.
-int Mp3SampleRate(int rateIndex);
-bool Mp3IsMpeg1(int rateIndex);
-int Mp3BitRate(int bitIndex); // kbit/s
+int LameSampleRate(int rateIndex);
+bool LameIsMpeg1(int rateIndex);
+int LameBitRate(int bitIndex); // kbit/s
 int Mp3PresetValue(int presetIndex);
 std::uint16_t Mp3QualityWord(int qualityIndex);
 
@@ -80,6 +83,22 @@ private:
     std::uint32_t FEncodedBytes = 0;
     std::uint32_t FMp3Result = beSuccessful;
     QString FError;
+};
+
+// The MP3 format of the engine.
+class TMp3RecordWriter final : public TRecordWriter {
+public:
+    explicit TMp3RecordWriter(const TOptionSettings& options) : FOptions(Mp3OptionsOf(options)) {}
+
+    bool Open(const QString& path) override;
+    TPcmFormat Target() const override;
+    bool Write(const std::uint8_t* data, std::int64_t length) noexcept override;
+    bool Close() override;
+    QString ErrorText() const override;
+
+private:
+    Mp3Options FOptions;
+    Mp3Recording FRecording;
 };
 
 } // namespace recorder

@@ -18,26 +18,28 @@ QString tr(const char* text) { return QCoreApplication::translate("recorder::Ogg
 
 } // namespace
 
-int OggSampleRate(int rateIndex)
+int VorbisSampleRate(int rateIndex)
 {
     return rateIndex >= 0 && rateIndex < int(kRates.size()) ? kRates[std::size_t(rateIndex)] : 0;
 }
 
-int OggChannels(int channelIndex) { return channelIndex == 1 ? 2 : 1; }
+int VorbisChannels(int channelIndex) { return channelIndex == 1 ? 2 : 1; }
 
-float OggQuality(int bitIndex) { return float(bitIndex + 1) / 10.0f; }
+float VorbisQuality(int bitIndex) { return float(bitIndex + 1) / 10.0f; }
 
 int OggNominalKbps(int bitIndex)
 {
     return bitIndex >= 0 && bitIndex < int(kNominal.size()) ? kNominal[std::size_t(bitIndex)] : 0;
 }
 
+OggOptions OggOptionsOf(const TOptionSettings& o) { return {o.oggrate, o.oggchannel, o.oggbit}; }
+
 VorbisEncoderConfig MakeVorbisConfig(const OggOptions& o)
 {
     VorbisEncoderConfig c;
-    c.channels = std::uint32_t(OggChannels(o.channel));
-    c.sampleRate = std::uint32_t(OggSampleRate(o.rate));
-    c.quality = OggQuality(o.bit);
+    c.channels = std::uint32_t(VorbisChannels(o.channel));
+    c.sampleRate = std::uint32_t(VorbisSampleRate(o.rate));
+    c.quality = VorbisQuality(o.bit);
     return c;
 }
 
@@ -60,8 +62,7 @@ gui::Result<void> OggRecording::open(const QString& path, const VorbisEncoderCon
         return gui::fail(OggLibraryMissingText());
     FOggFile.setFileName(path);
     if (!FOggFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return gui::fail(tr("The following file is being used by another program, please change the file name.") +
-                         u'\n' + path);
+        return gui::fail(FileInUseText(path));
     FOggResult = vbEncOpen(config, 0, FEncoderSamples, FEncodedBufferSize, FOggEncoder);
     if (FOggResult != vbSuccessful) {
         FOggFile.close();
@@ -127,6 +128,37 @@ gui::Result<void> OggRecording::close()
     if (failed())
         return gui::fail(FError);
     return {};
+}
+
+bool TOggRecordWriter::Open(const QString& path)
+{
+    LoadVorbisDll(); // normally done at start-up; tried once only
+    const auto opened = FRecording.open(path, MakeVorbisConfig(FOptions));
+    FError = opened.error();
+    return opened.ok();
+}
+
+TPcmFormat TOggRecordWriter::Target() const
+{
+    return PcmFormat(16, VorbisSampleRate(FOptions.rate), VorbisChannels(FOptions.channel));
+}
+
+bool TOggRecordWriter::Write(const std::uint8_t* data, std::int64_t length) noexcept
+{
+    return FRecording.write(std::as_bytes(std::span(data, std::size_t(length))));
+}
+
+bool TOggRecordWriter::Close()
+{
+    const auto closed = FRecording.close();
+    if (!closed.ok())
+        FError = closed.error();
+    return closed.ok();
+}
+
+QString TOggRecordWriter::ErrorText() const
+{
+    return FRecording.failed() ? FRecording.errorText() : FError;
 }
 
 } // namespace recorder

@@ -2,6 +2,7 @@
 // OGG recordings: the Vorbis configuration made from the OGG settings, and the output
 // side of a recording (open, the record procedure's tail, close).
 #include "platform/gui/core/Result.h"
+#include "recorder/core/RecordFormat.h"
 #include "recorder/core/VorbisDll.h"
 
 #include <QFile>
@@ -21,9 +22,11 @@ struct OggOptions {
     int bit = 3;     // oggbit: index into the nominal rates, chooses the quality
 };
 
-int OggSampleRate(int rateIndex);
-int OggChannels(int channelIndex);
-float OggQuality(int bitIndex);
+OggOptions OggOptionsOf(const TOptionSettings& options);
+
+int VorbisSampleRate(int rateIndex);
+int VorbisChannels(int channelIndex);
+float VorbisQuality(int bitIndex);
 int OggNominalKbps(int bitIndex); // the number the list shows
 
 // InitOggEncoder's record.
@@ -66,6 +69,23 @@ private:
     std::uint32_t FEncodedBytes = 0;
     std::uint32_t FOggResult = vbSuccessful;
     QString FError;
+};
+
+// The OGG format of the engine.
+class TOggRecordWriter final : public TRecordWriter {
+public:
+    explicit TOggRecordWriter(const TOptionSettings& options) : FOptions(OggOptionsOf(options)) {}
+
+    bool Open(const QString& path) override;
+    TPcmFormat Target() const override;
+    bool Write(const std::uint8_t* data, std::int64_t length) noexcept override;
+    bool Close() override;
+    QString CaptureFailedText() const override { return QStringLiteral("Error"); }
+    QString ErrorText() const override;
+
+private:
+    OggOptions FOptions;
+    OggRecording FRecording;
 };
 
 } // namespace recorder

@@ -1,6 +1,9 @@
 #include "recorder/core/RecordFormat.h"
 
+#include "recorder/core/Mp3Recording.h"
+#include "recorder/core/OggRecording.h"
 #include "recorder/core/WavWriter.h"
+#include "recorder/core/WmaRecording.h"
 
 namespace recorder {
 
@@ -14,6 +17,15 @@ void InstallStandardFormats(TFormatRegistry& registry)
 {
     registry.Register(rfWav, [](const TRecorderSettings& s) -> std::unique_ptr<TRecordWriter> {
         return std::make_unique<TWavRecordWriter>(s.option);
+    });
+    registry.Register(rfMp3, [](const TRecorderSettings& s) -> std::unique_ptr<TRecordWriter> {
+        return std::make_unique<TMp3RecordWriter>(s.option);
+    });
+    registry.Register(rfWma, [](const TRecorderSettings& s) -> std::unique_ptr<TRecordWriter> {
+        return std::make_unique<TWmaRecordWriter>(s.wma);
+    });
+    registry.Register(rfOgg, [](const TRecorderSettings& s) -> std::unique_ptr<TRecordWriter> {
+        return std::make_unique<TOggRecordWriter>(s.option);
     });
 }
 

@@ -46,6 +46,7 @@ struct VorbisApi {
 VorbisApi g_api;
 void* g_module = nullptr;
 std::atomic<bool> g_loaded{false};
+bool g_tried = false;
 QString g_libraryName = QStringLiteral("libvorbisenc.so.2");
 
 template <typename F>
@@ -177,13 +178,15 @@ void SetVorbisLibraryName(const QString& name) { g_libraryName = name; }
 
 bool LoadVorbisDll()
 {
-    if (g_module)
+    if (g_tried)
         return g_loaded;
+    g_tried = true;
     g_module = ::dlopen(QFile::encodeName(g_libraryName).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!g_module)
         return false;
     if (!bindAll()) {
         FreeVorbisDll();
+        g_tried = true;
         return false;
     }
     g_loaded = true;
@@ -194,6 +197,7 @@ bool VorbisDllLoaded() { return g_loaded; }
 
 void FreeVorbisDll()
 {
+    g_tried = false;
     g_loaded = false;
     g_api = {};
     if (g_module)

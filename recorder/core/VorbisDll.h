@@ -46,10 +46,11 @@ QString VorbisLibraryName();
 void SetVorbisLibraryName(const QString& name);
 
 // Opens the library once and resolves every function the encoder uses; it counts as
-// loaded only when all of them resolved (otherwise it is closed again).
+// loaded only when all of them resolved (otherwise it is closed again). Later calls
+// answer the first one's result.
 bool LoadVorbisDll();
 bool VorbisDllLoaded();
-// At program end (and in tests, before loading another name).
+// At program end (and in tests, before loading another name): the next load tries afresh.
 void FreeVorbisDll();
 
 class VorbisStream;

@@ -54,7 +54,7 @@ TEST_P(OggOracle, FileMatchesTheSettings)
 {
     const OggOptions& o = GetParam();
     const QString path = testsupport::makeTempDir() + QStringLiteral("/r.ogg");
-    const int rate = OggSampleRate(o.rate), channels = OggChannels(o.channel);
+    const int rate = VorbisSampleRate(o.rate), channels = VorbisChannels(o.channel);
     const double seconds = 2.5;
     const auto pcm = enctest::makePcm(rate, channels, seconds);
 
@@ -91,7 +91,7 @@ std::vector<OggOptions> matrix()
 INSTANTIATE_TEST_SUITE_P(Matrix, OggOracle, testing::ValuesIn(matrix()),
                          [](const testing::TestParamInfo<OggOptions>& i) {
                              return QStringLiteral("rate%1_%2_q%3")
-                                 .arg(OggSampleRate(i.param.rate))
+                                 .arg(VorbisSampleRate(i.param.rate))
                                  .arg(i.param.channel ? "stereo" : "mono")
                                  .arg(i.param.bit + 1)
                                  .toStdString();

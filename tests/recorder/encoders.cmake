@@ -1,7 +1,7 @@
 # Encoders: configuration records, bindings and the files they write.
 mureld_add_test(recorder_enc_unit LABEL unit
-  SOURCES LameEncoderTest.cpp VorbisTest.cpp
+  SOURCES LameEncoderTest.cpp VorbisTest.cpp WmaSettingsTest.cpp
   LIBS recorder_core)
 mureld_add_test(recorder_enc_oracle LABEL oracle
-  SOURCES Mp3OracleTest.cpp OggOracleTest.cpp EncoderTestSupport.cpp EncoderTestSupport.h
+  SOURCES Mp3OracleTest.cpp OggOracleTest.cpp WmaOracleTest.cpp EncoderTestSupport.cpp EncoderTestSupport.h
   LIBS recorder_core)
