@@ -1,10 +1,12 @@
 #include "platform/gui/Canvas.h"
 
+#include "platform/gui/Control.h"
 #include "platform/gui/QtColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -91,6 +93,20 @@ QImage makeKeyed(const QImage& image, TColor key)
                 line[x] = 0;
     }
     return out;
+}
+
+void paintCanvas(QWidget& widget, const std::function<void(Canvas&)>& paint, bool opaque)
+{
+    const int ratio = std::max(1, qRound(widget.devicePixelRatioF()));
+    QImage surface = Canvas::makeSurface(widget.size(), ratio, opaque);
+    {
+        Canvas canvas(surface);
+        if (opaque)
+            canvas.fillRect(Rect(0, 0, widget.width(), widget.height()), controlColor(&widget));
+        paint(canvas);
+    }
+    QPainter painter(&widget);
+    painter.drawImage(QPoint(0, 0), surface);
 }
 
 Canvas::Canvas(QImage& surface) : FSurface(surface)

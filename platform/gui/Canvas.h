@@ -11,12 +11,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 class QFontMetrics;
 class QPainter;
+class QWidget;
 
 namespace gui {
 
@@ -199,6 +201,11 @@ inline bool Polyline(Canvas& c, std::span<const TPoint> points)
 // The line as DrawText shows it in avail pixels under DT_END_ELLIPSIS or DT_PATH_ELLIPSIS
 // (the folder part of a path gives way first; "/" and "\\" both separate).
 QString ellipsize(const QString& line, const QFontMetrics& metrics, int avail, unsigned format);
+
+// For a paintEvent: paint runs on a surface of the widget's size at its device-pixel ratio,
+// which is then copied onto the widget. An opaque surface starts as the control's colour,
+// a transparent one lets what lies below show where nothing is drawn.
+void paintCanvas(QWidget& widget, const std::function<void(Canvas&)>& paint, bool opaque = true);
 
 // A copy of the image with every pixel of the key colour fully transparent.
 QImage makeKeyed(const QImage& image, TColor key);

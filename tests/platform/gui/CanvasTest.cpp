@@ -2,11 +2,13 @@
 // in the gui_scale2 binary, at QT_SCALE_FACTOR=2, where every logical pixel must be a
 // whole 2 x 2 block.
 #include "platform/gui/Canvas.h"
+#include "platform/gui/Control.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtColor.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +299,28 @@ TEST(Canvas, RunsAtTheRatioOfItsBinary)
 #else
     EXPECT_EQ(testRatio(), 1);
 #endif
+}
+
+class CanvasWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        paintCanvas(*this, [](Canvas& c) {
+            TRect r = Rect(0, 0, 6, 6);
+            c.drawEdge(r, EDGE_RAISED, BF_RECT);
+        });
+    }
+};
+
+TEST(Canvas, PaintCanvasDrawsAWidgetAtItsRatio)
+{
+    CanvasWidget w;
+    w.resize(8, 8);
+    setControlColor(&w, clWhite);
+    const QImage shot = w.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(8, 8) * testRatio());
+    EXPECT_TRUE(matches(shot, testRatio(),
+                        {"LLLLLD..", "LHHHSD..", "LH..SD..", "LH..SD..", "LSSSSD..", "DDDDDD..", "........"}));
 }
 
 TEST(Canvas, DrawEdgeAdjustShrinksByTheDrawnSidesOnly)
