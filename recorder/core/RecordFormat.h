@@ -37,6 +37,8 @@ public:
     virtual bool NearLimit() const { return false; }
     // What the user is told when the capture did not start.
     virtual QString CaptureFailedText() const { return QStringLiteral("Couldn't start recording!"); }
+    // Bytes accepted so far, when the writer counts them (-1 otherwise); any thread.
+    virtual std::int64_t BytesWritten() const { return -1; }
     // The reason of the last failure, as shown to the user.
     virtual QString ErrorText() const { return FError; }
 

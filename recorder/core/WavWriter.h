@@ -68,6 +68,7 @@ public:
     void Tick() override;
     bool NearLimit() const override;
     QString ErrorText() const override;
+    std::int64_t BytesWritten() const override { return FWriter.DataWritten(); }
 
     TWavWriter& Writer() { return FWriter; }
     // How much room before the limit makes NearLimit() true, in seconds of audio.

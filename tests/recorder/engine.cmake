@@ -5,3 +5,6 @@ mureld_add_test(recorder_engine_unit LABEL unit
 mureld_add_test(recorder_engine_oracle LABEL oracle
   SOURCES WavOracleTest.cpp
   LIBS recorder_core)
+mureld_add_test(recorder_engine_rules LABEL unit
+  SOURCES EngineRulesTest.cpp
+  LIBS recorder_core)

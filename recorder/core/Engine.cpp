@@ -1,0 +1,546 @@
+#include "recorder/core/Engine.h"
+
+#include "platform/audio/Backend.h"
+#include "platform/gui/core/Result.h"
+#include "recorder/core/FormatDescription.h"
+#include "recorder/core/RuleName.h"
+#include "recorder/core/Settings.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <cstdlib>
+#include <vector>
+
+namespace recorder {
+
+using namespace std::chrono_literals;
+
+struct TCaptureSnapshot {
+    TCaptureSnapshot(TRecordWriter& w, const TPcmFormat& target) : writer(w), converter(target, CaptureFormat()) {}
+
+    // Switches the user may flip during a recording.
+    std::atomic<bool> silenceStop{false};
+    std::atomic<bool> silenceNew{false};
+    std::atomic<bool> soundActivated{false};
+    // The clock states last handed to the GUI thread (-1: none yet).
+    std::atomic<int> silenceWish{-1};
+    std::atomic<int> recordWish{-1};
+    // After a write failure nothing more reaches the writer.
+    std::atomic<bool> failed{false};
+
+    TRecordWriter& writer;
+    TPcmConverter converter;
+    std::vector<std::uint8_t> work;  // capture thread only
+};
+
+namespace {
+
+constexpr int kSoundThreshold = 1000;
+
+QString dirOf(const QString& folder)
+{
+    QString d = folder;
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+    return d;
+}
+
+QString twoDigits(std::int64_t v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TRecorderEngine::TRecorderEngine(TRecorderSettings& settings, TEngineHost& host, gui::Clock& clock, QObject* parent)
+    : QObject(parent), FSettings(settings), FHost(host), FClock(clock)
+{
+    InstallStandardFormats(FFormats);
+    FRecordTime = std::make_unique<TEngineTimer>(clock, 1000ms, [this] { recordtimeTimer(); });
+    FShowTimer = std::make_unique<TEngineTimer>(clock, 33ms, [this] { showtimerTimer(); });
+    FSilentTimer = std::make_unique<TEngineTimer>(clock, 1000ms, [this] { slienttimerTimer(); });
+    FShowTimer->SetEnabled(true);
+    SetControls({ecPlay, ecPause, ecStop, ecPause1, ecStop1, ecPlayVol}, false);
+    SetControls({ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput}, true);
+    FView.soundcheck = (settings.option.slientstop || settings.option.slientnew) ? scUn : scOff;
+    connect(&audio::events(), &audio::AudioEvents::captureLost, this,
+            [this](audio::HRECORD handle, const QString& reason) {
+                if (!FRecording || handle != FRecordChannel)
+                    return;
+                Stop(skFailure);
+                FHost.ShowError(StoppedByLostCaptureText(reason));
+            });
+}
+
+TRecorderEngine::~TRecorderEngine()
+{
+    Shutdown();
+    FShowTimer.reset();
+    FRecordTime.reset();
+    FSilentTimer.reset();
+}
+
+void TRecorderEngine::Shutdown()
+{
+    if (FRecording || FPlaying)
+        Stop(skSplit);  // finalize; nothing is opened on the way out
+}
+
+// ---- texts -------------------------------------------------------------------------------
+
+QString TRecorderEngine::SizeText(std::int64_t size)
+{
+    if (size < 1025)
+        return QString::number(size) + QStringLiteral("Bytes");
+    if (size <= 1048576)
+        return QString::number(size / 1024) + QStringLiteral("KB");
+    return QString::number(static_cast<double>(size) / 1048576.0, 'g', 15).left(4) + QStringLiteral("MB");
+}
+
+QString TRecorderEngine::TimeText(std::int64_t seconds)
+{
+    return twoDigits(seconds / 3600) + QLatin1Char(':') + twoDigits(seconds / 60 % 60) + QLatin1Char(':') +
+           twoDigits(seconds % 60);
+}
+
+QString TRecorderEngine::StoppedByWriteErrorText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Recording stopped: the file could not be written.") + QLatin1Char('\n') + path +
+           QLatin1Char('\n') + reason;
+}
+
+QString TRecorderEngine::StoppedByLostCaptureText(const QString& reason)
+{
+    return QStringLiteral("Recording stopped: the sound input was lost.") + QLatin1Char('\n') + reason;
+}
+
+void TRecorderEngine::SetText(QString TEngineView::*label, const QString& text)
+{
+    FView.*label = text;
+}
+
+void TRecorderEngine::SetControls(std::initializer_list<TEngineControl> controls, bool enabled)
+{
+    for (TEngineControl c : controls)
+        FView.enabled[c] = enabled;
+}
+
+void TRecorderEngine::Changed()
+{
+    FHost.EngineChanged();
+}
+
+std::int64_t TRecorderEngine::BytesWritten() const
+{
+    return FWriter ? FWriter->BytesWritten() : -1;
+}
+
+void TRecorderEngine::SetPlaying(bool playing, audio::HSTREAM stream)
+{
+    FPlaying = playing;
+    FPlayStream = stream;
+}
+
+// ---- Record ------------------------------------------------------------------------------
+
+void TRecorderEngine::btnrecordClick()
+{
+    FRequestedName = FSettings.fresh.name;
+    FCollisionCounter = 0;
+    StartRecording(FSettings.fresh.format, FSettings.fresh.name, FSettings.fresh.over, FSettings.fresh.namerule);
+}
+
+void TRecorderEngine::StartRecording(int format, const QString& name, bool overwrite, bool useRule)
+{
+    if (FRecording)
+        return;
+    try {
+        const TOptionSettings& o = FSettings.option;
+        if (FView.lname != FilePart(name)) {
+            FView.lname = FilePart(name);
+            FView.linfo = FormatDescription(format, o, FSettings.wma);
+        }
+        const QString folder = dirOf(o.output);
+        if (!QFileInfo(folder).isDir() && !EnsureFolder(folder))
+            throw gui::Exception(QStringLiteral("Cannot create ") + folder);
+
+        QString path = o.output + name;
+        if (useRule) {
+            const QString rule = BuildRuleName(FSettings, FFileCounter, FClock.now());
+            if (!rule.isEmpty()) {
+                path = o.output + rule;
+                FView.lname = FilePart(rule);
+            }
+        }
+        while (!overwrite && QFileInfo::exists(path)) {
+            const auto answer = FHost.AskOverwrite(FilePart(path) + QStringLiteral(" have existed. overwrite it?"));
+            if (answer == TEngineHost::anCancel) {
+                Stop(skUser);
+                Changed();
+                return;
+            }
+            if (answer == TEngineHost::anYes)
+                break;
+            ++FCollisionCounter;
+            path = o.output + o.prefixstring + QLatin1Char('-') + twoDigits(FCollisionCounter) + ExtensionOf(path);
+            FView.lname = FilePart(path);
+        }
+
+        AddToHistory(path);
+
+        FLastFile = path;
+        FRecordFormat = format;
+        if (FPlayStream)
+            audio::BASS_StreamFree(FPlayStream);
+        FPlayStream = 0;
+        FRecording = true;
+        FPlaying = false;
+        FPaused = false;
+        FRecordTime->SetEnabled(true);
+        ++FFileCounter;
+        FSilentSeconds = 0;
+        FElapsedSeconds = 0;
+        FEstimatedSize = 0;
+        FStarted = FSettings;
+
+        if (!StartFormat(path)) {
+            Changed();
+            return;
+        }
+        SetControls({ecPlay, ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput}, false);
+        SetControls({ecPause, ecStop, ecPause1, ecStop1}, true);
+        FView.lstatus = QStringLiteral("Recording");
+        Changed();
+    } catch (const gui::Exception& e) {
+        Changed();
+        FHost.ShowError(e.Message());
+    }
+}
+
+bool TRecorderEngine::StartFormat(const QString& path)
+{
+    // Back to Idle before any message, so no clock or rule runs behind the box.
+    auto fail = [this](const QString& message) {
+        FRecording = false;
+        FRecordTime->SetEnabled(false);
+        FSilentTimer->SetEnabled(false);
+        FCapture.reset();
+        FWriter.reset();
+        Changed();
+        FHost.ShowError(message);
+        return false;
+    };
+    FWriter = FFormats.Create(FRecordFormat, FStarted);
+    if (!FWriter)
+        return fail(QStringLiteral("Couldn't start recording!"));
+    if (!FWriter->Open(path))
+        return fail(FWriter->ErrorText());
+
+    auto capture = std::make_shared<TCaptureSnapshot>(*FWriter, FWriter->Target());
+    FCapture = capture;
+    PublishSwitches();
+    QPointer<TRecorderEngine> self(this);
+    auto proc = [capture, self](audio::HRECORD handle, const void* buffer, audio::DWORD length, void*) noexcept -> audio::BOOL {
+        TCaptureSnapshot& c = *capture;
+        if (c.failed.load(std::memory_order_relaxed))
+            return audio::kTrue;
+        const bool silenceRule = c.silenceStop.load(std::memory_order_relaxed) || c.silenceNew.load(std::memory_order_relaxed);
+        const bool activated = c.soundActivated.load(std::memory_order_relaxed);
+        if (silenceRule || activated) {
+            const audio::DWORD level = audio::BASS_ChannelGetLevel(handle);
+            const int left = static_cast<std::int16_t>(level & 0xFFFF);
+            const int right = static_cast<std::int16_t>(level >> 16);
+            const bool sound = std::abs(left) > kSoundThreshold || std::abs(right) > kSoundThreshold;
+            auto wish = [&](std::atomic<int>& last, bool silenceClock, bool on) {
+                if (last.exchange(on ? 1 : 0) == (on ? 1 : 0))
+                    return;
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, capture, silenceClock, on] {
+                        if (self && self->FCapture == capture)
+                            self->ApplyClockWish(silenceClock, on);
+                    },
+                    Qt::QueuedConnection);
+            };
+            if (silenceRule)
+                wish(c.silenceWish, true, !sound);
+            if (activated) {
+                wish(c.recordWish, false, sound);
+                if (!sound)
+                    return audio::kTrue;
+            }
+        }
+        const auto* in = static_cast<const std::uint8_t*>(buffer);
+        std::int64_t n = length;
+        const std::uint8_t* out = in;
+        if (c.converter.Active()) {
+            const auto need = static_cast<std::size_t>(c.converter.MaxOutput(length));
+            if (c.work.size() < need)
+                c.work.resize(need);
+            n = c.converter.Convert(c.work.data(), in, length);
+            out = c.work.data();
+        }
+        if (n > 0 && !c.writer.Write(out, n)) {
+            c.failed.store(true);
+            const QString reason = c.writer.ErrorText();
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, capture, reason] {
+                    if (self && self->FCapture == capture)
+                        self->CaptureFailed(reason);
+                },
+                Qt::QueuedConnection);
+        }
+        return audio::kTrue;
+    };
+    FRecordChannel = audio::BASS_RecordStart(44100, 2, 0, proc, nullptr);
+    if (!FRecordChannel) {
+        const QString text = FWriter->CaptureFailedText();
+        FWriter->Close();
+        return fail(text);
+    }
+    return true;
+}
+
+void TRecorderEngine::AddToHistory(const QString& path)
+{
+    gui::IniFile ini = SettingsFile();
+    const int count = ReadHistoryCount(ini);
+    for (int k = 1; k <= count; ++k)
+        if (ReadHistoryEntry(ini, k) == path)
+            return;
+    ini.WriteString(QStringLiteral("recordlist"), QString::number(count + 1), path);
+    ini.WriteInteger(QStringLiteral("recordnum"), QStringLiteral("number"), count + 1);
+}
+
+// ---- Stop, Pause -------------------------------------------------------------------------
+
+void TRecorderEngine::btnstopClick()
+{
+    Stop(skUser);
+    Changed();
+}
+
+void TRecorderEngine::Stop(TStopKind kind)
+{
+    FRecordTime->SetEnabled(false);
+    FSilentTimer->SetEnabled(false);
+    FSilentSeconds = 0;
+    FPaused = false;
+    if (FRecording) {
+        FRecording = false;
+        audio::BASS_ChannelStop(FRecordChannel);
+        FRecordChannel = 0;
+        FCapture.reset();
+        bool closed = true;
+        QString reason;
+        if (FWriter) {
+            closed = FWriter->Close();
+            reason = FWriter->ErrorText();
+            FWriter.reset();
+        }
+        SetControls({ecPlayVol, ecStop, ecPause, ecStop1, ecPause1}, false);
+        SetControls({ecPlay, ecRecord, ecOption, ecRecord1, ecOption1, ecNew, ecNew1, ecWiz1, ecWiz, ecOutput}, true);
+        FView.lstatus = QStringLiteral("Stop Recording");
+        if (!closed && kind != skFailure) {
+            Changed();
+            FHost.ShowError(StoppedByWriteErrorText(FLastFile, reason));
+        }
+        if (FSettings.option.outputfolder && kind != skSplit)
+            FHost.OpenFolder(FSettings.option.output);
+    }
+    if (FPlaying) {
+        FPlaying = false;
+        FHost.StopPlayback();
+    }
+    FHost.ClearSpectrum();
+}
+
+void TRecorderEngine::btnpauseClick()
+{
+    if (FRecording) {
+        if (FPaused) {
+            FRecordTime->SetEnabled(true);
+            audio::BASS_ChannelPlay(FRecordChannel, audio::kFalse);
+            FView.lstatus = QStringLiteral("Recording");
+            FPaused = false;
+            // The gate hands its clock states over afresh.
+            if (FCapture) {
+                FCapture->silenceWish.store(-1);
+                FCapture->recordWish.store(-1);
+            }
+        } else {
+            FRecordTime->SetEnabled(false);
+            FSilentTimer->SetEnabled(false);
+            audio::BASS_ChannelPause(FRecordChannel);
+            FPaused = true;
+            FView.lstatus = QStringLiteral("Pause Recording");
+        }
+    } else if (FPlaying) {
+        if (FPaused) {
+            FRecordTime->SetEnabled(true);
+            audio::BASS_ChannelPlay(FPlayStream, audio::kFalse);
+            FView.lstatus = QStringLiteral("Playing");
+            FPaused = false;
+        } else {
+            FRecordTime->SetEnabled(false);
+            audio::BASS_ChannelPause(FPlayStream);
+            FPaused = true;
+            FView.lstatus = QStringLiteral("Pause Playing");
+        }
+    }
+    Changed();
+}
+
+// ---- switches ----------------------------------------------------------------------------
+
+void TRecorderEngine::soundcheckOn()
+{
+    FView.soundcheck = scOn;
+    if (FSettings.option.slientstop || FSettings.option.slientnew) {
+        FView.soundcheck = scUn;
+        PublishSwitches();
+        Changed();
+        FHost.ShowInformation(QStringLiteral("During slient track split,sound data active mode can not use "));
+        return;
+    }
+    PublishSwitches();
+    Changed();
+}
+
+void TRecorderEngine::soundcheckOff()
+{
+    FView.soundcheck = scOff;
+    PublishSwitches();
+    Changed();
+}
+
+void TRecorderEngine::SetSoundcheck(TSoundcheckState state)
+{
+    FView.soundcheck = state;
+    PublishSwitches();
+    Changed();
+}
+
+void TRecorderEngine::SwitchesChanged()
+{
+    PublishSwitches();
+}
+
+void TRecorderEngine::PublishSwitches()
+{
+    if (!FCapture)
+        return;
+    const bool silence = FSettings.option.slientstop || FSettings.option.slientnew;
+    const bool activated = FView.soundcheck == scOn;
+    FCapture->silenceStop.store(FSettings.option.slientstop);
+    FCapture->silenceNew.store(FSettings.option.slientnew);
+    FCapture->soundActivated.store(activated);
+    if (!silence) {
+        FSilentTimer->SetEnabled(false);
+        FSilentSeconds = 0;
+        FCapture->silenceWish.store(-1);
+    }
+    if (!activated) {
+        FCapture->recordWish.store(-1);
+        if (FRecording && !FPaused)
+            FRecordTime->SetEnabled(true);
+    }
+}
+
+void TRecorderEngine::ApplyClockWish(bool silenceClock, bool on)
+{
+    // A late hand-over must not restart a clock of a paused or stopped recording.
+    if (!FRecording || FPaused)
+        return;
+    if (silenceClock) {
+        if (!on)
+            FSilentSeconds = 0;  // one unbroken stretch of silence counts
+        FSilentTimer->SetEnabled(on);
+    } else {
+        FRecordTime->SetEnabled(on);
+    }
+}
+
+void TRecorderEngine::CaptureFailed(const QString& reason)
+{
+    if (!FRecording)
+        return;
+    const QString path = FLastFile;
+    Stop(skFailure);
+    Changed();
+    FHost.ShowError(StoppedByWriteErrorText(path, reason));
+}
+
+// ---- clocks ------------------------------------------------------------------------------
+
+void TRecorderEngine::recordtimeTimer()
+{
+    if (!FRecording)
+        return;
+    ++FElapsedSeconds;
+    FView.ltime = TimeText(FElapsedSeconds);
+    FEstimatedSize = recorder::EstimatedSize(FRecordFormat, FElapsedSeconds, FStarted);
+    FView.lsize = SizeText(FEstimatedSize);
+    if (FWriter) {
+        FWriter->Tick();
+        if (FWriter->NearLimit()) {
+            SplitRecording();
+            return;
+        }
+    }
+    Changed();
+}
+
+void TRecorderEngine::showtimerTimer()
+{
+    if (!FRecording)
+        return;
+    const TOptionSettings& o = FSettings.option;
+    const int limit = SecondsValue(o.stopvalue);
+    if (limit < 0 || FElapsedSeconds <= limit)
+        return;
+    if (o.newfile) {
+        SplitRecording();
+        return;
+    }
+    if (o.stop) {
+        Stop(skUser);
+        Changed();
+    }
+}
+
+void TRecorderEngine::slienttimerTimer()
+{
+    if (!FRecording || FPaused)
+        return;
+    ++FSilentSeconds;
+    const int limit = SecondsValue(FSettings.option.slientvalue);
+    if (limit < 0 || FSilentSeconds != limit)
+        return;
+    FSilentTimer->SetEnabled(false);
+    FSilentSeconds = 0;
+    if (FSettings.option.slientnew) {
+        SplitRecording();
+        return;
+    }
+    Stop(skUser);
+    Changed();
+}
+
+QString TRecorderEngine::SplitName() const
+{
+    const QString file = FilePart(FRequestedName);
+    return file.left(std::max<int>(0, static_cast<int>(file.size()) - 4)) + QLatin1Char('-') +
+           twoDigits(FFileCounter - 1) + ExtensionOf(FRequestedName);
+}
+
+void TRecorderEngine::SplitRecording()
+{
+    Stop(skSplit);
+    StartRecording(FRecordFormat, SplitName(), false, false);
+}
+
+} // namespace recorder

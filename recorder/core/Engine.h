@@ -1,0 +1,166 @@
+#pragma once
+// The recorder's engine on the GUI thread: Record turns into an output file with a unique
+// name, the capture is gated, converted and written on the capture thread, the record and
+// silence clocks drive the after-time and after-silence rules, Pause and Stop finalize.
+// The main window binds the texts and switches it publishes and answers its questions.
+#include "platform/audio/Bass.h"
+#include "platform/gui/core/Clock.h"
+#include "recorder/core/EngineTimer.h"
+#include "recorder/core/RecordFormat.h"
+#include "recorder/core/RecorderSettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace recorder {
+
+// The main-window controls the engine switches on and off at start and Stop.
+enum TEngineControl : std::uint8_t {
+    ecPlay, ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput,
+    ecPause, ecStop, ecPause1, ecStop1, ecPlayVol
+};
+
+// The sound-activated switch `soundcheck`: on, off, or greyed out while a silence rule is on.
+enum TSoundcheckState : std::uint8_t { scOn, scOff, scUn };
+
+// What the engine shows: the main window's labels and the enabled state of its controls.
+struct TEngineView {
+    QString lname;
+    QString linfo;
+    QString lsize;
+    QString ltime;
+    QString lstatus;
+    std::map<TEngineControl, bool> enabled;
+    TSoundcheckState soundcheck = scOff;
+
+    bool Enabled(TEngineControl c) const
+    {
+        const auto it = enabled.find(c);
+        return it != enabled.end() && it->second;
+    }
+};
+
+// The main window's side: questions, messages and the few things it does for the engine.
+class TEngineHost {
+public:
+    enum TAnswer : std::uint8_t { anYes, anNo, anCancel };
+    virtual ~TEngineHost() = default;
+    // Something in View() changed.
+    virtual void EngineChanged() {}
+    // The overwrite prompt (Yes, No, Cancel).
+    virtual TAnswer AskOverwrite(const QString& text) = 0;
+    virtual void ShowError(const QString& text) = 0;
+    virtual void ShowInformation(const QString& text) = 0;
+    // Opens a folder in the desktop's file manager.
+    virtual void OpenFolder(const QString& folder) = 0;
+    // Stop while playing, and Pause of a playback.
+    virtual void StopPlayback() {}
+    virtual void ClearSpectrum() {}
+};
+
+// What the capture thread reads: fixed at Record, apart from the switches the user may flip
+// during a recording, which the GUI thread publishes atomically.
+struct TCaptureSnapshot;
+
+class TRecorderEngine final : public QObject {
+public:
+    TRecorderEngine(TRecorderSettings& settings, TEngineHost& host, gui::Clock& clock = gui::Clock::system(),
+                    QObject* parent = nullptr);
+    ~TRecorderEngine() override;
+
+    // Commands (GUI thread).
+    void btnrecordClick();
+    void StartRecording(int format, const QString& name, bool overwrite, bool useRule);
+    void btnstopClick();
+    void btnpauseClick();
+    // The user turned `soundcheck` on or off.
+    void soundcheckOn();
+    void soundcheckOff();
+    // The options dialog sets the switch (scUn while a silence rule is on, else scOff).
+    void SetSoundcheck(TSoundcheckState state);
+    // The settings' silence switches changed (options dialog): the capture sees it at once.
+    void SwitchesChanged();
+    // SIGTERM, SIGINT, closing the window: stop and finalize.
+    void Shutdown();
+
+    // The clocks' ticks (public for the window's own timer wiring and for tests).
+    void recordtimeTimer();
+    void showtimerTimer();
+    void slienttimerTimer();
+
+    // State.
+    const TEngineView& View() const { return FView; }
+    bool Recording() const { return FRecording; }
+    bool Paused() const { return FPaused; }
+    bool Playing() const { return FPlaying; }
+    void SetPlaying(bool playing, audio::HSTREAM stream = 0);
+    bool RecordClockOn() const { return FRecordTime->Enabled(); }
+    bool SilenceClockOn() const { return FSilentTimer->Enabled(); }
+    std::int64_t ElapsedSeconds() const { return FElapsedSeconds; }
+    std::int64_t EstimatedSize() const { return FEstimatedSize; }
+    int SilentSeconds() const { return FSilentSeconds; }
+    int FileCounter() const { return FFileCounter; }
+    QString LastFile() const { return FLastFile; }
+    audio::HRECORD RecordChannel() const { return FRecordChannel; }
+    TFormatRegistry& Formats() { return FFormats; }
+    TRecorderSettings& Settings() { return FSettings; }
+    // Bytes the running recording's writer accepted so far (-1 when it does not count them).
+    std::int64_t BytesWritten() const;
+
+    // Texts.
+    static QString SizeText(std::int64_t size);
+    static QString TimeText(std::int64_t seconds);
+    static QString StoppedByWriteErrorText(const QString& path, const QString& reason);
+    static QString StoppedByLostCaptureText(const QString& reason);
+
+private:
+    enum TStopKind : std::uint8_t { skUser, skSplit, skFailure };
+    void Stop(TStopKind kind);
+    void SplitRecording();
+    QString SplitName() const;
+    bool StartFormat(const QString& path);
+    void AddToHistory(const QString& path);
+    void SetText(QString TEngineView::*label, const QString& text);
+    void SetControls(std::initializer_list<TEngineControl> controls, bool enabled);
+    void Changed();
+    void PublishSwitches();
+    // Capture thread hand-overs, run on the GUI thread.
+    void ApplyClockWish(bool silenceClock, bool on);
+    void CaptureFailed(const QString& reason);
+
+    TRecorderSettings& FSettings;
+    TEngineHost& FHost;
+    gui::Clock& FClock;
+    TFormatRegistry FFormats;
+    TEngineView FView;
+
+    std::unique_ptr<TEngineTimer> FRecordTime;
+    std::unique_ptr<TEngineTimer> FShowTimer;
+    std::unique_ptr<TEngineTimer> FSilentTimer;
+
+    // The recording in progress.
+    TRecorderSettings FStarted;  // settings at Record
+    std::unique_ptr<TRecordWriter> FWriter;
+    std::shared_ptr<TCaptureSnapshot> FCapture;
+    audio::HRECORD FRecordChannel = 0;
+    audio::HSTREAM FPlayStream = 0;
+
+    QString FRequestedName;
+    int FRecordFormat = rfMp3;
+    int FCollisionCounter = 0;
+    std::int64_t FElapsedSeconds = 0;
+    std::int64_t FEstimatedSize = 0;
+    int FSilentSeconds = 0;
+    int FFileCounter = 1;
+    bool FRecording = false;
+    bool FPlaying = false;
+    bool FPaused = false;
+    QString FLastFile;
+};
+
+} // namespace recorder

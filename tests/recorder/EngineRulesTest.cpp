@@ -1,0 +1,538 @@
+// The engine's rules on the fake sound backend in virtual time: names, the overwrite prompt,
+// the after-time and after-silence rules, pause, the sound-activated switch and failures.
+#include "recorder/core/Engine.h"
+#include "recorder/core/Settings.h"
+#include "recorder/core/WavFile.h"
+#include "recorder/core/WavWriter.h"
+
+#include "platform/audio/FakeBackend.h"
+#include "tests/support/Sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace recorder;
+using namespace std::chrono_literals;
+
+namespace {
+
+class TestHost final : public TEngineHost {
+public:
+    std::deque<TAnswer> answers;
+    QStringList asked, errors, infos, opened;
+    int stopPlayback = 0;
+
+    TAnswer AskOverwrite(const QString& text) override
+    {
+        asked << text;
+        if (answers.empty())
+            return anCancel;
+        const TAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void ShowError(const QString& text) override { errors << text; }
+    void ShowInformation(const QString& text) override { infos << text; }
+    void OpenFolder(const QString& folder) override { opened << folder; }
+    void StopPlayback() override { ++stopPlayback; }
+};
+
+} // namespace
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+std::uint32_t u32At(const QByteArray& b, int at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
+    return v;
+}
+
+class EngineRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<audio::FakeBackend>(clock);
+        fake = backend.get();
+        audio::setBackend(std::move(backend));
+        ASSERT_TRUE(audio::BASS_RecordInit(0));
+        fake->setSignal(audio::fakeSine(1000, 0.5));
+        out = testsupport::makeTempDir() + QStringLiteral("/out/");
+        settings.option.output = out;
+        settings.option.wavchannel = 1;  // 16-bit stereo 44100: the capture as it comes
+        settings.fresh.format = rfWav;
+        settings.fresh.name = QStringLiteral("rectest.wav");
+        QFile::remove(SettingsFileName());
+        engine = std::make_unique<TRecorderEngine>(settings, host, clock);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        audio::setBackend(std::make_unique<audio::FakeBackend>());
+    }
+
+    void run(std::chrono::milliseconds d) { clock.advance(d); }
+    QStringList history()
+    {
+        const gui::IniFile ini = SettingsFile();
+        QStringList h;
+        for (int k = 1; k <= ReadHistoryCount(ini); ++k)
+            h << QFileInfo(ReadHistoryEntry(ini, k)).fileName();
+        return h;
+    }
+    // Header sizes equal the file's, and the data is the expected number of bytes.
+    void expectFinalized(const QString& name, std::int64_t dataBytes = -1)
+    {
+        QFile f(out + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray h = f.read(44);
+        ASSERT_EQ(h.size(), 44);
+        EXPECT_EQ(u32At(h, 4), f.size() - 8) << name.toStdString();
+        EXPECT_EQ(u32At(h, 40), f.size() - 44) << name.toStdString();
+        if (dataBytes >= 0) {
+            EXPECT_EQ(f.size() - 44, dataBytes) << name.toStdString();
+        }
+    }
+    QStringList files() { return QDir(out).entryList(QDir::Files, QDir::Name); }
+
+    gui::VirtualClock clock;
+    audio::FakeBackend* fake = nullptr;
+    TRecorderSettings settings;
+    TestHost host;
+    std::unique_ptr<TRecorderEngine> engine;
+    QString out;
+};
+
+} // namespace
+
+TEST_F(EngineRules, RecordWritesTheCaptureAndStopFinalizes)
+{
+    engine->btnrecordClick();
+    ASSERT_TRUE(engine->Recording());
+    const TEngineView& v = engine->View();
+    EXPECT_EQ(v.lstatus, QStringLiteral("Recording"));
+    EXPECT_EQ(v.lname, QStringLiteral("rectest.wav"));
+    EXPECT_EQ(v.linfo, QStringLiteral("WAV, 16bit 44100Hz STEREO"));
+    for (auto c : {ecPlay, ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput})
+        EXPECT_FALSE(v.Enabled(c)) << int(c);
+    for (auto c : {ecPause, ecStop, ecPause1, ecStop1})
+        EXPECT_TRUE(v.Enabled(c)) << int(c);
+
+    run(3050ms);
+    EXPECT_EQ(engine->ElapsedSeconds(), 3);
+    EXPECT_EQ(v.ltime, QStringLiteral("00:00:03"));
+    EXPECT_EQ(v.lsize, QStringLiteral("516KB"));  // 3 x 176400 bytes
+    // The header already covers what was written by the last tick.
+    {
+        QFile f(out + QStringLiteral("rectest.wav"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const std::uint32_t covered = u32At(f.read(44), 40);
+        EXPECT_GE(covered, 2u * 176400);
+        EXPECT_LE(covered, static_cast<std::uint32_t>(f.size() - 44));
+    }
+    engine->btnstopClick();
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_EQ(v.lstatus, QStringLiteral("Stop Recording"));
+    for (auto c : {ecPlay, ecRecord, ecOption, ecRecord1, ecOption1, ecNew, ecNew1, ecWiz1, ecWiz, ecOutput})
+        EXPECT_TRUE(v.Enabled(c)) << int(c);
+    for (auto c : {ecPlayVol, ecStop, ecPause, ecStop1, ecPause1})
+        EXPECT_FALSE(v.Enabled(c)) << int(c);
+    EXPECT_FALSE(engine->RecordClockOn());
+    expectFinalized(QStringLiteral("rectest.wav"), 30 * 4410 * 4);
+    EXPECT_EQ(history(), QStringList{QStringLiteral("rectest.wav")});
+    EXPECT_EQ(host.opened, QStringList{out});
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EngineRules, ConvertsToTheChosenWavFormat)
+{
+    settings.option.wavhz = 2;       // 22050
+    settings.option.wavbit = 0;      // 8
+    settings.option.wavchannel = 0;  // mono
+    engine->btnrecordClick();
+    run(2050ms);
+    engine->btnstopClick();
+    expectFinalized(QStringLiteral("rectest.wav"), 2 * 22050);
+    TWAVfile h;
+    ASSERT_TRUE(h.LoadWavFile(out + QStringLiteral("rectest.wav")));
+    EXPECT_EQ(h.SampleRate, 22050);
+    EXPECT_EQ(h.BitsPerSample, 8);
+    EXPECT_EQ(h.Channels, 1);
+    EXPECT_DOUBLE_EQ(h.Duration(), 2.0);
+}
+
+TEST_F(EngineRules, RuleNamesCountEveryStartedFile)
+{
+    settings.fresh.namerule = true;
+    for (const char* expected : {"rectest-01.wav", "rectest-02.wav", "rectest-03.wav"}) {
+        engine->btnrecordClick();
+        EXPECT_EQ(engine->View().lname, QString::fromUtf8(expected));
+        run(150ms);
+        engine->btnstopClick();
+    }
+    EXPECT_EQ(files(), (QStringList{"rectest-01.wav", "rectest-02.wav", "rectest-03.wav"}));
+    // Without any part the rule makes no name and the dialog's name is used.
+    settings.option.prefix = false;
+    settings.option.number = false;
+    engine->btnrecordClick();
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest.wav"));
+    engine->btnstopClick();
+}
+
+namespace {
+struct PromptRow {
+    const char* name;
+    std::vector<TEngineHost::TAnswer> answers;
+    QStringList prompted;
+    const char* recorded;  // "" = nothing recorded
+};
+} // namespace
+
+class CollisionLoop : public EngineRules, public ::testing::WithParamInterface<PromptRow> {};
+
+TEST_P(CollisionLoop, AnswersDecideTheFile)
+{
+    const PromptRow& r = GetParam();
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const char* existing : {"rectest.wav", "rectest-01.wav"}) {
+        QFile f(out + QString::fromUtf8(existing));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    host.answers.assign(r.answers.begin(), r.answers.end());
+    engine->btnrecordClick();
+    EXPECT_EQ(host.asked, r.prompted);
+    EXPECT_EQ(engine->Recording(), *r.recorded != 0);
+    run(250ms);
+    engine->btnstopClick();
+    if (*r.recorded) {
+        expectFinalized(QString::fromUtf8(r.recorded));
+        EXPECT_EQ(history(), QStringList{QString::fromUtf8(r.recorded)});
+        EXPECT_EQ(engine->View().lname, QString::fromUtf8(r.recorded));
+    } else {
+        EXPECT_TRUE(history().isEmpty());
+        EXPECT_EQ(QFileInfo(out + QStringLiteral("rectest.wav")).size(), 3);
+        EXPECT_TRUE(host.opened.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CollisionLoop,
+    ::testing::Values(
+        PromptRow{"yes", {TEngineHost::anYes}, {"rectest.wav have existed. overwrite it?"}, "rectest.wav"},
+        PromptRow{"no_then_yes",
+                  {TEngineHost::anNo, TEngineHost::anYes},
+                  {"rectest.wav have existed. overwrite it?", "rectest-01.wav have existed. overwrite it?"},
+                  "rectest-01.wav"},
+        PromptRow{"no_twice",
+                  {TEngineHost::anNo, TEngineHost::anNo},
+                  {"rectest.wav have existed. overwrite it?", "rectest-01.wav have existed. overwrite it?"},
+                  "rectest-02.wav"},
+        PromptRow{"cancel", {TEngineHost::anCancel}, {"rectest.wav have existed. overwrite it?"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineRules, OverwrittenRecordingsAreListedOnce)
+{
+    settings.fresh.over = true;
+    for (int i = 0; i < 3; ++i) {
+        engine->btnrecordClick();
+        run(150ms);
+        engine->btnstopClick();
+    }
+    EXPECT_EQ(history(), QStringList{QStringLiteral("rectest.wav")});
+    // Only entries up to the count are looked at: after Clear List the path is new again.
+    gui::IniFile ini = SettingsFile();
+    ClearHistory(ini);
+    engine->btnrecordClick();
+    engine->btnstopClick();
+    EXPECT_EQ(history(), QStringList{QStringLiteral("rectest.wav")});
+    EXPECT_EQ(ReadHistoryCount(SettingsFile()), 1);
+}
+
+TEST_F(EngineRules, AfterTimeSplitsAtThe61stSecond)
+{
+    settings.option.newfile = true;
+    settings.option.stopvalue = QStringLiteral("60");
+    engine->btnrecordClick();
+    run(60900ms);
+    EXPECT_EQ(engine->ElapsedSeconds(), 60);
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest.wav"));
+    run(200ms);
+    EXPECT_TRUE(engine->Recording());
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest-01.wav"));
+    EXPECT_EQ(engine->View().lname, QStringLiteral("rectest-01.wav"));
+    EXPECT_EQ(engine->ElapsedSeconds(), 0);
+    EXPECT_EQ(engine->FileCounter(), 3);
+    run(61s);
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest-02.wav"));
+    engine->btnstopClick();
+    EXPECT_EQ(history(), (QStringList{"rectest.wav", "rectest-01.wav", "rectest-02.wav"}));
+    expectFinalized(QStringLiteral("rectest.wav"));
+    expectFinalized(QStringLiteral("rectest-01.wav"));
+    TWAVfile first;
+    ASSERT_TRUE(first.LoadWavFile(out + QStringLiteral("rectest.wav")));
+    EXPECT_NEAR(first.Duration(), 61.0, 0.11);
+    // The folder opens at the user's Stop only, not inside a split.
+    EXPECT_EQ(host.opened, QStringList{out});
+}
+
+TEST_F(EngineRules, AfterTimeStopEndsTheRecording)
+{
+    settings.option.stop = true;
+    settings.option.stopvalue = QStringLiteral("5");
+    engine->btnrecordClick();
+    run(5900ms);
+    EXPECT_TRUE(engine->Recording());
+    run(200ms);
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_EQ(engine->View().lstatus, QStringLiteral("Stop Recording"));
+    EXPECT_EQ(host.opened, QStringList{out});
+    run(10s);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("rectest.wav")});
+}
+
+TEST_F(EngineRules, SilenceNewSplitsAfterAnUnbrokenStretch)
+{
+    settings.option.slientnew = true;
+    settings.option.slientvalue = QStringLiteral("10");
+    // 2 s sound, 6 s silence, 1 s sound, 12 s silence: a running total would split at 12 s.
+    fake->setSignal(audio::fakeStretches({{88200, 0.5}, {264600, 0.0}, {44100, 0.5}, {529200, 0.0}}));
+    engine->btnrecordClick();
+    run(7500ms);
+    EXPECT_TRUE(engine->SilenceClockOn());
+    EXPECT_EQ(engine->SilentSeconds(), 5);
+    run(1000ms);  // sound again: the clock stops and its count starts afresh
+    EXPECT_FALSE(engine->SilenceClockOn());
+    EXPECT_EQ(engine->SilentSeconds(), 0);
+    run(10s);
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest.wav"));
+    run(1s);  // the tenth silent second since 9.1 s
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest-01.wav"));
+    EXPECT_TRUE(engine->Recording());
+    engine->btnstopClick();
+    EXPECT_EQ(history(), (QStringList{"rectest.wav", "rectest-01.wav"}));
+}
+
+TEST_F(EngineRules, SilenceStopStopsAndStopDuringSilenceNeverRestarts)
+{
+    fake->setSignal(audio::fakeSilence());
+    settings.option.slientstop = true;
+    settings.option.slientvalue = QStringLiteral("3");
+    engine->btnrecordClick();
+    run(4200ms);
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_EQ(host.opened, QStringList{out});
+
+    settings.option.slientstop = false;
+    settings.option.slientnew = true;
+    settings.option.slientvalue = QStringLiteral("10");
+    settings.fresh.name = QStringLiteral("second.wav");
+    engine->btnrecordClick();
+    run(5s);
+    EXPECT_TRUE(engine->SilenceClockOn());
+    engine->btnstopClick();
+    EXPECT_FALSE(engine->SilenceClockOn());
+    EXPECT_EQ(engine->SilentSeconds(), 0);
+    run(30s);
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_EQ(files(), (QStringList{"rectest.wav", "second.wav"}));
+}
+
+TEST_F(EngineRules, SilenceValuesThatNeverFire)
+{
+    fake->setSignal(audio::fakeSilence());
+    settings.option.slientnew = true;
+    settings.option.slientvalue = QStringLiteral("0");
+    engine->btnrecordClick();
+    run(5s);
+    settings.option.slientvalue = QStringLiteral("3");  // lowered below the seconds counted
+    run(20s);
+    settings.option.slientvalue = QStringLiteral("x1");  // not a number: as if empty
+    run(5s);
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest.wav"));
+    engine->btnstopClick();
+}
+
+TEST_F(EngineRules, PauseStopsBothClocksAndResumeGoesOn)
+{
+    fake->setSignal(audio::fakeSilence());
+    settings.option.slientnew = true;
+    settings.option.slientvalue = QStringLiteral("10");
+    engine->btnrecordClick();
+    run(3050ms);
+    const std::int64_t before = engine->BytesWritten();
+    engine->btnpauseClick();
+    EXPECT_TRUE(engine->Paused());
+    EXPECT_EQ(engine->View().lstatus, QStringLiteral("Pause Recording"));
+    EXPECT_FALSE(engine->RecordClockOn());
+    EXPECT_FALSE(engine->SilenceClockOn());
+    run(30s);  // silence while paused never fires the rule
+    EXPECT_EQ(engine->ElapsedSeconds(), 3);
+    EXPECT_EQ(engine->BytesWritten(), before);
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest.wav"));
+    engine->btnpauseClick();
+    EXPECT_FALSE(engine->Paused());
+    EXPECT_EQ(engine->View().lstatus, QStringLiteral("Recording"));
+    run(2s);
+    EXPECT_EQ(engine->ElapsedSeconds(), 5);
+    EXPECT_GT(engine->BytesWritten(), before);
+    EXPECT_TRUE(engine->SilenceClockOn());
+    // Stop clears the paused flag: the next recording pauses with one press.
+    engine->btnpauseClick();
+    engine->btnstopClick();
+    EXPECT_FALSE(engine->Paused());
+    settings.fresh.name = QStringLiteral("next.wav");
+    engine->btnrecordClick();
+    engine->btnpauseClick();
+    EXPECT_TRUE(engine->Paused());
+    engine->btnstopClick();
+}
+
+TEST_F(EngineRules, SoundActivatedModeAndItsRefusal)
+{
+    settings.option.slientstop = true;
+    engine->soundcheckOn();
+    EXPECT_EQ(engine->View().soundcheck, scUn);
+    EXPECT_EQ(host.infos, QStringList{QStringLiteral("During slient track split,sound data active mode can not use ")});
+    settings.option.slientstop = false;
+    engine->soundcheckOn();
+    EXPECT_EQ(engine->View().soundcheck, scOn);
+    EXPECT_EQ(host.infos.size(), 1);
+
+    // 2.5 s of sound, 3 s of silence, 2.5 s of sound: silent buffers are dropped and the clock
+    // runs only with sound (the switches fall between its ticks, so their order is fixed).
+    fake->setSignal(audio::fakeStretches({{110250, 0.5}, {132300, 0.0}, {110250, 0.5}, {441000, 0.0}}));
+    engine->btnrecordClick();
+    run(4s);
+    EXPECT_FALSE(engine->RecordClockOn());
+    EXPECT_EQ(engine->ElapsedSeconds(), 2);
+    run(5s);
+    EXPECT_EQ(engine->ElapsedSeconds(), 4);
+    EXPECT_FALSE(engine->RecordClockOn());
+    engine->btnstopClick();
+    expectFinalized(QStringLiteral("rectest.wav"), 5 * 176400);
+}
+
+TEST_F(EngineRules, TextsOfSizeAndTime)
+{
+    struct Row { std::int64_t size; const char* text; };
+    const Row sizes[] = {{0, "0Bytes"},        {1024, "1024Bytes"},     {1025, "1KB"},
+                         {1048576, "1024KB"},  {1048577, "1.00MB"},     {2097152, "2MB"},
+                         {1572864, "1.5MB"},   {105119744, "100.MB"},   {1073741824, "1024MB"}};
+    for (const Row& r : sizes)
+        EXPECT_EQ(TRecorderEngine::SizeText(r.size), QString::fromUtf8(r.text)) << r.size;
+    EXPECT_EQ(TRecorderEngine::TimeText(0), QStringLiteral("00:00:00"));
+    EXPECT_EQ(TRecorderEngine::TimeText(3661), QStringLiteral("01:01:01"));
+    EXPECT_EQ(TRecorderEngine::TimeText(90000), QStringLiteral("25:00:00"));
+}
+
+TEST_F(EngineRules, FailedStartsReturnToIdleWithTheirMessage)
+{
+    // Output folder that cannot be made.
+    settings.option.output = out + QStringLiteral("a/b/");
+    engine->btnrecordClick();
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_EQ(host.errors.value(0), QStringLiteral("Cannot create ") + out + QStringLiteral("a/b"));
+    settings.option.output = out;
+
+    // WAV file that cannot be created.
+    settings.fresh.name = QStringLiteral("missing/x.wav");
+    engine->btnrecordClick();
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_FALSE(engine->RecordClockOn());
+    EXPECT_EQ(host.errors.value(1), FileInUseText(out + QStringLiteral("missing/x.wav")));
+
+    // Capture that does not start.
+    settings.fresh.name = QStringLiteral("rectest.wav");
+    fake->setFailRecordStart(true);
+    engine->btnrecordClick();
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_FALSE(engine->RecordClockOn());
+    EXPECT_EQ(host.errors.value(2), QStringLiteral("Couldn't start recording!"));
+    EXPECT_TRUE(engine->View().Enabled(ecRecord));
+    run(3s);
+    EXPECT_EQ(engine->ElapsedSeconds(), 0);
+    EXPECT_EQ(host.errors.size(), 3);
+}
+
+namespace {
+// A WAV writer whose disk fills up after a number of bytes.
+class FillingWriter final : public TRecordWriter {
+public:
+    FillingWriter(const TOptionSettings& o, std::int64_t room) : FWav(o), FRoom(room) {}
+    bool Open(const QString& path) override { return FWav.Open(path); }
+    TPcmFormat Target() const override { return FWav.Target(); }
+    bool Write(const std::uint8_t* data, std::int64_t length) noexcept override
+    {
+        if (FWav.BytesWritten() + length > FRoom) {
+            FError = QStringLiteral("No space left on device");
+            return false;
+        }
+        return FWav.Write(data, length);
+    }
+    bool Close() override { return FWav.Close(); }
+    void Tick() override { FWav.Tick(); }
+    std::int64_t BytesWritten() const override { return FWav.BytesWritten(); }
+
+private:
+    TWavRecordWriter FWav;
+    std::int64_t FRoom;
+};
+} // namespace
+
+TEST_F(EngineRules, WriteFailureStopsWithOneMessageAndAValidFile)
+{
+    engine->Formats().Register(rfWav, [](const TRecorderSettings& s) -> std::unique_ptr<TRecordWriter> {
+        return std::make_unique<FillingWriter>(s.option, 10 * 17640);
+    });
+    engine->btnrecordClick();
+    run(3s);
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_EQ(host.errors, QStringList{TRecorderEngine::StoppedByWriteErrorText(out + QStringLiteral("rectest.wav"),
+                                                                                QStringLiteral("No space left on device"))});
+    expectFinalized(QStringLiteral("rectest.wav"), 10 * 17640);
+    EXPECT_FALSE(engine->RecordClockOn());
+}
+
+TEST_F(EngineRules, LostCaptureStopsWithOneMessageAndAValidFile)
+{
+    engine->btnrecordClick();
+    run(1050ms);
+    fake->loseServer();
+    run(100ms);
+    EXPECT_FALSE(engine->Recording());
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].startsWith(QStringLiteral("Recording stopped: the sound input was lost.")));
+    expectFinalized(QStringLiteral("rectest.wav"));
+}
+
+TEST_F(EngineRules, WavNearTheSizeLimitGoesOnInANewFile)
+{
+    engine->Formats().Register(rfWav, [](const TRecorderSettings& s) -> std::unique_ptr<TRecordWriter> {
+        auto w = std::make_unique<TWavRecordWriter>(s.option);
+        w->Writer().SetMaxData(14 * 176400);  // four seconds before the ten-second margin
+        return w;
+    });
+    engine->btnrecordClick();
+    run(4500ms);
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest.wav"));
+    run(1s);  // the fifth tick finds less than ten seconds of room
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest-01.wav"));
+    EXPECT_TRUE(engine->Recording());
+    engine->btnstopClick();
+    expectFinalized(QStringLiteral("rectest.wav"));
+    EXPECT_EQ(history(), (QStringList{"rectest.wav", "rectest-01.wav"}));
+    EXPECT_EQ(host.opened, QStringList{out});
+}
