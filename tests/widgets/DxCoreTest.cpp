@@ -49,8 +49,9 @@ TEST(DxGradient, DitherStaysInTheFirstStripAndRepeatsEvery16)
                 }
         }
         // Top-to-bottom bands redraw their own first rows, which hides most of the dither there.
-        if (style == 0)
+        if (style == 0) {
             EXPECT_TRUE(differs);
+        }
     }
     // One colour or an empty size divides by nothing.
     EXPECT_EQ(MakeGradientBitmap(5, 5, gui::clRed, true, 1, 1, gui::clBlue).pixel(4, 4), qRgb(255, 0, 0));
