@@ -62,6 +62,18 @@ function(mureld_add_library name)
   endif()
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    # When a globbed folder gains a header, moc's cached state does not notice: start it afresh.
+    string(REPLACE ";" "\n" source_list "${ARG_SOURCES}")
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+    set(old_list "")
+    if(EXISTS ${list_file})
+      file(READ ${list_file} old_list)
+    endif()
+    if(NOT old_list STREQUAL "${source_list}\n")
+      file(WRITE ${list_file} "${source_list}\n")
+      file(REMOVE_RECURSE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen
+                          ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_autogen.dir/ParseCache.txt)
+    endif()
   endif()
 endfunction()
 

@@ -62,13 +62,22 @@ StartResult startTask(const TaskRecord& record)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     qint64 pid = 0;
-    if (!shell::startDetached(record.applicationName, QProcess::splitCommand(record.parameters), folder, &pid)
-        || pid <= 0) {
+    QString program = record.applicationName;
+    QStringList args = QProcess::splitCommand(record.parameters);
+    // nice(1) sets the priority before the program runs (it execs in place, so the pid stays);
+    // a refused raise leaves the program at normal priority.
+    const int nice = niceValue(record.priority);
+    const bool wrapped = nice != 0 && !shell::findProgram(QStringLiteral("nice")).isEmpty();
+    if (wrapped) {
+        args = QStringList{QStringLiteral("-n"), QString::number(nice), program} + args;
+        program = QStringLiteral("nice");
+    }
+    if (!shell::startDetached(program, args, folder, &pid) || pid <= 0) {
         result.error = QStringLiteral("Could not start %1.").arg(record.applicationName);
         return result;
     }
-    if (const int nice = niceValue(record.priority); nice != 0)
-        ::setpriority(PRIO_PROCESS, id_t(pid), nice); // a refused raise leaves it at normal priority
+    if (nice != 0 && !wrapped)
+        ::setpriority(PRIO_PROCESS, id_t(pid), nice);
     result.pid = pid;
     result.startTicks = processStartTicks(pid);
     return result;
