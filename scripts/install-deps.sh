@@ -9,7 +9,7 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
   libsndfile1-dev libsoxr-dev libsoundtouch-dev librubberband-dev libfftw3-dev zlib1g-dev
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev libxkbcommon-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils
   pulseaudio pulseaudio-utils cron ffmpeg lame vorbis-tools sox libsox-fmt-all
   python3-mutagen imagemagick trayer openbox pngcheck fonts-dejavu-core fontconfig

@@ -124,6 +124,17 @@ TEST_P(Mp3Oracle, FileMatchesTheSettings)
         EXPECT_LE(p.bitRate, k.maxKbps * 1010); // the header frame counts too
         // The VBR header gives the exact length.
         EXPECT_NEAR(p.duration, seconds, 0.05 + 1105.0 / target.rate);
+        // mutagen reads the LAME header on its own: the exact length and the kind of rate.
+        const auto m = testsupport::mutagen(
+            QStringLiteral("import sys, mutagen.mp3 as m\ni = m.MP3(sys.argv[1]).info\n"
+                           "print(i.length, str(i.bitrate_mode).split('.')[-1])"),
+            path);
+        ASSERT_TRUE(m.ok()) << m.err.toStdString();
+        const QStringList fields = QString::fromUtf8(m.out).split(u' ');
+        ASSERT_EQ(fields.size(), 2);
+        EXPECT_NEAR(fields[0].toDouble(), seconds, 0.01);
+        const bool abr = k.options.encodeMode == mp3Abr || (k.options.encodeMode == mp3Preset && k.options.preset == 11);
+        EXPECT_EQ(fields[1].trimmed(), abr ? QStringLiteral("ABR") : QStringLiteral("VBR"));
         if (testsupport::requireTool(QStringLiteral("lame"), QStringLiteral("lame"))) {
             EXPECT_EQ(decodedFrames(path, dir + QStringLiteral("/d.wav"), k.channels),
                       qint64(pcm.size()) / target.channels);
