@@ -1,21 +1,672 @@
 #include "platform/audio/PulseBackend.h"
 
+#include "platform/audio/Analyzer.h"
+#include "platform/audio/Log.h"
+#include "platform/audio/SpscRing.h"
+#include "platform/audio/av/Decoder.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace audio {
 
 namespace {
 
+constexpr DWORD kCaptureRate = 44100;
+constexpr DWORD kCaptureChannels = 2;
 constexpr int kMinimumLibraryMajor = 14;
+constexpr std::size_t kCaptureRingFrames = 4 * kCaptureRate;  // about 4 s
+constexpr std::size_t kPeriodFrames = kCaptureRate / 20;       // 50 ms per record-procedure call
+constexpr std::size_t kPlaybackRingFrames = 44100;             // decoded ahead, per stream
+constexpr std::int64_t kDecodeChunkFrames = 4096;
+constexpr auto kConnectTimeout = std::chrono::seconds(5);
+constexpr auto kStreamTimeout = std::chrono::seconds(3);
+
+struct PortInfo {
+    QByteArray name;
+    QString description;
+    InputType type = itUndefined;
+};
+
+struct SourceInfo {
+    std::uint32_t index = PA_INVALID_INDEX;
+    QByteArray name;
+    QString description;
+    std::uint32_t card = PA_INVALID_INDEX;
+    bool monitor = false;
+    std::vector<PortInfo> ports;
+    QByteArray activePort;
+    pa_cvolume volume{};
+    std::uint8_t channels = 2;
+    pa_usec_t latency = 0;
+};
+
+struct CardInfo {
+    std::uint32_t index = PA_INVALID_INDEX;
+    QByteArray name;
+    QString description;
+};
+
+struct Snapshot {
+    QByteArray defaultSource;
+    QByteArray defaultSink;
+    std::vector<CardInfo> cards;
+    std::vector<SourceInfo> sources;
+};
+
+struct InputEntry {
+    QString name;
+    QByteArray source;
+    QByteArray port;  // empty: the source itself
+    InputType type = itUndefined;
+};
+
+struct DeviceEntry {
+    QByteArray key;  // the card's name; empty for sources without a card
+    QString description;
+    std::vector<InputEntry> inputs;
+};
+
+InputType typeOfPort(const pa_source_port_info* port)
+{
+    switch (port->type) {
+    case PA_DEVICE_PORT_TYPE_MIC:
+    case PA_DEVICE_PORT_TYPE_HEADSET:
+    case PA_DEVICE_PORT_TYPE_HANDSET:
+    case PA_DEVICE_PORT_TYPE_HANDSFREE:
+        return itMicrophone;
+    case PA_DEVICE_PORT_TYPE_LINE:
+        return itLine;
+    case PA_DEVICE_PORT_TYPE_SPDIF:
+    case PA_DEVICE_PORT_TYPE_HDMI:
+        return itDigital;
+    case PA_DEVICE_PORT_TYPE_AUX:
+        return itAux;
+    case PA_DEVICE_PORT_TYPE_PHONE:
+        return itPhone;
+    case PA_DEVICE_PORT_TYPE_ANALOG:
+        return itAnalog;
+    default:
+        return itUndefined;
+    }
+}
+
+void addInputsOf(const SourceInfo& s, std::vector<InputEntry>& inputs)
+{
+    if (s.monitor) {
+        inputs.push_back({s.description, s.name, {}, itWave});
+        return;
+    }
+    if (s.ports.empty()) {
+        inputs.push_back({s.description, s.name, {}, itUndefined});
+        return;
+    }
+    for (const PortInfo& p : s.ports)
+        inputs.push_back({p.description, s.name, p.name, p.type});
+}
+
+// Devices as the recorder sees them: the card of the default source first, the other
+// cards that own a source, then one device for the sources without a card.
+std::vector<DeviceEntry> devicesOf(const Snapshot& snap)
+{
+    std::vector<DeviceEntry> devices;
+    std::uint32_t defaultCard = PA_INVALID_INDEX;
+    for (const SourceInfo& s : snap.sources)
+        if (s.name == snap.defaultSource)
+            defaultCard = s.card;
+    auto addCard = [&](const CardInfo& card) {
+        DeviceEntry d{card.name, card.description, {}};
+        for (int pass = 0; pass < 2; ++pass)
+            for (const SourceInfo& s : snap.sources)
+                if (s.card == card.index && s.monitor == (pass == 1))
+                    addInputsOf(s, d.inputs);
+        if (!d.inputs.empty())
+            devices.push_back(std::move(d));
+    };
+    for (const CardInfo& card : snap.cards)
+        if (card.index == defaultCard)
+            addCard(card);
+    for (const CardInfo& card : snap.cards)
+        if (card.index != defaultCard)
+            addCard(card);
+    DeviceEntry loose{{}, QStringLiteral("Virtual inputs"), {}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const SourceInfo& s : snap.sources) {
+            const bool hasCard = std::any_of(snap.cards.begin(), snap.cards.end(),
+                                             [&](const CardInfo& c) { return c.index == s.card; });
+            if (!hasCard && s.monitor == (pass == 1))
+                addInputsOf(s, loose.inputs);
+        }
+    if (!loose.inputs.empty())
+        devices.push_back(std::move(loose));
+    return devices;
+}
+
+DWORD percentOf(const pa_cvolume& v)
+{
+    if (v.channels == 0)
+        return 100;
+    return DWORD(std::lround(double(pa_cvolume_avg(&v)) * 100.0 / PA_VOLUME_NORM));
+}
+
+pa_cvolume volumeOf(DWORD percent, std::uint8_t channels)
+{
+    pa_cvolume v;
+    pa_cvolume_set(&v, std::max<std::uint8_t>(channels, 1), pa_volume_t(std::llround(double(PA_VOLUME_NORM) * percent / 100.0)));
+    return v;
+}
+
+void dropOperation(pa_operation* op)
+{
+    if (op)
+        pa_operation_unref(op);
+}
 
 } // namespace
 
-struct PulseBackend::Private {};
+// ---------------------------------------------------------------------------------------
+struct PulseCapture {
+    HRECORD handle = 0;
+    RECORDPROC proc;
+    void* user = nullptr;
+    SpscRing<std::int16_t> ring{kCaptureRingFrames * kCaptureChannels};
+    Analyzer analyzer;
+    pa_stream* stream = nullptr;  // under the main loop's lock
+    std::atomic<std::uint32_t> seq{0};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> lost{false};
+    std::atomic<bool> ended{false};   // the procedure returned false
+    std::atomic<bool> finished{false};
+    std::atomic<std::int64_t> dropped{0};
+    std::atomic<std::int64_t> frames{0};
+    std::thread thread;
 
+    void wake()
+    {
+        seq.fetch_add(1, std::memory_order_release);
+        seq.notify_all();
+    }
+    void run();
+};
+
+void PulseCapture::run()
+{
+    std::vector<std::int16_t> buffer(kPeriodFrames * kCaptureChannels);
+    bool overflowReported = false;
+    for (;;) {
+        const std::uint32_t seen = seq.load(std::memory_order_acquire);
+        const bool stopping = stopRequested || lost;
+        const std::size_t available = ring.readable() / kCaptureChannels;
+        if (available >= kPeriodFrames || (stopping && available > 0)) {
+            const std::size_t n = std::min(available, kPeriodFrames);
+            ring.read(buffer.data(), n * kCaptureChannels);
+            analyzer.push(buffer.data(), n, kCaptureChannels);
+            frames += std::int64_t(n);
+            if (!proc(handle, buffer.data(), DWORD(n * kCaptureChannels * sizeof(std::int16_t)), user)) {
+                ended = true;
+                break;
+            }
+            if (!overflowReported && dropped > 0) {
+                overflowReported = true;
+                postCaptureOverflow(handle, dropped);
+            }
+            continue;
+        }
+        if (stopping)
+            break;
+        seq.wait(seen, std::memory_order_acquire);
+    }
+    finished = true;
+    if (lost && !stopRequested && !ended)
+        postCaptureLost(handle, QStringLiteral("The sound server stopped the recording."));
+}
+
+// ---------------------------------------------------------------------------------------
+struct PulseStream {
+    HSTREAM handle = 0;
+    std::unique_ptr<av::Decoder> decoder;  // the decoder thread's while it runs
+    DWORD rate = 0;
+    DWORD channels = 0;
+    std::atomic<std::int64_t> lengthFrames{0};
+    std::int64_t baseFrame = 0;              // where the current server stream starts
+    SpscRing<std::int16_t> ring{kPlaybackRingFrames * 2};
+    Analyzer analyzer;
+    pa_stream* stream = nullptr;             // under the main loop's lock
+    std::atomic<std::int64_t> written{0};    // frames handed to the server since baseFrame
+    std::atomic<std::uint32_t> seq{0};
+    std::atomic<bool> stopDecoder{false};
+    std::atomic<bool> decodeEnded{false};
+    std::atomic<bool> draining{false};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> needData{false};       // the server asked for more than was decoded
+    bool paused = false;
+    pa_threaded_mainloop* loop = nullptr;
+    std::thread thread;
+
+    void wake()
+    {
+        seq.fetch_add(1, std::memory_order_release);
+        seq.notify_all();
+    }
+    void decode();
+    void fill(pa_stream* ps, std::size_t bytes);
+    void feedServer();
+};
+
+void PulseStream::decode()
+{
+    std::vector<std::int16_t> chunk(std::size_t(kDecodeChunkFrames) * channels);
+    for (;;) {
+        const std::uint32_t seen = seq.load(std::memory_order_acquire);
+        if (stopDecoder)
+            return;
+        if (ring.writable() / channels < std::size_t(kDecodeChunkFrames)) {
+            seq.wait(seen, std::memory_order_acquire);
+            continue;
+        }
+        const std::int64_t got = decoder->read(chunk.data(), kDecodeChunkFrames);
+        if (got <= 0) {
+            // The end (or a file that fails from here on): what was decoded is the length.
+            lengthFrames = decoder->position();
+            decodeEnded = true;
+            feedServer();
+            return;
+        }
+        ring.write(chunk.data(), std::size_t(got) * channels);
+        if (needData)
+            feedServer();
+    }
+}
+
+void PulseStream::feedServer()
+{
+    pa_threaded_mainloop_lock(loop);
+    if (stream && pa_stream_get_state(stream) == PA_STREAM_READY) {
+        const std::size_t writable = pa_stream_writable_size(stream);
+        if (writable != std::size_t(-1))
+            fill(stream, writable);
+    }
+    pa_threaded_mainloop_unlock(loop);
+}
+
+// ---------------------------------------------------------------------------------------
+struct PulseBackend::Private {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    std::atomic<bool> ready{false};
+    std::atomic<bool> failedOnce{false};
+    int reconnectDelayMs = 500;
+    pa_time_event* reconnectTimer = nullptr;
+
+    // Snapshot of the server, replaced whole by the main loop thread.
+    mutable std::mutex snapLock;
+    Snapshot snapshot;
+    std::atomic<std::uint64_t> generation{0};
+    Snapshot pending;
+    int outstanding = 0;
+    bool refreshAgain = false;
+
+    // GUI-thread state.
+    QByteArray recordDeviceKey;
+    bool recordOpen = false;
+    QByteArray targetSource;
+    QByteArray targetPort;
+    bool targetChosen = false;
+    bool outputOpen = false;
+    DWORD outputVolume = 100;
+
+    std::mutex handlesLock;
+    DWORD nextHandle = 1;
+    std::map<DWORD, std::shared_ptr<PulseCapture>> captures;
+    std::map<DWORD, std::shared_ptr<PulseStream>> streams;
+
+    ~Private();
+    bool ensureConnected();
+    void connectContext();                   // loop thread or under lock
+    void scheduleReconnect();
+    void refresh();                           // loop thread
+    void finishRefreshPart();
+    void contextLost();
+    Snapshot currentSnapshot() const
+    {
+        std::lock_guard guard(snapLock);
+        return snapshot;
+    }
+    const DeviceEntry* device(const std::vector<DeviceEntry>& devices) const;
+    std::optional<InputEntry> input(int index, int* activeIndex = nullptr);
+    void chooseTarget(const std::vector<DeviceEntry>& devices, const Snapshot& snap);
+    std::shared_ptr<PulseCapture> capture(DWORD handle);
+    std::shared_ptr<PulseStream> stream(DWORD handle);
+    void endCapture(PulseCapture& c);
+    bool startPlayback(PulseStream& s);
+    void stopPlayback(PulseStream& s);
+
+    static void contextState(pa_context* c, void* self) noexcept;
+    static void subscribed(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) noexcept;
+    static void serverInfo(pa_context*, const pa_server_info* info, void* self) noexcept;
+    static void cardInfo(pa_context*, const pa_card_info* info, int eol, void* self) noexcept;
+    static void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* self) noexcept;
+    static void reconnectDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) noexcept;
+};
+
+namespace {
+
+struct LoopLock {
+    explicit LoopLock(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop); }
+    pa_threaded_mainloop* loop;
+};
+
+} // namespace
+
+PulseBackend::Private::~Private()
+{
+    if (!loop)
+        return;
+    pa_threaded_mainloop_stop(loop);
+    if (context) {
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+    pa_threaded_mainloop_free(loop);
+}
+
+void PulseBackend::Private::contextState(pa_context* c, void* self) noexcept
+{
+    auto* d = static_cast<Private*>(self);
+    if (c != d->context)
+        return;
+    switch (pa_context_get_state(c)) {
+    case PA_CONTEXT_READY:
+        d->reconnectDelayMs = 500;
+        pa_context_set_subscribe_callback(c, &Private::subscribed, d);
+        dropOperation(pa_context_subscribe(
+            c, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_CARD | PA_SUBSCRIPTION_MASK_SERVER),
+            nullptr, nullptr));
+        d->ready = true;
+        d->refresh();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        d->failedOnce = true;
+        d->contextLost();
+        break;
+    default:
+        break;
+    }
+    pa_threaded_mainloop_signal(d->loop, 0);
+}
+
+void PulseBackend::Private::contextLost()
+{
+    const bool wasReady = ready.exchange(false);
+    {
+        std::lock_guard guard(handlesLock);
+        for (auto& [h, c] : captures) {
+            c->lost = true;
+            c->wake();
+        }
+    }
+    if (wasReady)
+        qCWarning(lcAudio) << "lost the sound server:" << pa_strerror(pa_context_errno(context));
+    scheduleReconnect();
+}
+
+void PulseBackend::Private::scheduleReconnect()
+{
+    if (reconnectTimer)
+        return;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+    reconnectTimer = api->time_new(api, nullptr, &Private::reconnectDue, this);
+    timeval tv;
+    pa_gettimeofday(&tv);
+    pa_timeval_add(&tv, pa_usec_t(reconnectDelayMs) * PA_USEC_PER_MSEC);
+    api->time_restart(reconnectTimer, &tv);
+    reconnectDelayMs = std::min(reconnectDelayMs * 2, 10000);
+}
+
+void PulseBackend::Private::reconnectDue(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self) noexcept
+{
+    auto* d = static_cast<Private*>(self);
+    api->time_free(e);
+    d->reconnectTimer = nullptr;
+    d->connectContext();
+}
+
+void PulseBackend::Private::connectContext()
+{
+    if (context) {
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+    }
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "mureld");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "mureld");
+    context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "mureld", props);
+    pa_proplist_free(props);
+    pa_context_set_state_callback(context, &Private::contextState, this);
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        failedOnce = true;
+        scheduleReconnect();
+    }
+}
+
+bool PulseBackend::Private::ensureConnected()
+{
+    if (ready && generation > 0)
+        return true;
+    if (!loop) {
+        loop = pa_threaded_mainloop_new();
+        pa_threaded_mainloop_set_name(loop, "mureld-pulse");
+        {
+            LoopLock lock(loop);
+            connectContext();
+        }
+        if (pa_threaded_mainloop_start(loop) < 0) {
+            setLastError(QStringLiteral("cannot start the sound server thread"));
+            return false;
+        }
+    }
+    // Only the first open waits for the server; afterwards the snapshot is kept current.
+    const auto until = std::chrono::steady_clock::now() + kConnectTimeout;
+    while (!(ready && generation > 0)) {
+        if (failedOnce && !ready) {
+            setLastError(QStringLiteral("no sound server"));
+            return false;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            setLastError(QStringLiteral("the sound server does not answer"));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void PulseBackend::Private::subscribed(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) noexcept
+{
+    static_cast<Private*>(self)->refresh();
+}
+
+void PulseBackend::Private::refresh()
+{
+    if (outstanding > 0) {
+        refreshAgain = true;
+        return;
+    }
+    pending = Snapshot{};
+    outstanding = 3;
+    dropOperation(pa_context_get_server_info(context, &Private::serverInfo, this));
+    dropOperation(pa_context_get_card_info_list(context, &Private::cardInfo, this));
+    dropOperation(pa_context_get_source_info_list(context, &Private::sourceInfo, this));
+}
+
+void PulseBackend::Private::finishRefreshPart()
+{
+    if (--outstanding > 0)
+        return;
+    {
+        std::lock_guard guard(snapLock);
+        snapshot = std::move(pending);
+    }
+    ++generation;
+    postDevicesChanged();
+    pa_threaded_mainloop_signal(loop, 0);
+    if (refreshAgain) {
+        refreshAgain = false;
+        refresh();
+    }
+}
+
+void PulseBackend::Private::serverInfo(pa_context*, const pa_server_info* info, void* self) noexcept
+{
+    auto* d = static_cast<Private*>(self);
+    if (info) {
+        d->pending.defaultSource = info->default_source_name;
+        d->pending.defaultSink = info->default_sink_name;
+    }
+    d->finishRefreshPart();
+}
+
+void PulseBackend::Private::cardInfo(pa_context*, const pa_card_info* info, int eol, void* self) noexcept
+{
+    auto* d = static_cast<Private*>(self);
+    if (eol) {
+        d->finishRefreshPart();
+        return;
+    }
+    if (!info)
+        return;
+    const char* description = pa_proplist_gets(info->proplist, PA_PROP_DEVICE_DESCRIPTION);
+    d->pending.cards.push_back({info->index, info->name, QString::fromUtf8(description ? description : info->name)});
+}
+
+void PulseBackend::Private::sourceInfo(pa_context*, const pa_source_info* info, int eol, void* self) noexcept
+{
+    auto* d = static_cast<Private*>(self);
+    if (eol) {
+        d->finishRefreshPart();
+        return;
+    }
+    if (!info)
+        return;
+    SourceInfo s;
+    s.index = info->index;
+    s.name = info->name;
+    s.description = QString::fromUtf8(info->description);
+    s.card = info->card;
+    s.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+    for (std::uint32_t i = 0; i < info->n_ports; ++i)
+        s.ports.push_back({info->ports[i]->name, QString::fromUtf8(info->ports[i]->description),
+                           typeOfPort(info->ports[i])});
+    if (info->active_port)
+        s.activePort = info->active_port->name;
+    s.volume = info->volume;
+    s.channels = info->sample_spec.channels;
+    s.latency = info->configured_latency ? info->configured_latency : info->latency;
+    d->pending.sources.push_back(std::move(s));
+}
+
+const DeviceEntry* PulseBackend::Private::device(const std::vector<DeviceEntry>& devices) const
+{
+    if (!recordOpen)
+        return nullptr;
+    for (const DeviceEntry& d : devices)
+        if (d.key == recordDeviceKey)
+            return &d;
+    return nullptr;
+}
+
+void PulseBackend::Private::chooseTarget(const std::vector<DeviceEntry>& devices, const Snapshot& snap)
+{
+    const DeviceEntry* d = device(devices);
+    if (!d || d->inputs.empty())
+        return;
+    for (const InputEntry& in : d->inputs)
+        if (in.source == targetSource && in.port == targetPort && targetChosen)
+            return;
+    // The default source with its active port, else the device's first input.
+    auto activePortOf = [&](const QByteArray& source) {
+        for (const SourceInfo& s : snap.sources)
+            if (s.name == source)
+                return s.activePort;
+        return QByteArray();
+    };
+    const InputEntry* pick = &d->inputs.front();
+    for (const InputEntry& in : d->inputs)
+        if (in.source == snap.defaultSource && (in.port.isEmpty() || in.port == activePortOf(in.source))) {
+            pick = &in;
+            break;
+        }
+    targetSource = pick->source;
+    targetPort = pick->port;
+    targetChosen = true;
+}
+
+std::optional<InputEntry> PulseBackend::Private::input(int index, int* activeIndex)
+{
+    const Snapshot snap = currentSnapshot();
+    const auto devices = devicesOf(snap);
+    chooseTarget(devices, snap);
+    const DeviceEntry* d = device(devices);
+    if (!d)
+        return std::nullopt;
+    int active = -1;
+    for (std::size_t i = 0; i < d->inputs.size(); ++i)
+        if (d->inputs[i].source == targetSource && d->inputs[i].port == targetPort)
+            active = int(i);
+    if (activeIndex)
+        *activeIndex = active;
+    if (index == kMasterInput)
+        index = active;
+    if (index < 0 || index >= int(d->inputs.size()))
+        return std::nullopt;
+    return d->inputs[std::size_t(index)];
+}
+
+std::shared_ptr<PulseCapture> PulseBackend::Private::capture(DWORD handle)
+{
+    std::lock_guard guard(handlesLock);
+    const auto it = captures.find(handle);
+    return it == captures.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<PulseStream> PulseBackend::Private::stream(DWORD handle)
+{
+    std::lock_guard guard(handlesLock);
+    const auto it = streams.find(handle);
+    return it == streams.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------
 PulseBackend::PulseBackend() : d(std::make_unique<Private>()) {}
-PulseBackend::~PulseBackend() = default;
+
+PulseBackend::~PulseBackend()
+{
+    std::vector<DWORD> handles;
+    {
+        std::lock_guard guard(d->handlesLock);
+        for (const auto& [h, c] : d->captures)
+            handles.push_back(h);
+        for (const auto& [h, s] : d->streams)
+            handles.push_back(h);
+    }
+    for (DWORD h : handles) {
+        stop(h);
+        streamFree(h);
+    }
+}
 
 DWORD PulseBackend::version()
 {
@@ -23,36 +674,620 @@ DWORD PulseBackend::version()
     return v.split('.').value(0).toInt() >= kMinimumLibraryMajor ? kBassVersion : 0;
 }
 
-static bool notYet()
+bool PulseBackend::outputInit(int device)
 {
-    setLastError(QStringLiteral("not available"));
+    if (device < 0 || !d->ensureConnected())
+        return false;
+    d->outputOpen = true;
+    return true;
+}
+
+bool PulseBackend::outputStart()
+{
+    if (!d->outputOpen)
+        return false;
+    return true;
+}
+
+bool PulseBackend::outputStop()
+{
+    if (!d->outputOpen)
+        return false;
+    std::vector<std::shared_ptr<PulseStream>> all;
+    {
+        std::lock_guard guard(d->handlesLock);
+        for (const auto& [h, s] : d->streams)
+            all.push_back(s);
+    }
+    for (const auto& s : all)
+        pause(s->handle);
+    return true;
+}
+
+bool PulseBackend::outputFree()
+{
+    if (!d->outputOpen)
+        return false;
+    d->outputOpen = false;
+    return true;
+}
+
+bool PulseBackend::info(BassInfo& info)
+{
+    const Snapshot snap = d->currentSnapshot();
+    const auto devices = devicesOf(snap);
+    const DeviceEntry* dev = d->device(devices);
+    if (!dev) {
+        setLastError(QStringLiteral("no recording device open"));
+        return false;
+    }
+    info = BassInfo{};
+    info.flags = kInfoContinuousRate;
+    info.minrate = 1;
+    info.maxrate = PA_RATE_MAX;
+    info.speakers = 2;
+    for (const SourceInfo& s : snap.sources)
+        if (s.name == dev->inputs.front().source) {
+            info.minbuf = DWORD(s.latency / PA_USEC_PER_MSEC);
+            info.speakers = s.channels;
+        }
+    return true;
+}
+
+DWORD PulseBackend::outputVolume()
+{
+    return d->outputVolume;
+}
+
+bool PulseBackend::setOutputVolume(DWORD volume)
+{
+    d->outputVolume = std::min<DWORD>(volume, 100);
+    if (!d->loop)
+        return true;
+    LoopLock lock(d->loop);
+    std::lock_guard guard(d->handlesLock);
+    for (const auto& [h, s] : d->streams)
+        if (s->stream && pa_stream_get_state(s->stream) == PA_STREAM_READY) {
+            const pa_cvolume v = volumeOf(d->outputVolume, std::uint8_t(s->channels));
+            dropOperation(pa_context_set_sink_input_volume(d->context, pa_stream_get_index(s->stream), &v, nullptr,
+                                                           nullptr));
+        }
+    return true;
+}
+
+bool PulseBackend::recordInit(int device)
+{
+    if (device < 0 || !d->ensureConnected())
+        return false;
+    const auto devices = devicesOf(d->currentSnapshot());
+    if (device >= int(devices.size())) {
+        setLastError(QStringLiteral("no such recording device"));
+        return false;
+    }
+    const bool sameDevice = d->recordDeviceKey == devices[std::size_t(device)].key;
+    d->recordDeviceKey = devices[std::size_t(device)].key;
+    d->recordOpen = true;
+    if (!sameDevice)
+        d->targetChosen = false;
+    return true;
+}
+
+bool PulseBackend::recordFree()
+{
+    if (!d->recordOpen)
+        return false;
+    d->recordOpen = false;
+    return true;
+}
+
+std::optional<QString> PulseBackend::deviceDescription(int device)
+{
+    if (!d->ensureConnected())
+        return std::nullopt;
+    const auto devices = devicesOf(d->currentSnapshot());
+    if (device < 0 || device >= int(devices.size()))
+        return std::nullopt;
+    return devices[std::size_t(device)].description;
+}
+
+std::optional<QString> PulseBackend::inputName(int input)
+{
+    if (input < 0)
+        return std::nullopt;
+    const auto in = d->input(input);
+    if (!in)
+        return std::nullopt;
+    return in->name;
+}
+
+DWORD PulseBackend::getInput(int input)
+{
+    int active = -1;
+    const auto in = d->input(input, &active);
+    if (!in)
+        return kError;
+    DWORD volume = 100;
+    for (const SourceInfo& s : d->currentSnapshot().sources)
+        if (s.name == in->source)
+            volume = percentOf(s.volume);
+    const bool on = in->source == d->targetSource && in->port == d->targetPort;
+    return std::min<DWORD>(volume, kInputVolumeMask) | (DWORD(in->type) << kInputTypeShift) | (on ? 0 : kInputOff);
+}
+
+bool PulseBackend::setInput(int input, DWORD setting)
+{
+    const auto in = d->input(input);
+    if (!in || !d->ready)
+        return false;
+    LoopLock lock(d->loop);
+    std::lock_guard guard(d->snapLock);
+    SourceInfo* source = nullptr;
+    for (SourceInfo& s : d->snapshot.sources)
+        if (s.name == in->source)
+            source = &s;
+    if (setting & kInputOn) {
+        d->targetSource = in->source;
+        d->targetPort = in->port;
+        d->targetChosen = true;
+        if (!in->port.isEmpty() && source && source->activePort != in->port) {
+            dropOperation(pa_context_set_source_port_by_name(d->context, in->source.constData(), in->port.constData(),
+                                                             nullptr, nullptr));
+            source->activePort = in->port;
+        }
+    }
+    if (setting & kInputVolume) {
+        const DWORD percent = std::min<DWORD>(setting & kInputVolumeMask, 100);
+        const pa_cvolume v = volumeOf(percent, source ? source->channels : 2);
+        dropOperation(pa_context_set_source_volume_by_name(d->context, in->source.constData(), &v, nullptr, nullptr));
+        // What the server will report once it has applied it.
+        if (source)
+            source->volume = v;
+    }
+    return true;
+}
+
+namespace {
+
+void captureRead(pa_stream* s, std::size_t, void* self) noexcept
+{
+    auto* c = static_cast<PulseCapture*>(self);
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    while (pa_stream_readable_size(s) > 0) {
+        if (pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0)
+            break;
+        if (!c->ended) {
+            const std::size_t samples = bytes / sizeof(std::int16_t);
+            // A hole (data == nullptr) becomes silence of the same length.
+            const std::size_t written = c->ring.write(static_cast<const std::int16_t*>(data), samples);
+            if (written < samples)
+                c->dropped += std::int64_t((samples - written) / kCaptureChannels);
+        }
+        pa_stream_drop(s);
+    }
+    c->wake();
+}
+
+void captureState(pa_stream* s, void* self) noexcept
+{
+    auto* c = static_cast<PulseCapture*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(s);
+    if (state == PA_STREAM_FAILED) {
+        c->lost = true;
+        c->wake();
+    }
+}
+
+void signalLoop(pa_stream*, void* loop) noexcept
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+// Waits, with the main loop locked, until the stream is ready or has failed.
+bool waitReady(pa_threaded_mainloop* loop, pa_stream* s)
+{
+    const auto until = std::chrono::steady_clock::now() + kStreamTimeout;
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(s);
+        if (state == PA_STREAM_READY)
+            return true;
+        if (!PA_STREAM_IS_GOOD(state) || std::chrono::steady_clock::now() > until)
+            return false;
+        pa_threaded_mainloop_wait(loop);
+    }
+}
+
+} // namespace
+
+HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user)
+{
+    if (freq != kCaptureRate || chans != kCaptureChannels) {
+        setLastError(QStringLiteral("capture runs at 44100 Hz, 2 channels"));
+        return 0;
+    }
+    if (!d->recordOpen || !d->ensureConnected()) {
+        setLastError(QStringLiteral("no recording device open"));
+        return 0;
+    }
+    d->input(kMasterInput);  // settles the target
+    if (d->targetSource.isEmpty()) {
+        setLastError(QStringLiteral("no input to record from"));
+        return 0;
+    }
+    auto c = std::make_shared<PulseCapture>();
+    c->proc = std::move(proc);
+    c->user = user;
+    {
+        std::lock_guard guard(d->handlesLock);
+        c->handle = d->nextHandle++;
+    }
+    {
+        LoopLock lock(d->loop);
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, kCaptureRate, kCaptureChannels};
+        c->stream = pa_stream_new(d->context, "mureld recording", &spec, nullptr);
+        if (!c->stream) {
+            setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
+            return 0;
+        }
+        pa_stream_set_read_callback(c->stream, captureRead, c.get());
+        pa_stream_set_state_callback(c->stream, signalLoop, d->loop);
+        pa_buffer_attr attr;
+        attr.maxlength = std::uint32_t(-1);
+        attr.fragsize = std::uint32_t(pa_usec_to_bytes(20 * PA_USEC_PER_MSEC, &spec));
+        attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
+        const int rc = pa_stream_connect_record(c->stream, d->targetSource.constData(), &attr,
+                                                pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE));
+        if (rc < 0 || !waitReady(d->loop, c->stream)) {
+            setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
+            pa_stream_set_read_callback(c->stream, nullptr, nullptr);
+            pa_stream_set_state_callback(c->stream, nullptr, nullptr);
+            pa_stream_disconnect(c->stream);
+            pa_stream_unref(c->stream);
+            c->stream = nullptr;
+            return 0;
+        }
+        pa_stream_set_state_callback(c->stream, captureState, c.get());
+    }
+    {
+        std::lock_guard guard(d->handlesLock);
+        d->captures[c->handle] = c;
+    }
+    c->thread = std::thread([c] { c->run(); });
+    return c->handle;
+}
+
+void PulseBackend::Private::endCapture(PulseCapture& c)
+{
+    {
+        LoopLock lock(loop);
+        if (c.stream) {
+            pa_stream_set_read_callback(c.stream, nullptr, nullptr);
+            pa_stream_set_state_callback(c.stream, nullptr, nullptr);
+            pa_stream_disconnect(c.stream);
+            pa_stream_unref(c.stream);
+            c.stream = nullptr;
+        }
+    }
+    c.stopRequested = true;
+    c.wake();
+    if (c.thread.joinable())
+        c.thread.join();
+}
+
+DWORD PulseBackend::level(DWORD handle)
+{
+    if (const auto c = d->capture(handle))
+        return c->analyzer.level();
+    if (const auto s = d->stream(handle))
+        return s->analyzer.level();
+    setLastError(QStringLiteral("unknown channel"));
+    return kError;
+}
+
+bool PulseBackend::fft(DWORD handle, float* magnitudes)
+{
+    if (const auto c = d->capture(handle))
+        return !c->finished && c->analyzer.fft(magnitudes);
+    if (const auto s = d->stream(handle))
+        return !s->ended && s->analyzer.fft(magnitudes);
+    setLastError(QStringLiteral("unknown channel"));
     return false;
 }
 
-bool PulseBackend::outputInit(int) { return notYet(); }
-bool PulseBackend::outputStart() { return notYet(); }
-bool PulseBackend::outputStop() { return notYet(); }
-bool PulseBackend::outputFree() { return notYet(); }
-bool PulseBackend::info(BassInfo&) { return notYet(); }
-DWORD PulseBackend::outputVolume() { return 100; }
-bool PulseBackend::setOutputVolume(DWORD) { return notYet(); }
-bool PulseBackend::recordInit(int) { return notYet(); }
-bool PulseBackend::recordFree() { return notYet(); }
-std::optional<QString> PulseBackend::deviceDescription(int) { return std::nullopt; }
-std::optional<QString> PulseBackend::inputName(int) { return std::nullopt; }
-DWORD PulseBackend::getInput(int) { return kError; }
-bool PulseBackend::setInput(int, DWORD) { return notYet(); }
-HRECORD PulseBackend::recordStart(DWORD, DWORD, RECORDPROC, void*) { return 0; }
-DWORD PulseBackend::level(DWORD) { return kError; }
-bool PulseBackend::fft(DWORD, float*) { return notYet(); }
-bool PulseBackend::play(DWORD, bool) { return notYet(); }
-bool PulseBackend::pause(DWORD) { return notYet(); }
-bool PulseBackend::stop(DWORD) { return notYet(); }
-QWORD PulseBackend::length(DWORD) { return -1; }
-QWORD PulseBackend::position(DWORD) { return -1; }
-bool PulseBackend::setPosition(DWORD, QWORD) { return notYet(); }
-bool PulseBackend::channelFormat(DWORD, DWORD&, DWORD&) { return notYet(); }
-HSTREAM PulseBackend::streamCreateFile(const QString&) { return 0; }
-bool PulseBackend::streamFree(HSTREAM) { return notYet(); }
+// --- playback ------------------------------------------------------------------------
+namespace {
+
+void streamDrained(pa_stream*, int success, void* self) noexcept
+{
+    auto* st = static_cast<PulseStream*>(self);
+    if (success && st->draining)
+        st->ended = true;
+}
+
+} // namespace
+
+// With the main loop locked: hands the server what it asked for, as far as decoded,
+// and asks it to play out the rest once the decoder has reached the end.
+void PulseStream::fill(pa_stream* ps, std::size_t bytes)
+{
+    const std::size_t frameBytes = channels * sizeof(std::int16_t);
+    std::size_t frames = std::min(bytes / frameBytes, ring.readable() / channels);
+    needData = frames * frameBytes < bytes;
+    if (frames > 0) {
+        void* data = nullptr;
+        std::size_t size = frames * frameBytes;
+        if (pa_stream_begin_write(ps, &data, &size) < 0 || !data)
+            return;
+        frames = std::min(frames, size / frameBytes);
+        auto* samples = static_cast<std::int16_t*>(data);
+        ring.read(samples, frames * channels);
+        analyzer.push(samples, frames, int(channels));
+        pa_stream_write(ps, data, frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        written += std::int64_t(frames);
+        wake();
+    }
+    if (decodeEnded && ring.readable() == 0 && !draining.exchange(true))
+        dropOperation(pa_stream_drain(ps, streamDrained, this));
+}
+
+namespace {
+
+void playbackWrite(pa_stream* ps, std::size_t bytes, void* self) noexcept
+{
+    static_cast<PulseStream*>(self)->fill(ps, bytes);
+}
+
+} // namespace
+
+bool PulseBackend::Private::startPlayback(PulseStream& s)
+{
+    if (!ensureConnected())
+        return false;
+    LoopLock lock(loop);
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, s.rate, std::uint8_t(s.channels)};
+    s.stream = pa_stream_new(context, "mureld playback", &spec, nullptr);
+    if (!s.stream) {
+        setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+        return false;
+    }
+    pa_stream_set_state_callback(s.stream, signalLoop, loop);
+    pa_stream_set_write_callback(s.stream, playbackWrite, &s);
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(150 * PA_USEC_PER_MSEC, &spec));
+    attr.prebuf = std::uint32_t(-1);
+    attr.minreq = std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(-1);
+    const pa_cvolume volume = volumeOf(outputVolume, std::uint8_t(s.channels));
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                         PA_STREAM_ADJUST_LATENCY | (s.paused ? PA_STREAM_START_CORKED : 0));
+    s.written = 0;
+    s.draining = false;
+    s.ended = false;
+    s.needData = false;
+    s.stopDecoder = false;
+    s.loop = loop;
+    s.thread = std::thread([&s] { s.decode(); });
+    const int rc = pa_stream_connect_playback(s.stream, nullptr, &attr, flags, &volume, nullptr);
+    if (rc < 0 || !waitReady(loop, s.stream)) {
+        setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+        pa_stream_set_write_callback(s.stream, nullptr, nullptr);
+        pa_stream_set_state_callback(s.stream, nullptr, nullptr);
+        pa_stream_disconnect(s.stream);
+        pa_stream_unref(s.stream);
+        s.stream = nullptr;
+        s.stopDecoder = true;
+        s.wake();
+        pa_threaded_mainloop_unlock(loop);
+        s.thread.join();
+        pa_threaded_mainloop_lock(loop);
+        return false;
+    }
+    pa_stream_set_state_callback(s.stream, nullptr, nullptr);
+    return true;
+}
+
+void PulseBackend::Private::stopPlayback(PulseStream& s)
+{
+    s.stopDecoder = true;
+    s.wake();
+    if (s.thread.joinable())
+        s.thread.join();
+    if (!loop)
+        return;
+    LoopLock lock(loop);
+    if (s.stream) {
+        pa_stream_set_write_callback(s.stream, nullptr, nullptr);
+        pa_stream_disconnect(s.stream);
+        pa_stream_unref(s.stream);
+        s.stream = nullptr;
+    }
+}
+
+namespace {
+
+std::int64_t playedFrames(PulseStream& s)
+{
+    if (s.ended)
+        return s.lengthFrames - s.baseFrame;
+    if (!s.stream)
+        return 0;
+    pa_usec_t usec = 0;
+    if (pa_stream_get_time(s.stream, &usec) < 0)
+        return 0;
+    const auto frames = std::int64_t(__int128(usec) * s.rate / PA_USEC_PER_SEC);
+    return std::clamp<std::int64_t>(frames, 0, s.written);
+}
+
+} // namespace
+
+bool PulseBackend::play(DWORD handle, bool restart)
+{
+    if (const auto c = d->capture(handle)) {
+        LoopLock lock(d->loop);
+        if (!c->stream || c->finished)
+            return false;
+        dropOperation(pa_stream_cork(c->stream, 0, nullptr, nullptr));
+        return true;
+    }
+    const auto s = d->stream(handle);
+    if (!s) {
+        setLastError(QStringLiteral("unknown channel"));
+        return false;
+    }
+    if (restart || s->ended) {
+        if (!setPosition(handle, 0))
+            return false;
+    }
+    s->paused = false;
+    if (!s->stream)
+        return d->startPlayback(*s);
+    LoopLock lock(d->loop);
+    dropOperation(pa_stream_cork(s->stream, 0, nullptr, nullptr));
+    return true;
+}
+
+bool PulseBackend::pause(DWORD handle)
+{
+    if (const auto c = d->capture(handle)) {
+        LoopLock lock(d->loop);
+        if (!c->stream || c->finished)
+            return false;
+        dropOperation(pa_stream_cork(c->stream, 1, nullptr, nullptr));
+        return true;
+    }
+    const auto s = d->stream(handle);
+    if (!s) {
+        setLastError(QStringLiteral("unknown channel"));
+        return false;
+    }
+    s->paused = true;
+    if (s->stream) {
+        LoopLock lock(d->loop);
+        dropOperation(pa_stream_cork(s->stream, 1, nullptr, nullptr));
+    }
+    return true;
+}
+
+bool PulseBackend::stop(DWORD handle)
+{
+    if (const auto c = d->capture(handle)) {
+        if (c->thread.get_id() == std::this_thread::get_id()) {
+            qCWarning(lcAudio) << "a capture cannot be stopped from its own record procedure";
+            return false;
+        }
+        d->endCapture(*c);
+        std::lock_guard guard(d->handlesLock);
+        d->captures.erase(handle);
+        return true;
+    }
+    if (d->stream(handle))
+        return pause(handle);
+    setLastError(QStringLiteral("unknown channel"));
+    return false;
+}
+
+QWORD PulseBackend::length(DWORD handle)
+{
+    if (const auto s = d->stream(handle))
+        return s->lengthFrames * s->channels * 2;
+    if (const auto c = d->capture(handle))
+        return c->frames * QWORD(kCaptureChannels * 2);
+    setLastError(QStringLiteral("unknown channel"));
+    return -1;
+}
+
+QWORD PulseBackend::position(DWORD handle)
+{
+    if (const auto s = d->stream(handle)) {
+        std::int64_t frame;
+        if (d->loop) {
+            LoopLock lock(d->loop);
+            frame = s->baseFrame + playedFrames(*s);
+        } else {
+            frame = s->baseFrame;
+        }
+        return std::min<std::int64_t>(frame, s->lengthFrames) * s->channels * 2;
+    }
+    if (const auto c = d->capture(handle))
+        return c->frames * QWORD(kCaptureChannels * 2);
+    setLastError(QStringLiteral("unknown channel"));
+    return -1;
+}
+
+bool PulseBackend::setPosition(DWORD handle, QWORD pos)
+{
+    const auto s = d->stream(handle);
+    if (!s) {
+        setLastError(QStringLiteral("not a stream"));
+        return false;
+    }
+    const std::int64_t frame = pos / (s->channels * 2);
+    if (frame > s->lengthFrames) {
+        setLastError(QStringLiteral("position beyond the end"));
+        return false;
+    }
+    const bool wasRunning = s->stream != nullptr;
+    d->stopPlayback(*s);
+    if (!s->decoder->seek(frame)) {
+        setLastError(s->decoder->errorString());
+        return false;
+    }
+    s->ring.clear();
+    s->analyzer.reset();
+    s->baseFrame = frame;
+    s->decodeEnded = false;
+    s->ended = false;
+    s->draining = false;
+    s->written = 0;
+    if (wasRunning)
+        return d->startPlayback(*s);
+    return true;
+}
+
+bool PulseBackend::channelFormat(DWORD handle, DWORD& rate, DWORD& channels)
+{
+    if (const auto s = d->stream(handle)) {
+        rate = s->rate;
+        channels = s->channels;
+        return true;
+    }
+    if (d->capture(handle)) {
+        rate = kCaptureRate;
+        channels = kCaptureChannels;
+        return true;
+    }
+    return false;
+}
+
+HSTREAM PulseBackend::streamCreateFile(const QString& file)
+{
+    QString error;
+    auto decoder = av::Decoder::open(file, &error);
+    if (!decoder) {
+        setLastError(error);
+        return 0;
+    }
+    auto s = std::make_shared<PulseStream>();
+    s->rate = DWORD(decoder->rate());
+    s->channels = DWORD(decoder->channels());
+    s->lengthFrames = decoder->exactLength();
+    s->decoder = std::move(decoder);
+    std::lock_guard guard(d->handlesLock);
+    s->handle = d->nextHandle++;
+    d->streams[s->handle] = s;
+    return s->handle;
+}
+
+bool PulseBackend::streamFree(HSTREAM handle)
+{
+    const auto s = d->stream(handle);
+    if (!s)
+        return false;
+    d->stopPlayback(*s);
+    std::lock_guard guard(d->handlesLock);
+    d->streams.erase(handle);
+    return true;
+}
 
 } // namespace audio

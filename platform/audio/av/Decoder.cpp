@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
 #include <algorithm>
 #include <vector>
 
@@ -31,7 +35,10 @@ struct Decoder::Private {
     int rate = 0;
     int channels = 0;
     std::int64_t length = 0;
-    bool counted = false;  // length and seeking through our own packet index
+    bool counted = false;  // seeking through our own packet index
+    std::int64_t ptsOffset = 0;  // time stamp of the first decoded frame (ASF's lie two frames late)
+    std::int64_t startSkip = 0;  // encoder delay the decoder drops at the start
+    bool strippingSkip = false;  // after a byte seek the demuxer would drop that delay again
     std::vector<PacketIndexEntry> index;
     std::vector<std::int16_t> pending;  // decoded, not yet handed out
     std::size_t pendingPos = 0;         // in samples
@@ -109,9 +116,16 @@ bool Decoder::Private::openCodec(const QString& path)
         return false;
     }
 
+    // MP3 seeks by bytes in a demuxer that may only estimate times: our own index makes it exact.
+    const bool mp3 = codec->codec_id == AV_CODEC_ID_MP3 && QByteArray(format->iformat->name).contains("mp3");
     const bool noDuration = stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE;
-    if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || noDuration)
-        return buildIndex(path);
+    const bool estimated = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || noDuration;
+    if ((mp3 || estimated) && !buildIndex(path))
+        return false;
+    if (estimated) {
+        length = std::max<std::int64_t>(0, length - startSkip);
+        return true;
+    }
     const std::int64_t streamLength = stream->duration != AV_NOPTS_VALUE
                                           ? av_rescale_q(stream->duration, timeBase, AVRational{1, rate})
                                           : av_rescale(format->duration, rate, AV_TIME_BASE);
@@ -134,6 +148,12 @@ bool Decoder::Private::buildIndex(const QString& path)
     std::int64_t total = 0;
     while (av_read_frame(scan.get(), pkt.get()) >= 0) {
         if (pkt->stream_index == streamIndex && pkt->duration > 0) {
+            if (index.empty()) {
+                std::size_t size = 0;
+                const std::uint8_t* skip = av_packet_get_side_data(pkt.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+                if (skip && size >= 4)
+                    startSkip = std::int64_t(AV_RL32(skip));
+            }
             index.push_back({pkt->pos, total});
             total += av_rescale_q(pkt->duration, scan->streams[streamIndex]->time_base, frameBase);
         }
@@ -161,7 +181,8 @@ int Decoder::Private::decodeMore()
         if (rc == 0) {
             if (!positionKnown) {
                 const std::int64_t pts = frame->best_effort_timestamp;
-                position = pts == AV_NOPTS_VALUE ? position : av_rescale_q(pts, timeBase, AVRational{1, rate});
+                if (pts != AV_NOPTS_VALUE)
+                    position = av_rescale_q(pts, timeBase, AVRational{1, rate}) - ptsOffset;
                 positionKnown = true;
             }
             const int maxOut = swr_get_out_samples(resampler.get(), frame->nb_samples);
@@ -200,6 +221,13 @@ int Decoder::Private::decodeMore()
             continue;
         }
         if (packet->stream_index == streamIndex) {
+            if (strippingSkip) {
+                std::size_t size = 0;
+                std::uint8_t* skip = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+                if (skip && size >= 4)
+                    AV_WL32(skip, 0);
+                strippingSkip = false;
+            }
             const int sent = avcodec_send_packet(codec.get(), packet.get());
             // A damaged packet is skipped; the stream goes on.
             if (sent < 0 && sent != AVERROR(EAGAIN))
@@ -221,13 +249,19 @@ std::unique_ptr<Decoder> Decoder::open(const QString& path, QString* error)
             *error = p->error.isEmpty() ? QStringLiteral("cannot open the file") : p->error;
         return nullptr;
     }
+    // The first frame's time stamp is where every later time stamp counts from.
+    p->positionKnown = false;
+    if (p->decodeMore() > 0 && p->positionKnown)
+        p->ptsOffset = p->position;
+    p->position = 0;
+    p->positionKnown = true;
     return std::unique_ptr<Decoder>(new Decoder(std::move(p)));
 }
 
 int Decoder::rate() const { return d->rate; }
 int Decoder::channels() const { return d->channels; }
 std::int64_t Decoder::exactLength() const { return d->length; }
-std::int64_t Decoder::position() const { return d->position; }
+std::int64_t Decoder::position() const { return d->position + d->discard; }
 QString Decoder::errorString() const { return d->error; }
 
 std::int64_t Decoder::read(std::int16_t* out, std::int64_t frames)
@@ -266,18 +300,28 @@ bool Decoder::seek(std::int64_t target)
     target = std::clamp<std::int64_t>(target, 0, std::max<std::int64_t>(d->length, 0));
     d->resetDecoder();
     int rc;
-    if (d->counted) {
+    if (d->counted && !d->index.empty()) {
         // Start a few packets early: an MP3 frame may draw on its predecessors' bits.
-        auto it = std::upper_bound(d->index.begin(), d->index.end(), target,
+        const std::int64_t raw = target + d->startSkip;
+    auto it = std::upper_bound(d->index.begin(), d->index.end(), raw,
                                    [](std::int64_t t, const PacketIndexEntry& e) { return t < e.frame; });
         std::size_t k = it == d->index.begin() ? 0 : std::size_t(it - d->index.begin() - 1);
         k = k > 10 ? k - 10 : 0;
-        const PacketIndexEntry start = d->index.empty() ? PacketIndexEntry{} : d->index[k];
-        rc = avformat_seek_file(d->format.get(), -1, INT64_MIN, start.bytePos, start.bytePos, AVSEEK_FLAG_BYTE);
-        d->position = start.frame;
+        if (k == 0) {
+            // From the very start the decoder drops the encoder delay itself.
+            rc = avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, 0, 0, 0);
+            d->position = 0;
+        } else {
+            const PacketIndexEntry start = d->index[k];
+            rc = avformat_seek_file(d->format.get(), -1, INT64_MIN, start.bytePos, start.bytePos, AVSEEK_FLAG_BYTE);
+            d->position = start.frame - d->startSkip;
+            d->strippingSkip = true;
+        }
         d->positionKnown = true;
     } else {
-        const std::int64_t ts = av_rescale_q(target, AVRational{1, d->rate}, d->timeBase);
+        // A little early: some decoders give nothing for the first packet after a seek.
+        const std::int64_t early = std::max<std::int64_t>(0, target - d->rate / 5);
+        const std::int64_t ts = av_rescale_q(early, AVRational{1, d->rate}, d->timeBase);
         rc = avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, ts, ts, 0);
         d->position = 0;
         d->positionKnown = false;
