@@ -362,12 +362,13 @@ void FakeBackend::runCapture(const std::shared_ptr<Capture>& c)
             if (!c->proc(c->handle, buffer.data(), DWORD(buffer.size() * sizeof(std::int16_t)), c->user))
                 break;
         }
+        // Settled before the waiter goes, so advance() returns with the capture's end visible.
+        c->finished = true;
+        if (c->lost && !c->stopRequested)
+            postCaptureLost(c->handle, QStringLiteral("The sound server went away."));
         std::lock_guard guard(c->waiterLock);
         c->waiter = nullptr;
     }
-    c->finished = true;
-    if (c->lost && !c->stopRequested)
-        postCaptureLost(c->handle, QStringLiteral("The sound server went away."));
 }
 
 std::shared_ptr<FakeBackend::Capture> FakeBackend::capture(DWORD handle) const

@@ -373,7 +373,13 @@ PulseBackend::Private::~Private()
     if (!loop)
         return;
     pa_threaded_mainloop_stop(loop);
+    if (reconnectTimer) {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        api->time_free(reconnectTimer);
+    }
     if (context) {
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
         pa_context_disconnect(context);
         pa_context_unref(context);
     }

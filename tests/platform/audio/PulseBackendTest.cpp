@@ -1,0 +1,384 @@
+#include "platform/audio/Analyzer.h"
+#include "platform/audio/Bass.h"
+#include "platform/audio/PulseBackend.h"
+#include "tests/platform/audio/AudioFiles.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/PulseDaemon.h"
+#include "tests/support/Sandbox.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace audio;
+using namespace audiotest;
+using namespace std::chrono_literals;
+using testsupport::sharedPulse;
+
+namespace {
+
+// Polls a condition for up to the given real time, serving the event loop meanwhile.
+template <typename F>
+bool eventually(F&& condition, std::chrono::milliseconds limit = 5000ms)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class PulseAudio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sharedPulse().running()) << "apt-get install pulseaudio pulseaudio-utils";
+        setBackend(std::make_unique<PulseBackend>());
+    }
+    void TearDown() override
+    {
+        setBackend(nullptr);
+        for (int module : FModules)
+            sharedPulse().unloadModule(module);
+    }
+
+    // A null sink or source with a description of its own; its inputs show under these names.
+    void addSink(const QString& name, const QString& description)
+    {
+        FModules.push_back(sharedPulse().loadModule(
+            QStringLiteral("module-null-sink"),
+            QStringLiteral("sink_name=%1 sink_properties=device.description=%2").arg(name, description)));
+    }
+    void addSource(const QString& name, const QString& description)
+    {
+        FModules.push_back(sharedPulse().loadModule(
+            QStringLiteral("module-null-source"),
+            QStringLiteral("source_name=%1 description=%2").arg(name, description)));
+    }
+    // The index of the input of that name on device 0, once the layer has seen it.
+    int inputNamed(const QString& name)
+    {
+        int found = -1;
+        eventually([&] {
+            EXPECT_TRUE(BASS_RecordInit(0));
+            for (int i = 0; auto n = BASS_RecordGetInputName(i); ++i)
+                if (*n == name)
+                    found = i;
+            return found >= 0;
+        });
+        return found;
+    }
+
+    std::vector<int> FModules;
+};
+
+// Collects what a capture hands on until a frame count is reached.
+struct Collector {
+    std::mutex lock;
+    std::vector<std::int16_t> samples;
+    std::int64_t wanted = 0;
+    std::atomic<bool> full{false};
+    std::atomic<int> calls{0};
+    std::function<void(HRECORD, const std::int16_t*, std::size_t)> inspect;
+
+    RECORDPROC proc()
+    {
+        return [this](HRECORD h, const void* buffer, DWORD length, void*) -> BOOL {
+            const auto* s = static_cast<const std::int16_t*>(buffer);
+            if (inspect)
+                inspect(h, s, length / 4);
+            std::lock_guard guard(lock);
+            samples.insert(samples.end(), s, s + length / 2);
+            ++calls;
+            if (std::int64_t(samples.size() / 2) >= wanted)
+                full = true;
+            return kTrue;
+        };
+    }
+};
+
+TEST_F(PulseAudio, ToneFromASinkMonitorHasItsLevelAndItsFftBin)
+{
+    addSink(QStringLiteral("tone_sink"), QStringLiteral("ToneSink"));
+    const int monitor = inputNamed(QStringLiteral("Monitor of ToneSink"));
+    ASSERT_GE(monitor, 0);
+    EXPECT_EQ(BASS_RecordGetInput(monitor) >> 24, DWORD(itWave));
+    ASSERT_TRUE(BASS_RecordSetInput(monitor, kInputOn));
+
+    // Bin 20 of a 512-point transform at 44100 Hz, at half of full scale.
+    const QString tone = testsupport::makeTempDir() + QStringLiteral("/tone.wav");
+    ASSERT_TRUE(testsupport::makeSound(tone, {QStringLiteral("synth"), QStringLiteral("3"), QStringLiteral("sine"),
+                                              QString::number(44100.0 * 20 / 512, 'f', 4), QStringLiteral("vol"),
+                                              QStringLiteral("0.5")}));
+    Collector c;
+    c.wanted = 44100 * 5;
+    std::atomic<DWORD> loudLevel{0};
+    std::atomic<int> loudBin{-1};
+    std::atomic<float> loudMagnitude{0};
+    c.inspect = [&](HRECORD h, const std::int16_t* s, std::size_t frames) {
+        // Inside the procedure the level is the buffer's own; take a buffer that is all tone.
+        if (frames < 1024 || peakLevel(s, 64, 2) < 15000 || peakLevel(s + 2 * (frames - 64), 64, 2) < 15000)
+            return;
+        loudLevel = BASS_ChannelGetLevel(h);
+        float bins[kFftBins];
+        if (BASS_ChannelGetData(h, bins, kDataFft512) != kError) {
+            loudBin = int(std::max_element(bins, bins + kFftBins) - bins);
+            loudMagnitude = bins[loudBin];
+        }
+    };
+    const HRECORD ch = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
+    ASSERT_NE(ch, 0u) << lastErrorText().toStdString();
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=tone_sink"), tone});
+    ASSERT_TRUE(player.waitForStarted());
+    EXPECT_TRUE(eventually([&] { return loudBin >= 0; }, 10000ms));
+    player.waitForFinished(10000);
+    EXPECT_TRUE(BASS_ChannelStop(ch));
+    const DWORD level = loudLevel;
+    EXPECT_NEAR(double(level & 0xFFFF), 16384, 300);
+    EXPECT_NEAR(double(level >> 16), 16384, 300);
+    EXPECT_EQ(loudBin, 20);
+    EXPECT_NEAR(loudMagnitude, 0.25, 0.02);
+}
+
+TEST_F(PulseAudio, NullSourceGivesZerosCountedInFrames)
+{
+    addSource(QStringLiteral("quiet_src"), QStringLiteral("QuietSource"));
+    const int input = inputNamed(QStringLiteral("QuietSource"));
+    ASSERT_GE(input, 0);
+    ASSERT_TRUE(BASS_RecordSetInput(input, kInputOn));
+    Collector c;
+    c.wanted = 44100;
+    const HRECORD ch = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
+    ASSERT_NE(ch, 0u) << lastErrorText().toStdString();
+    EXPECT_TRUE(eventually([&] { return c.full.load(); }, 10000ms));
+    EXPECT_TRUE(BASS_ChannelStop(ch));
+    std::lock_guard guard(c.lock);
+    EXPECT_GE(c.samples.size(), 88200u);
+    EXPECT_TRUE(std::all_of(c.samples.begin(), c.samples.end(), [](std::int16_t v) { return v == 0; }));
+}
+
+TEST_F(PulseAudio, StopReturnsOnlyAfterTheLastCallbackAndNoneFollows)
+{
+    addSource(QStringLiteral("busy_src"), QStringLiteral("BusySource"));
+    const int input = inputNamed(QStringLiteral("BusySource"));
+    ASSERT_TRUE(BASS_RecordSetInput(input, kInputOn));
+    std::atomic<bool> inside{false};
+    std::atomic<int> calls{0};
+    const HRECORD ch = BASS_RecordStart(
+        44100, 2, 0,
+        [&](HRECORD, const void*, DWORD, void*) -> BOOL {
+            inside = true;
+            std::this_thread::sleep_for(30ms);
+            ++calls;
+            inside = false;
+            return kTrue;
+        },
+        nullptr);
+    ASSERT_NE(ch, 0u);
+    ASSERT_TRUE(eventually([&] { return inside.load(); }));
+    EXPECT_TRUE(BASS_ChannelStop(ch));
+    EXPECT_FALSE(inside);
+    const int after = calls;
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(calls, after);
+}
+
+TEST_F(PulseAudio, InputsOfSeveralSinksAndSourcesSwitchAndSetVolumeOnTheServer)
+{
+    addSink(QStringLiteral("sink_a"), QStringLiteral("SinkA"));
+    addSink(QStringLiteral("sink_b"), QStringLiteral("SinkB"));
+    addSource(QStringLiteral("src_a"), QStringLiteral("SourceA"));
+    addSource(QStringLiteral("src_b"), QStringLiteral("SourceB"));
+    ASSERT_GE(inputNamed(QStringLiteral("Monitor of SinkB")), 0);
+    ASSERT_GE(inputNamed(QStringLiteral("SourceB")), 0);
+    EXPECT_EQ(BASS_RecordGetDeviceDescription(0), QStringLiteral("Virtual inputs"));
+    EXPECT_FALSE(BASS_RecordGetDeviceDescription(1));
+
+    // Sources first, then the monitors; exactly one input is on.
+    QStringList names;
+    int on = 0;
+    for (int i = 0; auto n = BASS_RecordGetInputName(i); ++i) {
+        names << *n;
+        if (!(BASS_RecordGetInput(i) & kInputOff))
+            ++on;
+    }
+    EXPECT_EQ(on, 1);
+    const auto firstMonitor = std::find_if(names.begin(), names.end(), [](const QString& n) { return n.startsWith(QStringLiteral("Monitor of")); });
+    EXPECT_TRUE(std::all_of(firstMonitor, names.end(), [](const QString& n) { return n.startsWith(QStringLiteral("Monitor of")); }))
+        << names.join(QLatin1Char(',')).toStdString();
+
+    const int sourceA = int(names.indexOf(QStringLiteral("SourceA")));
+    const int monitorB = int(names.indexOf(QStringLiteral("Monitor of SinkB")));
+    for (int target : {sourceA, monitorB}) {
+        ASSERT_TRUE(BASS_RecordSetInput(target, kInputOn | kInputVolume | 50));
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ((BASS_RecordGetInput(i) & kInputOff) == 0, i == target) << names[i].toStdString();
+        EXPECT_EQ(BASS_RecordGetInput(target) & kInputVolumeMask, 50u);
+        EXPECT_EQ(BASS_RecordGetInput(kMasterInput) & kInputVolumeMask, 50u);
+    }
+    const auto volumeOnServer = [](const char* source) {
+        return sharedPulse().pactl({QStringLiteral("get-source-volume"), QLatin1String(source)});
+    };
+    EXPECT_TRUE(eventually([&] { return volumeOnServer("src_a").contains(QStringLiteral("50%")); }))
+        << volumeOnServer("src_a").toStdString();
+    EXPECT_TRUE(eventually([&] { return volumeOnServer("sink_b.monitor").contains(QStringLiteral("50%")); }));
+    EXPECT_TRUE(volumeOnServer("src_b").contains(QStringLiteral("100%")));
+
+    // A change made elsewhere reaches the snapshot.
+    sharedPulse().pactl({QStringLiteral("set-source-volume"), QStringLiteral("src_a"), QStringLiteral("25%")});
+    EXPECT_TRUE(eventually([&] { return (BASS_RecordGetInput(sourceA) & kInputVolumeMask) == 25; }));
+}
+
+TEST_F(PulseAudio, SwitchingTheInputChangesWhatIsCaptured)
+{
+    addSink(QStringLiteral("loud_sink"), QStringLiteral("LoudSink"));
+    addSource(QStringLiteral("still_src"), QStringLiteral("StillSource"));
+    const int still = inputNamed(QStringLiteral("StillSource"));
+    const int monitor = inputNamed(QStringLiteral("Monitor of LoudSink"));
+    ASSERT_GE(still, 0);
+    ASSERT_GE(monitor, 0);
+    const QString tone = testsupport::makeTempDir() + QStringLiteral("/t.wav");
+    ASSERT_TRUE(testsupport::makeSound(tone, {QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"),
+                                              QStringLiteral("1000")}));
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=loud_sink"), tone});
+    ASSERT_TRUE(player.waitForStarted());
+    for (const auto& [input, expectLoud] : {std::pair{still, false}, std::pair{monitor, true}}) {
+        ASSERT_TRUE(BASS_RecordSetInput(input, kInputOn));
+        std::atomic<DWORD> maxLevel{0};
+        Collector c;
+        c.wanted = 22050;
+        c.inspect = [&](HRECORD, const std::int16_t* s, std::size_t frames) {
+            maxLevel = std::max<DWORD>(maxLevel, peakLevel(s, frames, 2) & 0xFFFF);
+        };
+        const HRECORD ch = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
+        ASSERT_NE(ch, 0u);
+        EXPECT_TRUE(eventually([&] { return c.full.load(); }, 10000ms));
+        BASS_ChannelStop(ch);
+        EXPECT_EQ(maxLevel > 1000, expectLoud) << maxLevel;
+    }
+    player.kill();
+    player.waitForFinished();
+}
+
+// --- playback ----------------------------------------------------------------------------
+
+class PulsePlayback : public PulseAudio, public ::testing::WithParamInterface<Format> {};
+
+std::string formatCaseName(const ::testing::TestParamInfo<Format>& info)
+{
+    std::string name = formatName(info.param);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+TEST_P(PulsePlayback, PlaysToPositionEqualsLength)
+{
+    const QString file = makeNoiseFile(testsupport::makeTempDir(), GetParam(), 1.5);
+    const auto reference = referenceDecode(file);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0));
+    const HSTREAM s = BASS_StreamCreateFile(kFalse, file, 0, 0, 0);
+    ASSERT_NE(s, 0u) << lastErrorText().toStdString();
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(s, BASS_ChannelGetLength(s)), 1.5, 0.06);
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    QWORD last = 0;
+    bool monotonic = true;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const QWORD pos = BASS_ChannelGetPosition(s);
+            monotonic = monotonic && pos >= last;
+            last = pos;
+            return pos == BASS_ChannelGetLength(s);
+        },
+        8000ms));
+    EXPECT_TRUE(monotonic);
+    EXPECT_EQ(BASS_ChannelGetLength(s), QWORD(reference.size() * 2)) << "exact once played";
+    EXPECT_TRUE(BASS_StreamFree(s));
+    BASS_Free();
+}
+
+TEST_P(PulsePlayback, SeekToHalfWayIsHeardWithin20Ms)
+{
+    const QString file = makeNoiseFile(testsupport::makeTempDir(), GetParam(), 4.0);
+    const auto reference = referenceDecode(file);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0));
+    // The default sink of the test daemon is "testsink"; record what reaches it.
+    const int monitor = inputNamed(QStringLiteral("Monitor of Null Output"));
+    ASSERT_GE(monitor, 0);
+    ASSERT_TRUE(BASS_RecordSetInput(monitor, kInputOn));
+    // A monitor starts late on a sink that was idle: keep the sink busy with silence first.
+    QProcess silence;
+    silence.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--device=testsink"),
+                                           QStringLiteral("--raw"), QStringLiteral("/dev/zero")});
+    ASSERT_TRUE(silence.waitForStarted());
+    Collector c;
+    c.wanted = 44100 * 30;
+    const HRECORD rec = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
+    ASSERT_NE(rec, 0u);
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard guard(c.lock);
+        return c.samples.size() > 44100;
+    }));
+
+    const HSTREAM s = BASS_StreamCreateFile(kFalse, file, 0, 0, 0);
+    ASSERT_NE(s, 0u);
+    const QWORD half = BASS_ChannelSeconds2Bytes(s, BASS_ChannelBytes2Seconds(s, BASS_ChannelGetLength(s)) / 2);
+    ASSERT_TRUE(BASS_ChannelSetPosition(s, half));
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    // 0.3 s of what was heard, from its first sound on.
+    std::int64_t first = -1;
+    EXPECT_TRUE(eventually(
+        [&] {
+            std::lock_guard guard(c.lock);
+            for (std::size_t i = first < 0 ? 0 : std::size_t(first) * 2; first < 0 && i < c.samples.size(); ++i)
+                if (std::abs(c.samples[i]) > 100)
+                    first = std::int64_t(i / 2);
+            return first >= 0 && std::int64_t(c.samples.size() / 2) > first + 13230;
+        },
+        8000ms));
+    BASS_ChannelStop(rec);
+    BASS_StreamFree(s);
+    BASS_Free();
+    silence.kill();
+    silence.waitForFinished();
+    ASSERT_GE(first, 0);
+    std::vector<std::int16_t> heard(c.samples.begin() + first * 2, c.samples.begin() + (first + 8192) * 2);
+    const std::int64_t target = half / 4;
+    double correlation = 0;
+    const std::int64_t found = bestOffset(reference, heard.data(), 8192, target - 22050, target + 22050, &correlation);
+    ASSERT_GE(found, 0) << "correlation " << correlation;
+    EXPECT_LE(std::abs(found - target), 882) << "heard " << found << " for " << target;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PulsePlayback, ::testing::ValuesIn(allFormats()), formatCaseName);
+
+TEST_F(PulseAudio, OutputVolumeIsOurStreamsAndKeptForLaterStreams)
+{
+    const QString file = makeNoiseFile(testsupport::makeTempDir(), Format::Wav, 3.0);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0));
+    EXPECT_TRUE(BASS_SetVolume(40));
+    EXPECT_EQ(BASS_GetVolume(), 40u);
+    const HSTREAM s = BASS_StreamCreateFile(kFalse, file, 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    const auto sinkInputs = [] { return sharedPulse().pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}); };
+    EXPECT_TRUE(eventually([&] { return sinkInputs().contains(QStringLiteral("40%")); })) << sinkInputs().toStdString();
+    EXPECT_TRUE(BASS_SetVolume(70));
+    EXPECT_TRUE(eventually([&] { return sinkInputs().contains(QStringLiteral("70%")); })) << sinkInputs().toStdString();
+    EXPECT_TRUE(sharedPulse().pactl({QStringLiteral("get-sink-volume"), QStringLiteral("testsink")}).contains(QStringLiteral("100%")));
+    BASS_StreamFree(s);
+    EXPECT_FALSE(BASS_SetVolume(101));
+    BASS_Free();
+}
+
+} // namespace
