@@ -423,7 +423,7 @@ void PulseBackend::Private::contextLost()
         }
     }
     if (wasReady)
-        qCWarning(lcAudio) << "lost the sound server:" << pa_strerror(pa_context_errno(context));
+        qCInfo(lcAudio) << "lost the sound server:" << pa_strerror(pa_context_errno(context));
     scheduleReconnect();
 }
 
