@@ -1,0 +1,33 @@
+#pragma once
+// The controls the recorder's dialogs are built from: the styled push button and check box,
+// and small helpers the dialogs share.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+
+namespace recorder {
+
+// Plain Qt controls until the styled ones are available.
+using TdxButton = QPushButton;
+using TdxCheckbox = QCheckBox;
+
+// A drop-down list that reports the opening of its list before it shows, so the items can
+// be refreshed first.
+class TDropDownCombo final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnDropDown;
+    void showPopup() override;
+};
+
+// Replaces the extension of a file name (everything from its last dot in the file part),
+// or appends one when it has none.
+QString ChangeFileExt(const QString& name, const QString& extension);
+
+// The number at the start of a text ("128 kbps" gives 128); fallback when there is none.
+int LeadingNumber(const QString& text, int fallback = 0);
+
+} // namespace recorder
