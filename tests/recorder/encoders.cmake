@@ -5,3 +5,6 @@ mureld_add_test(recorder_enc_unit LABEL unit
 mureld_add_test(recorder_enc_oracle LABEL oracle
   SOURCES Mp3OracleTest.cpp OggOracleTest.cpp WmaOracleTest.cpp EncoderTestSupport.cpp EncoderTestSupport.h
   LIBS recorder_core)
+mureld_add_test(recorder_enc_engine LABEL oracle
+  SOURCES EncoderEngineTest.cpp EncoderTestSupport.cpp EncoderTestSupport.h
+  LIBS recorder_core)

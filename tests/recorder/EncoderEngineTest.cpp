@@ -1,0 +1,292 @@
+// MP3, OGG and WMA recordings made by the engine from the fake sound backend in virtual time:
+// the settings matrix checked by ffprobe and ogginfo, empty recordings, a missing Vorbis
+// library, encoders that do not open and write errors.
+#include "platform/audio/FakeBackend.h"
+#include "platform/gui/core/FileIO.h"
+#include "recorder/core/Engine.h"
+#include "recorder/core/LameEncoder.h"
+#include "recorder/core/Mp3Recording.h"
+#include "recorder/core/OggRecording.h"
+#include "recorder/core/Settings.h"
+#include "recorder/core/WmaRecording.h"
+#include "tests/recorder/EncoderTestSupport.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/Sandbox.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace recorder;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Host final : public TEngineHost {
+public:
+    QStringList errors;
+    TAnswer AskOverwrite(const QString&) override { return anYes; }
+    void ShowError(const QString& text) override { errors << text; }
+    void ShowInformation(const QString&) override {}
+    void OpenFolder(const QString&) override {}
+};
+
+QString ogginfoComplaints(const QString& path)
+{
+    if (!testsupport::requireTool(QStringLiteral("ogginfo"), QStringLiteral("vorbis-tools")))
+        return QStringLiteral("no ogginfo");
+    const auto r = testsupport::runProcess(QStringLiteral("ogginfo"), {path});
+    const QString out = QString::fromUtf8(r.out + r.err);
+    if (r.exitCode != 0 || out.contains(QStringLiteral("WARNING")) || out.contains(QStringLiteral("ERROR")))
+        return out;
+    return {};
+}
+
+class EncoderEngine : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<audio::FakeBackend>(clock);
+        fake = backend.get();
+        audio::setBackend(std::move(backend));
+        ASSERT_TRUE(audio::BASS_RecordInit(0));
+        fake->setSignal(audio::fakeSine(1000, 0.5));
+        out = testsupport::makeTempDir() + QStringLiteral("/out/");
+        settings.option.output = out;
+        QFile::remove(SettingsFileName());
+        FreeVorbisDll();
+        ASSERT_TRUE(LoadVorbisDll());
+        engine = std::make_unique<TRecorderEngine>(settings, host, clock);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        audio::setBackend(std::make_unique<audio::FakeBackend>());
+        FreeVorbisDll();
+        SetVorbisLibraryName(QStringLiteral("libvorbisenc.so.2"));
+    }
+
+    // Records for the given time in the given format; the file, or empty when it did not start.
+    QString record(int format, std::chrono::milliseconds length, const QString& name)
+    {
+        settings.fresh.format = format;
+        settings.fresh.name = name;
+        engine->btnrecordClick();
+        if (!engine->Recording())
+            return {};
+        clock.advance(length);
+        engine->btnstopClick();
+        EXPECT_FALSE(engine->Recording());
+        return engine->LastFile();
+    }
+
+    gui::VirtualClock clock;
+    audio::FakeBackend* fake = nullptr;
+    TRecorderSettings settings;
+    Host host;
+    std::unique_ptr<TRecorderEngine> engine;
+    QString out;
+};
+
+// One row of the matrix: a format with its settings and what the file must say.
+struct Row {
+    const char* name;
+    int format;
+    std::function<void(TRecorderSettings&)> set;
+    const char* codec;
+    int rate, channels;
+    int minKbps, maxKbps; // equal for constant rates
+};
+
+const Row kRows[] = {
+    // MP3: every mode, a sample of rates, bit rates and presets.
+    {"mp3_cbr_defaults", rfMp3, [](auto&) {}, "mp3", 44100, 2, 128, 128},
+    {"mp3_cbr_stereo_48000_320", rfMp3, [](auto& s) { s.option.mp3mode = 0; s.option.mp3rate = 8; s.option.mp3bit = 17; },
+     "mp3", 48000, 2, 320, 320},
+    {"mp3_cbr_joint_32000_64", rfMp3, [](auto& s) { s.option.mp3mode = 1; s.option.mp3rate = 6; s.option.mp3bit = 7; },
+     "mp3", 32000, 2, 64, 64},
+    {"mp3_cbr_mono_22050_limited", rfMp3, [](auto& s) { s.option.mp3mode = 3; s.option.mp3rate = 4; s.option.mp3bit = 17; },
+     "mp3", 22050, 1, 160, 160},
+    {"mp3_cbr_8000_8", rfMp3, [](auto& s) { s.option.mp3rate = 0; s.option.mp3bit = 0; }, "mp3", 8000, 2, 8, 8},
+    {"mp3_cbr_11025_low", rfMp3, [](auto& s) { s.option.mp3rate = 1; s.option.mp3bit = 3; s.option.mp3quality = 0; },
+     "mp3", 11025, 2, 32, 32},
+    {"mp3_abr_128", rfMp3, [](auto& s) { s.option.encodemode = 1; }, "mp3", 44100, 2, 60, 200},
+    {"mp3_abr_mono_24000_48", rfMp3, [](auto& s) { s.option.encodemode = 1; s.option.mp3mode = 3; s.option.mp3rate = 5; s.option.mp3bit = 5; },
+     "mp3", 24000, 1, 24, 80},
+    {"mp3_vbr_q0", rfMp3, [](auto& s) { s.option.encodemode = 2; s.option.mp3vbrquality = 0; }, "mp3", 44100, 2, 32, 324},
+    {"mp3_vbr_16000_q9", rfMp3, [](auto& s) { s.option.encodemode = 2; s.option.mp3vbrquality = 9; s.option.mp3rate = 3; },
+     "mp3", 16000, 2, 8, 162},
+    {"mp3_preset_standard", rfMp3, [](auto& s) { s.option.encodemode = 3; s.option.mp3preset = 6; }, "mp3", 44100, 2, 32, 324},
+    {"mp3_preset_cd", rfMp3, [](auto& s) { s.option.encodemode = 3; s.option.mp3preset = 23; }, "mp3", 44100, 2, 192, 192},
+    {"mp3_preset_voice_mono", rfMp3, [](auto& s) { s.option.encodemode = 3; s.option.mp3preset = 3; }, "mp3", 44100, 1, 56, 56},
+    // OGG: each rate, mono and stereo, low, middle and high quality.
+#define OGG_ROW(R, HZ, CH, B, LO, HI)                                                                           \
+    {"ogg_" #HZ "_" #CH "_q" #B, rfOgg,                                                                                \
+     [](auto& s) { s.option.oggrate = R; s.option.oggchannel = CH; s.option.oggbit = B; }, "vorbis", HZ, CH + 1, LO, HI}
+    OGG_ROW(0, 48000, 0, 0, 20, 140), OGG_ROW(0, 48000, 1, 3, 100, 160), OGG_ROW(0, 48000, 1, 9, 400, 520),
+    OGG_ROW(1, 44100, 0, 9, 150, 520), OGG_ROW(1, 44100, 1, 0, 70, 90), OGG_ROW(1, 44100, 0, 3, 40, 160),
+    OGG_ROW(2, 32000, 0, 0, 20, 140), OGG_ROW(2, 32000, 1, 3, 60, 160), OGG_ROW(2, 32000, 1, 9, 150, 520),
+#undef OGG_ROW
+    // WMA: each offered rate and channel count, at the highest offered bit rate.
+#define WMA_ROW(R, HZ, CH)                                                                                     \
+    {"wma_" #HZ "_" #CH, rfWma,                                                                                        \
+     [](auto& s) {                                                                                                     \
+         s.wma.rate = R;                                                                                               \
+         s.wma.channel = CH;                                                                                           \
+         s.wma.bit = WmaOfferedItems(R, CH, false).value_or(QStringList{QStringLiteral("0")}).first().toInt() * 1000; \
+     },                                                                                                                \
+     "wmav2", HZ, CH + 1, 0, 0}
+    WMA_ROW(0, 48000, 0), WMA_ROW(0, 48000, 1), WMA_ROW(1, 44100, 0), WMA_ROW(1, 44100, 1),
+    WMA_ROW(2, 32000, 0), WMA_ROW(2, 32000, 1), WMA_ROW(3, 22050, 0), WMA_ROW(3, 22050, 1),
+    WMA_ROW(4, 16000, 0), WMA_ROW(4, 16000, 1), WMA_ROW(5, 11025, 0), WMA_ROW(5, 11025, 1),
+    WMA_ROW(6, 8000, 0), WMA_ROW(6, 8000, 1),
+#undef WMA_ROW
+};
+
+class EncoderMatrix : public EncoderEngine, public testing::WithParamInterface<Row> {};
+
+TEST_P(EncoderMatrix, RecordingMatchesItsSettings)
+{
+    const Row& k = GetParam();
+    k.set(settings);
+    const char* ext[] = {".wav", ".mp3", ".wma", ".ogg"};
+    const QString path = record(k.format, 2000ms, QStringLiteral("rec") + QLatin1String(ext[k.format]));
+    ASSERT_FALSE(path.isEmpty()) << host.errors.join(u'|').toStdString();
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+
+    const enctest::Probe p = enctest::probe(path);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.codec, QLatin1String(k.codec));
+    EXPECT_EQ(p.rate, k.rate);
+    EXPECT_EQ(p.channels, k.channels);
+    if (k.format == rfWma) {
+        EXPECT_EQ(p.bitRate, settings.wma.bit);
+        EXPECT_EQ(p.format.value(QStringLiteral("tags")).toObject().value(QStringLiteral("title")).toString(),
+                  QStringLiteral("Miravel Recorder XP"));
+    } else if (k.minKbps == k.maxKbps) {
+        EXPECT_EQ(p.bitRate, k.minKbps * 1000);
+    } else {
+        EXPECT_GE(p.bitRate, k.minKbps * 1000);
+        EXPECT_LE(p.bitRate, k.maxKbps * 1000);
+    }
+    // Priming and last-frame padding: MP3 1105 samples plus a frame; WMA two 2048-sample frames.
+    const double slack = k.format == rfOgg ? 0.0 : k.format == rfMp3 ? (1105.0 + 1152) / k.rate : 4096.0 / k.rate;
+    EXPECT_GE(p.duration, 2.0 - 0.05);
+    EXPECT_LE(p.duration, 2.0 + 0.05 + slack);
+    if (k.format == rfOgg) {
+        const QString complaints = ogginfoComplaints(path);
+        EXPECT_TRUE(complaints.isEmpty()) << complaints.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, EncoderMatrix, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+
+// Record and Stop with no buffer in between.
+TEST_F(EncoderEngine, ZeroLengthRecordingsAreValidFiles)
+{
+    settings.option.wavchannel = 1;
+    const QString wav = record(rfWav, 0ms, QStringLiteral("z.wav"));
+    ASSERT_FALSE(wav.isEmpty());
+    QFile w(wav);
+    ASSERT_TRUE(w.open(QIODevice::ReadOnly));
+    const QByteArray h = w.readAll();
+    ASSERT_EQ(h.size(), 44);
+    EXPECT_EQ(quint8(h[4]) | quint8(h[5]) << 8, 36);
+    EXPECT_EQ(quint8(h[40]) | quint8(h[41]) << 8, 0);
+
+    const QString ogg = record(rfOgg, 0ms, QStringLiteral("z.ogg"));
+    ASSERT_FALSE(ogg.isEmpty());
+    const QString complaints = ogginfoComplaints(ogg);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.toStdString();
+
+    const QString wma = record(rfWma, 0ms, QStringLiteral("z.wma"));
+    ASSERT_FALSE(wma.isEmpty());
+    const QJsonObject j = testsupport::ffprobe(wma);
+    EXPECT_EQ(j.value(QStringLiteral("format")).toObject().value(QStringLiteral("format_name")).toString(),
+              QStringLiteral("asf"));
+
+    const QString mp3 = record(rfMp3, 0ms, QStringLiteral("z.mp3"));
+    ASSERT_FALSE(mp3.isEmpty());
+    QFile m(mp3);
+    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+    const QByteArray bytes = m.readAll();
+    // Nothing, or the encoder's own frames (one 128 kbit/s frame at 44.1 kHz is 417 bytes).
+    EXPECT_TRUE(bytes.isEmpty() || (quint8(bytes[0]) == 0xFF && bytes.size() <= 2 * 418));
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+}
+
+// The real library cannot be made unloadable (FFmpeg loads it too), so the binding's
+// library name points at a file that does not exist.
+TEST_F(EncoderEngine, WithoutTheVorbisLibraryOggIsRefusedAndTheOthersRecord)
+{
+    FreeVorbisDll();
+    SetVorbisLibraryName(QStringLiteral("libvorbisenc-missing.so.2"));
+    EXPECT_FALSE(LoadVorbisDll());
+
+    EXPECT_TRUE(record(rfOgg, 500ms, QStringLiteral("refused.ogg")).isEmpty());
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_EQ(host.errors, QStringList{OggLibraryMissingText()});
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("refused.ogg")));
+    host.errors.clear();
+
+    settings.option.wavchannel = 1;
+    for (int format : {rfWav, rfMp3, rfWma}) {
+        const char* ext[] = {"wav", "mp3", "wma"};
+        const QString path = record(format, 1000ms, QStringLiteral("works.") + QLatin1String(ext[format]));
+        ASSERT_FALSE(path.isEmpty()) << host.errors.join(u'|').toStdString();
+        const enctest::Probe p = enctest::probe(path);
+        EXPECT_TRUE(p.ok) << path.toStdString();
+        EXPECT_NEAR(p.duration, 1.0, 0.2) << path.toStdString();
+    }
+    EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+}
+
+// Encoders that refuse their settings are found before the capture starts: one message, Idle.
+TEST_F(EncoderEngine, EncoderThatDoesNotOpenLeavesTheEngineIdle)
+{
+    settings.wma.bit = 8000; // below anything the WMA encoder takes
+    EXPECT_TRUE(record(rfWma, 500ms, QStringLiteral("bad.wma")).isEmpty());
+    EXPECT_FALSE(engine->Recording());
+    EXPECT_EQ(host.errors.size(), 1);
+    EXPECT_EQ(fake->activeCaptures(), 0);
+    host.errors.clear();
+
+    settings.option.mp3mode = 7; // a mode the MP3 encoder does not know
+    EXPECT_TRUE(record(rfMp3, 500ms, QStringLiteral("bad.mp3")).isEmpty());
+    EXPECT_FALSE(engine->Recording());
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].startsWith(QStringLiteral("Couldn't open the MP3 encoder")));
+    EXPECT_EQ(fake->activeCaptures(), 0);
+}
+
+// A disk that fills up: the recording stops with one message, and what was written stays a
+// file the tools read.
+class EncoderWriteError : public EncoderEngine, public testing::WithParamInterface<int> {};
+
+TEST_P(EncoderWriteError, StopsWithAMessageAndKeepsAReadableFile)
+{
+    const int format = GetParam();
+    settings.fresh.format = format;
+    settings.fresh.name = format == rfMp3 ? QStringLiteral("full.mp3") : QStringLiteral("full.ogg");
+    engine->btnrecordClick();
+    ASSERT_TRUE(engine->Recording());
+    clock.advance(2000ms);
+    // The limit counts from the start of the file: about one more second of either format.
+    gui::testhooks::failWritesAfter(QFileInfo(engine->LastFile()).size() + 16000);
+    clock.advance(4000ms);
+    gui::testhooks::failWritesAfter(-1);
+    EXPECT_FALSE(engine->Recording());
+    ASSERT_EQ(host.errors.size(), 1) << host.errors.join(u'|').toStdString();
+    EXPECT_TRUE(host.errors[0].contains(QStringLiteral("Couldn't write the recording"))) << host.errors[0].toStdString();
+    const enctest::Probe p = enctest::probe(engine->LastFile());
+    EXPECT_TRUE(p.ok);
+    EXPECT_GT(p.duration, 1.5);
+    EXPECT_LT(p.duration, 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EncoderWriteError, testing::Values(rfMp3, rfOgg),
+                         [](const testing::TestParamInfo<int>& i) { return i.param == rfMp3 ? "mp3" : "ogg"; });
+
+} // namespace
