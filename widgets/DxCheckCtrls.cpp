@@ -117,7 +117,11 @@ void TdxCustomCheckControl::paintEvent(QPaintEvent*)
         const unsigned flags = gui::DT_END_ELLIPSIS | DT_WORDBREAK;
         gui::TRect measured = text;
         DrawButtonCaption(c, this->text(), flags | gui::DT_CALCRECT, measured, true, isEnabled(), font());
-        const int dy = (text.Height() - measured.Height()) / 2;
+        // A caption taller than the control keeps the lines that fit (the last one ends with
+        // an ellipsis) and those are centred.
+        const int line = std::max(1, QFontMetrics(font()).height());
+        const int shown = std::min(measured.Height(), std::max(line, text.Height() / line * line));
+        const int dy = (text.Height() - shown) / 2;
         text.Top += dy;
         text.Bottom += dy;
         DrawButtonCaption(c, this->text(), flags, text, true, isEnabled(), font());

@@ -392,28 +392,30 @@ namespace {
 // Breaks text into lines no wider than width, at blanks where it can (a word longer than a
 // line is broken inside). Without a calculation the lines that do not fit the height are
 // dropped and the last one kept ends with an ellipsis.
-QString wordBreak(const QString& text, const QFont& font, int width, int height, bool measure)
+QString wordBreak(const QString& text, const QFont& font, int width, int height, bool measure, bool prefix)
 {
     const QFontMetrics fm(font);
+    // Widths are those of the text as shown: without its accelerator marks.
+    auto advance = [&](const QString& s) { return fm.horizontalAdvance(prefix ? gui::stripPrefix(s).text : s); };
     QStringList lines;
     for (const QString& para : text.split(QLatin1Char('\n'))) {
-        if (fm.horizontalAdvance(para) <= width) {
+        if (advance(para) <= width) {
             lines << para;
             continue;
         }
         QString line;
         for (const QString& word : para.split(QLatin1Char(' '))) {
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (line.isEmpty() || fm.horizontalAdvance(candidate) <= width) {
+            if (line.isEmpty() || advance(candidate) <= width) {
                 line = candidate;
                 continue;
             }
             lines << line;
             line = word;
         }
-        while (fm.horizontalAdvance(line) > width && line.size() > 1) {
+        while (advance(line) > width && line.size() > 1) {
             int n = line.size() - 1;
-            while (n > 1 && fm.horizontalAdvance(line.left(n)) > width)
+            while (n > 1 && advance(line.left(n)) > width)
                 --n;
             lines << line.left(n);
             line = line.mid(n);
@@ -426,7 +428,7 @@ QString wordBreak(const QString& text, const QFont& font, int width, int height,
             lines = lines.mid(0, fit);
             QString last = lines.last();
             const QString ellipsis(QChar(0x2026));
-            while (!last.isEmpty() && fm.horizontalAdvance(last + ellipsis) > width)
+            while (!last.isEmpty() && advance(last + ellipsis) > width)
                 last.chop(1);
             lines.last() = last + ellipsis;
         }
@@ -444,7 +446,7 @@ int DrawButtonCaption(gui::Canvas& canvas, QString text, unsigned flags, gui::TR
     if (!showAccel)
         flags |= gui::DT_NOPREFIX;
     if (flags & DT_WORDBREAK) {
-        text = wordBreak(text, font, rect.Width(), rect.Height(), flags & gui::DT_CALCRECT);
+        text = wordBreak(text, font, rect.Width(), rect.Height(), flags & gui::DT_CALCRECT, !(flags & gui::DT_NOPREFIX));
         flags &= ~DT_WORDBREAK;
     } else {
         flags |= gui::DT_SINGLELINE;

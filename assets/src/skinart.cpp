@@ -188,7 +188,7 @@ void drawFace()
     p.drawText(QPointF(238, 113), QStringLiteral("POS"));
 
     // Switch bay and its labels' plate.
-    recess(QRectF(154.5, 77.5, 76, 24), 7, QColor(24, 27, 34), QColor(40, 45, 56));
+    recess(QRectF(159.5, 78.5, 70, 22), 7, QColor(24, 27, 34), QColor(40, 45, 56));
 
     // Dial round the editor button.
     p.setPen(Qt::NoPen);
@@ -212,7 +212,7 @@ void drawFace()
     recess(QRectF(364.5, 23.5, 10, 90), 3, QColor(6, 8, 10), QColor(16, 20, 24));
     p.setFont(font(6, true, true));
     p.setPen(QColor(120, 130, 148));
-    p.drawText(QPointF(362, 124), QStringLiteral("VOL"));
+    p.drawText(QPointF(342, 126), QStringLiteral("VOLUME"));
 
     // Plates of the small window buttons.
     recess(QRectF(264.5, 3.5, 59, 17), 8, QColor(22, 25, 32), QColor(36, 40, 50));
@@ -563,14 +563,6 @@ void drawSwitch()
         p.setBrush(kg);
         p.setPen(QPen(QColor(10, 12, 16), 1));
         p.drawEllipse(knob, 6.5, 6.5);
-        // Lamp.
-        p.setPen(Qt::NoPen);
-        p.setBrush(s == 0 ? QColor(120, 255, 200) : s == 1 ? QColor(60, 70, 70) : QColor(50, 54, 60));
-        p.drawEllipse(QPointF(22, 4), 2, 2);
-        if (s == 0) {
-            p.setBrush(QColor(120, 255, 200, 60));
-            p.drawEllipse(QPointF(22, 4), 3.5, 3.5);
-        }
         p.end();
         save(keyed(art, faceUnder(at), kFuchsia), QStringLiteral("soundcheck_") + QLatin1String(names[s]));
     }
