@@ -272,6 +272,27 @@ TEST_F(PulseAudio, SwitchingTheInputChangesWhatIsCaptured)
     player.waitForFinished();
 }
 
+TEST_F(PulseAudio, LostServerEndsTheCaptureAndIsReportedOnTheGuiThread)
+{
+    // A daemon of this test's own, so the shared one stays up.
+    testsupport::PulseDaemon own;
+    ASSERT_TRUE(own.start());
+    setBackend(std::make_unique<PulseBackend>());
+    ASSERT_TRUE(BASS_RecordInit(0));
+    HRECORD reported = 0;
+    QObject::connect(&events(), &AudioEvents::captureLost, &events(), [&](HRECORD h, const QString&) { reported = h; });
+    std::atomic<int> calls{0};
+    const HRECORD ch = BASS_RecordStart(
+        44100, 2, 0, [&](HRECORD, const void*, DWORD, void*) -> BOOL { return ++calls, kTrue; }, nullptr);
+    ASSERT_NE(ch, 0u) << lastErrorText().toStdString();
+    own.stop();
+    EXPECT_TRUE(eventually([&] { return reported == ch; }));
+    EXPECT_TRUE(BASS_ChannelStop(ch));
+    QObject::disconnect(&events(), &AudioEvents::captureLost, &events(), nullptr);
+    setBackend(nullptr);
+    qputenv("PULSE_SERVER", sharedPulse().server().toLocal8Bit());
+}
+
 // --- playback ----------------------------------------------------------------------------
 
 class PulsePlayback : public PulseAudio, public ::testing::WithParamInterface<Format> {};
@@ -294,15 +315,22 @@ TEST_P(PulsePlayback, PlaysToPositionEqualsLength)
     ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
     QWORD last = 0;
     bool monotonic = true;
+    bool spectrum = false;
+    DWORD level = 0;
     EXPECT_TRUE(eventually(
         [&] {
             const QWORD pos = BASS_ChannelGetPosition(s);
             monotonic = monotonic && pos >= last;
             last = pos;
+            float bins[kFftBins];
+            spectrum = spectrum || BASS_ChannelGetData(s, bins, kDataFft512) != kError;
+            level = std::max(level, BASS_ChannelGetLevel(s) & 0xFFFF);
             return pos == BASS_ChannelGetLength(s);
         },
         8000ms));
     EXPECT_TRUE(monotonic);
+    EXPECT_TRUE(spectrum) << "the playing stream has a spectrum";
+    EXPECT_GT(level, 1000u);
     EXPECT_EQ(BASS_ChannelGetLength(s), QWORD(reference.size() * 2)) << "exact once played";
     EXPECT_TRUE(BASS_StreamFree(s));
     BASS_Free();
