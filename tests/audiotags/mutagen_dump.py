@@ -38,6 +38,10 @@ def main(path):
     try:
         tags = ID3(path)
         result["id3"] = {"version": list(tags.version), "size": tags.size, "frames": id3_frames(tags)}
+        raw = ID3(path, translate=False)
+        genre = raw.get("TCON") or raw.get("TCO")
+        if genre is not None:
+            result["id3"]["genre_raw"] = str(genre.text[0]) if genre.text else ""
     except ID3NoHeaderError:
         result["id3"] = None
     except Exception as e:  # noqa: BLE001 - the oracle reports what it could not read
