@@ -194,6 +194,26 @@ TEST_F(PulseAudio, StopReturnsOnlyAfterTheLastCallbackAndNoneFollows)
     EXPECT_EQ(calls, after);
 }
 
+TEST_F(PulseAudio, PauseCorksTheCaptureAndPlayUncorksIt)
+{
+    addSource(QStringLiteral("cork_src"), QStringLiteral("CorkSource"));
+    const int input = inputNamed(QStringLiteral("CorkSource"));
+    ASSERT_TRUE(BASS_RecordSetInput(input, kInputOn));
+    Collector c;
+    const HRECORD ch = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
+    ASSERT_NE(ch, 0u);
+    ASSERT_TRUE(eventually([&] { return c.calls > 2; }));
+    ASSERT_TRUE(BASS_ChannelPause(ch));
+    std::this_thread::sleep_for(300ms);  // what was on its way drains
+    const int paused = c.calls;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(c.calls, paused);
+    ASSERT_TRUE(BASS_ChannelPlay(ch, kFalse));
+    EXPECT_TRUE(eventually([&] { return c.calls > paused + 2; }));
+    EXPECT_TRUE(BASS_ChannelStop(ch));
+    EXPECT_FALSE(BASS_ChannelPause(ch)) << "stopped channels are gone";
+}
+
 TEST_F(PulseAudio, InputsOfSeveralSinksAndSourcesSwitchAndSetVolumeOnTheServer)
 {
     addSink(QStringLiteral("sink_a"), QStringLiteral("SinkA"));
