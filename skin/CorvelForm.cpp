@@ -1,8 +1,10 @@
 #include "skin/CorvelForm.h"
 
 #include "platform/gui/QtColor.h"
+#include "skin/KeyedBitmap.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -81,6 +83,10 @@ void TCorvelForm::SetParentForm(QWidget* form)
     setParent(form);
     if (form) {
         form->setWindowFlag(Qt::FramelessWindowHint, true);
+        // Without X11's shapes a mask only limits input: the key pixels must be see-through too.
+        FTranslucent = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        if (FTranslucent)
+            form->setAttribute(Qt::WA_TranslucentBackground);
         form->installEventFilter(this);
         followParent();
         lower();
@@ -149,6 +155,8 @@ void TCorvelForm::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (FMask.isNull())
         p.fillRect(rect(), gui::toQColor(FMaskColor));
+    else if (FTranslucent)
+        DrawKeyedBitmap(p, 0, 0, gui::toQColor(FMaskColor), FMask);
     else
         p.drawImage(QPoint(0, 0), FMask);
 }

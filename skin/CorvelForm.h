@@ -74,6 +74,7 @@ private:
     gui::TColor FMaskColor = gui::clFuchsia;
     TCorvelRgnData FRgnData;
     bool FLoading = false;
+    bool FTranslucent = false;
     bool FManualMove = false;
     QPoint FMoveOrigin;      // pointer position at the press, global
     QPoint FWindowOrigin;    // window position at the press

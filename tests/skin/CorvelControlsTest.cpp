@@ -177,6 +177,35 @@ TEST_F(ButtonTest, LeaveShowsTheUpPicture)
     EXPECT_EQ(face(), QColor(Qt::blue));
 }
 
+TEST_F(ButtonTest, LeaveCheckCatchesAPointerThatLeftUnseen)
+{
+    stage.parent.show();
+    QCursor::setPos(btn->mapToGlobal(QPoint(3, 3)));
+    move(btn, {3, 3});
+    ASSERT_TRUE(btn->Inside());
+    QCursor::setPos(btn->mapToGlobal(QPoint(300, 300)));  // no leave event follows
+    QTest::qWait(200);
+    EXPECT_TRUE(btn->Inside());
+    QTRY_VERIFY_WITH_TIMEOUT(!btn->Inside(), 1000);
+    EXPECT_EQ(face(), QColor(Qt::blue));
+}
+
+TEST_F(ButtonTest, NoFringeAtTwiceTheScale)
+{
+    QImage img(QSize(10, 8) * 2, QImage::Format_RGB32);
+    img.setDevicePixelRatio(2);
+    img.fill(kBack);
+    btn->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            ASSERT_TRUE(c == kBack || c == QColor(Qt::blue)) << x << "," << y;
+        }
+    EXPECT_EQ(img.pixelColor(10, 8), kBack) << "the hole, 2 x 2";
+    EXPECT_EQ(img.pixelColor(11, 9), kBack);
+    EXPECT_EQ(img.pixelColor(9, 8), QColor(Qt::blue));
+}
+
 TEST(CorvelSwitch, ClicksToggleAndTheWriterAlwaysFires)
 {
     Stage stage;
