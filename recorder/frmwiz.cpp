@@ -1,0 +1,510 @@
+#include "recorder/frmwiz.h"
+
+#include "platform/audio/Bass.h"
+#include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
+#include "recorder/core/RuleName.h"
+#include "recorder/frmnew.h"
+#include "recorder/frmoption.h"
+#include "skin/Slider.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace recorder {
+
+Tfrmwiz* frmwiz = nullptr;
+
+namespace {
+
+QString stepCaption(int step)
+{
+    switch (step) {
+    case 0:
+        return Tfrmwiz::tr("First step:Select sound card output device");
+    case 1:
+        return Tfrmwiz::tr("Second step:Select sound source to record");
+    default:
+        break;
+    }
+    return Tfrmwiz::tr("Third step:Set recording file properties");
+}
+
+QString folderOf(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+} // namespace
+
+Tfrmwiz::Tfrmwiz(TRecorderSettings& settings, QWidget* parent) : QDialog(parent), FSettings(settings)
+{
+    SaveFileName = [this](const QString& filter) {
+        return QFileDialog::getSaveFileName(this, QString(), fileedit->text(), filter);
+    };
+    BuildForm();
+}
+
+Tfrmwiz::~Tfrmwiz()
+{
+    if (frmwiz == this)
+        frmwiz = nullptr;
+}
+
+QString Tfrmwiz::CapabilityText(quint32 flags)
+{
+    switch (flags) {
+    case 16:
+        return tr("supports all sample rates between min/maxrate");
+    case 32:
+        return tr("drivers do NOT have DirectSound support, so it is being emulated. Updated drivers should be "
+                  "installed");
+    case 64:
+        return tr("driver has been certified by Microsoft. This flag is always set on WDM drivers");
+    case 256:
+        return tr("Mono samples are supported by hardware mixing");
+    case 512:
+        return tr("Stereo samples are supported by hardware mixing");
+    case 1024:
+        return tr("8-bit samples are supported by hardware mixing");
+    case 2048:
+        return tr("16-bit samples are supported by hardware mixing");
+    default:
+        break;
+    }
+    return QString();
+}
+
+QString Tfrmwiz::InputTypeText(int type)
+{
+    switch (type) {
+    case 1:
+        return tr("Digital input source, like a DAT or audio CD.");
+    case 2:
+        return tr("Line-in. On some devices, \"Line-in\" may be combined with other analog sources.");
+    case 3:
+        return tr("Microphone");
+    case 4:
+        return tr("Internal MIDI synthesizer");
+    case 5:
+        return tr("Analog audio CD");
+    case 6:
+        return tr("Telephone");
+    case 7:
+        return tr("PC speaker");
+    case 8:
+        return tr("WAVE/PCM output");
+    case 9:
+        return tr("Auxiliary");
+    case 10:
+        return tr("Analog, typically a mix of all analog sources");
+    default:
+        break;
+    }
+    return tr("other types");
+}
+
+void Tfrmwiz::BuildForm()
+{
+    setObjectName(QStringLiteral("frmwiz"));
+    setWindowTitle(tr("Miravel Recorder XP Wizard"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    lcaption = new QLabel(stepCaption(0), this);
+    lcaption->setObjectName(QStringLiteral("lcaption"));
+    QFont bold = lcaption->font();
+    bold.setBold(true);
+    lcaption->setFont(bold);
+
+    auto name = [](QWidget* w, const char* n) { w->setObjectName(QString::fromLatin1(n)); };
+
+    Panel1 = new QWidget(this);
+    name(Panel1, "Panel1");
+    Soundcardcom = new QComboBox(Panel1);
+    name(Soundcardcom, "Soundcardcom");
+    soundinfo = new QPlainTextEdit(Panel1);
+    name(soundinfo, "soundinfo");
+    soundinfo->setReadOnly(true);
+    CheckBox1 = new QCheckBox(tr("Show"), Panel1);
+    name(CheckBox1, "CheckBox1");
+    auto* p1 = new QVBoxLayout(Panel1);
+    p1->addWidget(Soundcardcom);
+    p1->addWidget(CheckBox1);
+    p1->addWidget(soundinfo, 1);
+
+    Panel2 = new QWidget(this);
+    name(Panel2, "Panel2");
+    soundsourcecom = new QComboBox(Panel2);
+    name(soundsourcecom, "soundsourcecom");
+    sourceinfo = new QPlainTextEdit(Panel2);
+    name(sourceinfo, "sourceinfo");
+    sourceinfo->setReadOnly(true);
+    sourcevolume = new skin::TSlider(Panel2);
+    name(sourcevolume, "sourcevolume");
+    sourcevolume->SetMinValue(0);
+    sourcevolume->SetMaxValue(100);
+    sourcevolume->setMinimumSize(160, 30);
+    auto* p2 = new QVBoxLayout(Panel2);
+    p2->addWidget(soundsourcecom);
+    p2->addWidget(sourceinfo, 1);
+    p2->addWidget(new QLabel(tr("Volume:"), Panel2));
+    p2->addWidget(sourcevolume);
+
+    Panel3 = new QWidget(this);
+    name(Panel3, "Panel3");
+    fileedit = new QLineEdit(Panel3);
+    name(fileedit, "fileedit");
+    fileformatcom = new QComboBox(Panel3);
+    name(fileformatcom, "fileformatcom");
+    fileformatcom->addItems(lists::formatNames());
+    dxButton4 = new TdxButton(QStringLiteral("..."), Panel3);
+    name(dxButton4, "dxButton4");
+    dxButton3 = new TdxButton(tr("Settings"), Panel3);
+    name(dxButton3, "dxButton3");
+    dxButton5 = new TdxButton(tr("More..."), Panel3);
+    name(dxButton5, "dxButton5");
+    rulecheck = new TdxCheckbox(tr("Enabled name rule"), Panel3);
+    name(rulecheck, "rulecheck");
+    overcheck = new TdxCheckbox(tr("OverWrite When file exists"), Panel3);
+    name(overcheck, "overcheck");
+    auto* p3 = new QGridLayout(Panel3);
+    p3->addWidget(new QLabel(tr("File name:"), Panel3), 0, 0);
+    p3->addWidget(fileedit, 0, 1);
+    p3->addWidget(dxButton4, 0, 2);
+    p3->addWidget(new QLabel(tr("Output Format:"), Panel3), 1, 0);
+    p3->addWidget(fileformatcom, 1, 1);
+    p3->addWidget(dxButton3, 1, 2);
+    p3->addWidget(rulecheck, 2, 1);
+    p3->addWidget(dxButton5, 2, 2);
+    p3->addWidget(overcheck, 3, 1);
+    p3->setRowStretch(4, 1);
+
+    panels = new QStackedWidget(this);
+    panels->addWidget(Panel1);
+    panels->addWidget(Panel2);
+    panels->addWidget(Panel3);
+
+    dxButton1 = new TdxButton(tr("&Cancel"), this);
+    name(dxButton1, "dxButton1");
+    pbtn = new TdxButton(tr("<&Previous"), this);
+    name(pbtn, "pbtn");
+    nbtn = new TdxButton(tr("&Next"), this);
+    name(nbtn, "nbtn");
+    nbtn->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(pbtn);
+    buttons->addWidget(nbtn);
+    buttons->addWidget(dxButton1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lcaption);
+    layout->addWidget(panels, 1);
+    layout->addLayout(buttons);
+    resize(460, 320);
+
+    auto on = [this](void (Tfrmwiz::*handler)()) {
+        return [this, handler] { gui::guarded([&] { (this->*handler)(); }); };
+    };
+    connect(Soundcardcom, &QComboBox::activated, this, on(&Tfrmwiz::SoundcardcomChange));
+    connect(CheckBox1, &QCheckBox::clicked, this, on(&Tfrmwiz::CheckBox1Click));
+    connect(soundsourcecom, &QComboBox::activated, this, on(&Tfrmwiz::soundsourcecomChange));
+    connect(sourcevolume, &QAbstractSlider::valueChanged, this, on(&Tfrmwiz::sourcevolumeChange));
+    connect(fileformatcom, &QComboBox::activated, this, on(&Tfrmwiz::fileformatcomClick));
+    connect(rulecheck, &QCheckBox::clicked, this, on(&Tfrmwiz::rulecheckClick));
+    connect(nbtn, &QPushButton::clicked, this, on(&Tfrmwiz::nbtnClick));
+    connect(pbtn, &QPushButton::clicked, this, on(&Tfrmwiz::pbtnClick));
+    connect(dxButton1, &QPushButton::clicked, this, on(&Tfrmwiz::dxButton1Click));
+    connect(dxButton3, &QPushButton::clicked, this, on(&Tfrmwiz::dxButton3Click));
+    connect(dxButton4, &QPushButton::clicked, this, on(&Tfrmwiz::dxButton4Click));
+    connect(dxButton5, &QPushButton::clicked, this, on(&Tfrmwiz::dxButton5Click));
+}
+
+int Tfrmwiz::Step() const
+{
+    return panels->currentIndex();
+}
+
+void Tfrmwiz::ShowStep(int step)
+{
+    panels->setCurrentIndex(step);
+    lcaption->setText(stepCaption(step));
+}
+
+void Tfrmwiz::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        gui::guarded([this] { FormShow(); });
+}
+
+void Tfrmwiz::FormShow()
+{
+    ShowStep(0);
+    nbtnTag = 0;
+    pbtnTag = 0;
+    nbtn->setText(tr("&Next"));
+    pbtn->setEnabled(false);
+    sourcevolume->setValue(50);
+    sourcevolume->setToolTip(QStringLiteral("50"));
+    FillDevices();
+    fileformatcom->setCurrentIndex(rfMp3);
+    // The output folder: the program's own folder is not writable here.
+    const QString folder = frmoption ? frmoption->efolder->text() : FSettings.option.output;
+    fileedit->setText(folder + QStringLiteral("rectest.mp3"));
+}
+
+void Tfrmwiz::FillDevices()
+{
+    Soundcardcom->clear();
+    for (int i = 0;; ++i) {
+        const std::optional<QString> description = audio::BASS_RecordGetDeviceDescription(i);
+        if (!description)
+            break;
+        Soundcardcom->addItem(*description);
+    }
+    if (Soundcardcom->count() > 0)
+        Soundcardcom->setCurrentIndex(0);
+    SoundcardcomChange();
+}
+
+void Tfrmwiz::SoundcardcomChange()
+{
+    audio::BASS_RecordFree();
+    if (CheckBox1->isChecked())
+        ShowDeviceInfo();
+}
+
+void Tfrmwiz::ShowDeviceInfo()
+{
+    audio::BassInfo info;
+    // The sound server describes an open device; a closed one is opened for the question only.
+    if (!audio::BASS_GetInfo(&info) && audio::BASS_RecordInit(Soundcardcom->currentIndex())) {
+        audio::BASS_GetInfo(&info);
+        audio::BASS_RecordFree();
+    }
+    soundinfo->clear();
+    QStringList lines;
+    const QString capability = CapabilityText(info.flags);
+    if (!capability.isEmpty())
+        lines << capability;
+    auto line = [&](const QString& label, quint32 value) { lines << label + QString::number(value); };
+    line(tr("total amount of hardware memory:"), info.hwsize);
+    line(tr("amount of free hardware memory:"), info.hwfree);
+    line(tr("free sample slots number:"), info.freesam);
+    line(tr("free 3D sample slots number:"), info.free3d);
+    line(tr("minimum sample rate supported:"), info.minrate);
+    line(tr("maximum sample rate supported:"), info.maxrate);
+    lines << (info.eax ? tr("EAX supported: True") : tr("EAX supported: false"));
+    line(tr("minimum buffer length:"), info.minbuf);
+    line(tr("DirectX version:"), info.dsver);
+    line(tr("Support speakers number:"), info.speakers);
+    soundinfo->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void Tfrmwiz::CheckBox1Click()
+{
+    if (CheckBox1->isChecked())
+        ShowDeviceInfo();
+    else
+        soundinfo->clear();
+}
+
+void Tfrmwiz::FillSources()
+{
+    soundsourcecom->clear();
+    for (int i = 0;; ++i) {
+        const std::optional<QString> input = audio::BASS_RecordGetInputName(i);
+        if (!input)
+            break;
+        soundsourcecom->addItem(*input);
+    }
+    if (soundsourcecom->count() > 0) {
+        const int selected = SelectedInput ? SelectedInput() : -1;
+        soundsourcecom->setCurrentIndex(selected < soundsourcecom->count() ? selected : -1);
+        ShowSourceInfo();
+    }
+}
+
+void Tfrmwiz::ShowSourceInfo()
+{
+    const int input = soundsourcecom->currentIndex();
+    if (input < 0) {
+        sourceinfo->clear();
+        return;
+    }
+    const audio::DWORD answer = audio::BASS_RecordGetInput(input);
+    sourceinfo->setPlainText(InputTypeText(int(answer >> audio::kInputTypeShift)));
+}
+
+void Tfrmwiz::soundsourcecomChange()
+{
+    ShowSourceInfo();
+}
+
+void Tfrmwiz::sourcevolumeChange()
+{
+    sourcevolume->setToolTip(QString::number(sourcevolume->value()));
+}
+
+void Tfrmwiz::nbtnClick()
+{
+    switch (nbtnTag) {
+    case 0:
+        pbtn->setEnabled(true);
+        ShowStep(1);
+        audio::BASS_RecordInit(Soundcardcom->currentIndex());
+        FillSources();
+        nbtnTag = 1;
+        break;
+    case 1:
+        ShowStep(2);
+        pbtnTag = 1;
+        nbtnTag = 2;
+        nbtn->setText(tr("&Finish"));
+        break;
+    default:
+        Finish();
+        break;
+    }
+}
+
+void Tfrmwiz::Finish()
+{
+    const QString path = fileedit->text();
+    const QString file = FilePart(path);
+    const int format = fileformatcom->currentIndex();
+    const int volume = sourcevolume->value();
+
+    Setlname(file);
+    if (frmnew)
+        frmnew->efile->setText(file);
+    const QString folder = folderOf(path);
+    if (frmoption)
+        frmoption->efolder->setText(folder);
+    else
+        FSettings.option.output = folder;
+
+    if (frmnew) {
+        frmnew->fromatcom->setCurrentIndex(format);
+        frmnew->rulecheck->setChecked(rulecheck->isChecked());
+        frmnew->overcheck->setChecked(overcheck->isChecked());
+    } else {
+        FSettings.fresh = TNewSettings{format, file, overcheck->isChecked(), rulecheck->isChecked()};
+    }
+
+    if (frmoption)
+        Setlinfo(frmoption->FormatDescription(format));
+    SetRecordVolume(volume);
+
+    QStringList inputs;
+    for (int i = 0; i < soundsourcecom->count(); ++i)
+        inputs << soundsourcecom->itemText(i);
+    const int input = soundsourcecom->currentIndex();
+    RebuildSourceMenu(inputs, input);
+    audio::BASS_RecordSetInput(input, audio::DWORD(volume) | audio::kInputOn | audio::kInputVolume);
+
+    SaveWizardSettings();
+    accept();
+}
+
+void Tfrmwiz::SaveWizardSettings()
+{
+    gui::IniFile ini = SettingsFile();
+    WriteWizardSettings(ini,
+                        TNewSettings{fileformatcom->currentIndex(), FilePart(fileedit->text()),
+                                     overcheck->isChecked(), rulecheck->isChecked()},
+                        sourcevolume->value());
+}
+
+void Tfrmwiz::pbtnClick()
+{
+    if (pbtnTag == 1) {
+        ShowStep(1);
+        pbtnTag = 0;
+        nbtn->setText(tr("&Next>>"));
+        nbtnTag = 1;
+    } else {
+        ShowStep(0);
+        pbtn->setEnabled(false);
+        nbtnTag = 0;
+    }
+}
+
+void Tfrmwiz::dxButton1Click()
+{
+    audio::BASS_RecordFree();
+    if (!audio::BASS_RecordInit(RecordDevice ? RecordDevice() : 0)) {
+        audio::BASS_RecordFree();
+        audio::BASS_Free();
+        gui::errorBox(tr("Can't start recording device"), this);
+        QDialog::reject();
+        if (Terminate.Assigned())
+            Terminate();
+        else
+            QCoreApplication::exit(1);
+        return;
+    }
+    QDialog::reject();
+}
+
+void Tfrmwiz::reject()
+{
+    gui::guarded([this] { dxButton1Click(); });
+}
+
+void Tfrmwiz::fileformatcomClick()
+{
+    const QString ext = lists::item(lists::formatExtensions(), fileformatcom->currentIndex());
+    if (!ext.isEmpty())
+        fileedit->setText(ChangeFileExt(fileedit->text(), ext));
+}
+
+void Tfrmwiz::rulecheckClick()
+{
+    fileedit->setEnabled(!rulecheck->isChecked());
+    dxButton4->setEnabled(!rulecheck->isChecked());
+}
+
+void Tfrmwiz::dxButton4Click()
+{
+    static const char* const filters[] = {"WAV File(*.wav)|*.wav", "MP3 File(*.mp3)|*.mp3", "WMA file(*.wma)|*.wma",
+                                          "OGG file(*.ogg)|*.ogg"};
+    const int format = fileformatcom->currentIndex();
+    const QString ext = lists::item(lists::formatExtensions(), format);
+    QString filter;
+    if (format >= 0 && format < 4) {
+        // "Name(*.x)|*.x" as the file dialog writes it: "Name(*.x) (*.x)".
+        const QStringList parts = QString::fromLatin1(filters[format]).split(QLatin1Char('|'));
+        filter = parts.value(0) + QStringLiteral(" (") + parts.value(1) + QLatin1Char(')');
+    }
+    QString chosen = SaveFileName ? SaveFileName(filter) : QString();
+    if (!chosen.isEmpty()) {
+        if (!ext.isEmpty() && ExtensionOf(chosen).compare(ext, Qt::CaseInsensitive) != 0)
+            chosen += ext;
+        FChosenFile = chosen;
+    }
+    if (!FChosenFile.isEmpty())
+        fileedit->setText(FChosenFile);
+}
+
+void Tfrmwiz::dxButton3Click()
+{
+    ShowFormatSettings(fileformatcom->currentIndex());
+}
+
+void Tfrmwiz::dxButton5Click()
+{
+    ShowNameRuleSettings();
+}
+
+} // namespace recorder
