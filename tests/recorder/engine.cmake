@@ -8,3 +8,13 @@ mureld_add_test(recorder_engine_oracle LABEL oracle
 mureld_add_test(recorder_engine_rules LABEL unit
   SOURCES EngineRulesTest.cpp
   LIBS recorder_core)
+
+# A recorder process without a window, driven by the sound-server tests.
+add_executable(engine_record_child EngineRecordChild.cpp)
+target_link_libraries(engine_record_child PRIVATE recorder_core gui)
+target_precompile_headers(engine_record_child REUSE_FROM pch_gui)
+mureld_add_test(recorder_engine_pulse LABEL pulse
+  SOURCES EnginePulseTest.cpp
+  LIBS Qt6::Core)
+target_compile_definitions(recorder_engine_pulse PRIVATE ENGINE_RECORD_CHILD="$<TARGET_FILE:engine_record_child>")
+add_dependencies(recorder_engine_pulse engine_record_child)
