@@ -1,6 +1,7 @@
 #include "platform/audio/PulseBackend.h"
 
 #include "platform/audio/Analyzer.h"
+#include "platform/audio/DeviceList.h"
 #include "platform/audio/Log.h"
 #include "platform/audio/SpscRing.h"
 #include "platform/audio/av/Decoder.h"
@@ -31,51 +32,6 @@ constexpr std::int64_t kDecodeChunkFrames = 4096;
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
 constexpr auto kStreamTimeout = std::chrono::seconds(3);
 
-struct PortInfo {
-    QByteArray name;
-    QString description;
-    InputType type = itUndefined;
-};
-
-struct SourceInfo {
-    std::uint32_t index = PA_INVALID_INDEX;
-    QByteArray name;
-    QString description;
-    std::uint32_t card = PA_INVALID_INDEX;
-    bool monitor = false;
-    std::vector<PortInfo> ports;
-    QByteArray activePort;
-    pa_cvolume volume{};
-    std::uint8_t channels = 2;
-    pa_usec_t latency = 0;
-};
-
-struct CardInfo {
-    std::uint32_t index = PA_INVALID_INDEX;
-    QByteArray name;
-    QString description;
-};
-
-struct Snapshot {
-    QByteArray defaultSource;
-    QByteArray defaultSink;
-    std::vector<CardInfo> cards;
-    std::vector<SourceInfo> sources;
-};
-
-struct InputEntry {
-    QString name;
-    QByteArray source;
-    QByteArray port;  // empty: the source itself
-    InputType type = itUndefined;
-};
-
-struct DeviceEntry {
-    QByteArray key;  // the card's name; empty for sources without a card
-    QString description;
-    std::vector<InputEntry> inputs;
-};
-
 InputType typeOfPort(const pa_source_port_info* port)
 {
     switch (port->type) {
@@ -98,57 +54,6 @@ InputType typeOfPort(const pa_source_port_info* port)
     default:
         return itUndefined;
     }
-}
-
-void addInputsOf(const SourceInfo& s, std::vector<InputEntry>& inputs)
-{
-    if (s.monitor) {
-        inputs.push_back({s.description, s.name, {}, itWave});
-        return;
-    }
-    if (s.ports.empty()) {
-        inputs.push_back({s.description, s.name, {}, itUndefined});
-        return;
-    }
-    for (const PortInfo& p : s.ports)
-        inputs.push_back({p.description, s.name, p.name, p.type});
-}
-
-// Devices as the recorder sees them: the card of the default source first, the other
-// cards that own a source, then one device for the sources without a card.
-std::vector<DeviceEntry> devicesOf(const Snapshot& snap)
-{
-    std::vector<DeviceEntry> devices;
-    std::uint32_t defaultCard = PA_INVALID_INDEX;
-    for (const SourceInfo& s : snap.sources)
-        if (s.name == snap.defaultSource)
-            defaultCard = s.card;
-    auto addCard = [&](const CardInfo& card) {
-        DeviceEntry d{card.name, card.description, {}};
-        for (int pass = 0; pass < 2; ++pass)
-            for (const SourceInfo& s : snap.sources)
-                if (s.card == card.index && s.monitor == (pass == 1))
-                    addInputsOf(s, d.inputs);
-        if (!d.inputs.empty())
-            devices.push_back(std::move(d));
-    };
-    for (const CardInfo& card : snap.cards)
-        if (card.index == defaultCard)
-            addCard(card);
-    for (const CardInfo& card : snap.cards)
-        if (card.index != defaultCard)
-            addCard(card);
-    DeviceEntry loose{{}, QStringLiteral("Virtual inputs"), {}};
-    for (int pass = 0; pass < 2; ++pass)
-        for (const SourceInfo& s : snap.sources) {
-            const bool hasCard = std::any_of(snap.cards.begin(), snap.cards.end(),
-                                             [&](const CardInfo& c) { return c.index == s.card; });
-            if (!hasCard && s.monitor == (pass == 1))
-                addInputsOf(s, loose.inputs);
-        }
-    if (!loose.inputs.empty())
-        devices.push_back(std::move(loose));
-    return devices;
 }
 
 DWORD percentOf(const pa_cvolume& v)
@@ -307,11 +212,11 @@ struct PulseBackend::Private {
     int reconnectDelayMs = 500;
     pa_time_event* reconnectTimer = nullptr;
 
-    // Snapshot of the server, replaced whole by the main loop thread.
+    // ServerSnapshot of the server, replaced whole by the main loop thread.
     mutable std::mutex snapLock;
-    Snapshot snapshot;
+    ServerSnapshot snapshot;
     std::atomic<std::uint64_t> generation{0};
-    Snapshot pending;
+    ServerSnapshot pending;
     int outstanding = 0;
     bool refreshAgain = false;
 
@@ -336,14 +241,14 @@ struct PulseBackend::Private {
     void refresh();                           // loop thread
     void finishRefreshPart();
     void contextLost();
-    Snapshot currentSnapshot() const
+    ServerSnapshot currentServerSnapshot() const
     {
         std::lock_guard guard(snapLock);
         return snapshot;
     }
     const DeviceEntry* device(const std::vector<DeviceEntry>& devices) const;
     std::optional<InputEntry> input(int index, int* activeIndex = nullptr);
-    void chooseTarget(const std::vector<DeviceEntry>& devices, const Snapshot& snap);
+    void chooseTarget(const std::vector<DeviceEntry>& devices, const ServerSnapshot& snap);
     std::shared_ptr<PulseCapture> capture(DWORD handle);
     std::shared_ptr<PulseStream> stream(DWORD handle);
     void endCapture(PulseCapture& c);
@@ -511,7 +416,7 @@ void PulseBackend::Private::refresh()
         refreshAgain = true;
         return;
     }
-    pending = Snapshot{};
+    pending = ServerSnapshot{};
     outstanding = 3;
     dropOperation(pa_context_get_server_info(context, &Private::serverInfo, this));
     dropOperation(pa_context_get_card_info_list(context, &Private::cardInfo, this));
@@ -567,7 +472,7 @@ void PulseBackend::Private::sourceInfo(pa_context*, const pa_source_info* info, 
     }
     if (!info)
         return;
-    SourceInfo s;
+    ServerSource s;
     s.index = info->index;
     s.name = info->name;
     s.description = QString::fromUtf8(info->description);
@@ -578,9 +483,9 @@ void PulseBackend::Private::sourceInfo(pa_context*, const pa_source_info* info, 
                            typeOfPort(info->ports[i])});
     if (info->active_port)
         s.activePort = info->active_port->name;
-    s.volume = info->volume;
+    s.volume = percentOf(info->volume);
     s.channels = info->sample_spec.channels;
-    s.latency = info->configured_latency ? info->configured_latency : info->latency;
+    s.latencyMs = DWORD((info->configured_latency ? info->configured_latency : info->latency) / PA_USEC_PER_MSEC);
     d->pending.sources.push_back(std::move(s));
 }
 
@@ -594,7 +499,7 @@ const DeviceEntry* PulseBackend::Private::device(const std::vector<DeviceEntry>&
     return nullptr;
 }
 
-void PulseBackend::Private::chooseTarget(const std::vector<DeviceEntry>& devices, const Snapshot& snap)
+void PulseBackend::Private::chooseTarget(const std::vector<DeviceEntry>& devices, const ServerSnapshot& snap)
 {
     const DeviceEntry* d = device(devices);
     if (!d || d->inputs.empty())
@@ -604,7 +509,7 @@ void PulseBackend::Private::chooseTarget(const std::vector<DeviceEntry>& devices
             return;
     // The default source with its active port, else the device's first input.
     auto activePortOf = [&](const QByteArray& source) {
-        for (const SourceInfo& s : snap.sources)
+        for (const ServerSource& s : snap.sources)
             if (s.name == source)
                 return s.activePort;
         return QByteArray();
@@ -622,7 +527,7 @@ void PulseBackend::Private::chooseTarget(const std::vector<DeviceEntry>& devices
 
 std::optional<InputEntry> PulseBackend::Private::input(int index, int* activeIndex)
 {
-    const Snapshot snap = currentSnapshot();
+    const ServerSnapshot snap = currentServerSnapshot();
     const auto devices = devicesOf(snap);
     chooseTarget(devices, snap);
     const DeviceEntry* d = device(devices);
@@ -720,7 +625,7 @@ bool PulseBackend::outputFree()
 
 bool PulseBackend::info(BassInfo& info)
 {
-    const Snapshot snap = d->currentSnapshot();
+    const ServerSnapshot snap = d->currentServerSnapshot();
     const auto devices = devicesOf(snap);
     const DeviceEntry* dev = d->device(devices);
     if (!dev) {
@@ -732,9 +637,9 @@ bool PulseBackend::info(BassInfo& info)
     info.minrate = 1;
     info.maxrate = PA_RATE_MAX;
     info.speakers = 2;
-    for (const SourceInfo& s : snap.sources)
+    for (const ServerSource& s : snap.sources)
         if (s.name == dev->inputs.front().source) {
-            info.minbuf = DWORD(s.latency / PA_USEC_PER_MSEC);
+            info.minbuf = s.latencyMs;
             info.speakers = s.channels;
         }
     return true;
@@ -765,7 +670,7 @@ bool PulseBackend::recordInit(int device)
 {
     if (device < 0 || !d->ensureConnected())
         return false;
-    const auto devices = devicesOf(d->currentSnapshot());
+    const auto devices = devicesOf(d->currentServerSnapshot());
     if (device >= int(devices.size())) {
         setLastError(QStringLiteral("no such recording device"));
         return false;
@@ -790,7 +695,7 @@ std::optional<QString> PulseBackend::deviceDescription(int device)
 {
     if (!d->ensureConnected())
         return std::nullopt;
-    const auto devices = devicesOf(d->currentSnapshot());
+    const auto devices = devicesOf(d->currentServerSnapshot());
     if (device < 0 || device >= int(devices.size()))
         return std::nullopt;
     return devices[std::size_t(device)].description;
@@ -813,9 +718,9 @@ DWORD PulseBackend::getInput(int input)
     if (!in)
         return kError;
     DWORD volume = 100;
-    for (const SourceInfo& s : d->currentSnapshot().sources)
+    for (const ServerSource& s : d->currentServerSnapshot().sources)
         if (s.name == in->source)
-            volume = percentOf(s.volume);
+            volume = s.volume;
     const bool on = in->source == d->targetSource && in->port == d->targetPort;
     return std::min<DWORD>(volume, kInputVolumeMask) | (DWORD(in->type) << kInputTypeShift) | (on ? 0 : kInputOff);
 }
@@ -827,8 +732,8 @@ bool PulseBackend::setInput(int input, DWORD setting)
         return false;
     LoopLock lock(d->loop);
     std::lock_guard guard(d->snapLock);
-    SourceInfo* source = nullptr;
-    for (SourceInfo& s : d->snapshot.sources)
+    ServerSource* source = nullptr;
+    for (ServerSource& s : d->snapshot.sources)
         if (s.name == in->source)
             source = &s;
     if (setting & kInputOn) {
@@ -847,7 +752,7 @@ bool PulseBackend::setInput(int input, DWORD setting)
         dropOperation(pa_context_set_source_volume_by_name(d->context, in->source.constData(), &v, nullptr, nullptr));
         // What the server will report once it has applied it.
         if (source)
-            source->volume = v;
+            source->volume = percent;
     }
     return true;
 }

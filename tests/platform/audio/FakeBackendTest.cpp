@@ -1,6 +1,9 @@
 #include "platform/audio/Bass.h"
 #include "platform/audio/FakeBackend.h"
 #include "platform/gui/core/Clock.h"
+#include "tests/support/Sandbox.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -285,6 +288,58 @@ TEST_F(FakeAudio, ScriptedFailuresAnswerAsTheCallsDo)
     ASSERT_TRUE(BASS_GetInfo(&info));
     EXPECT_EQ(info.flags, kInfoContinuousRate);
     EXPECT_EQ(info.maxrate, 384000u);
+}
+
+// A canonical WAV file of silence, written byte by byte.
+QString writeWav(const QString& path, std::uint32_t rate, std::uint16_t channels, std::uint32_t frames)
+{
+    QByteArray b;
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.append(char(v >> (8 * i))); };
+    auto u16 = [&](std::uint16_t v) { b.append(char(v)); b.append(char(v >> 8)); };
+    const std::uint32_t data = frames * channels * 2;
+    b.append("RIFF");
+    u32(36 + data);
+    b.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * 2);
+    u16(std::uint16_t(channels * 2));
+    u16(16);
+    b.append("data");
+    u32(data);
+    b.append(QByteArray(int(data), '\0'));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    return path;
+}
+
+TEST_F(FakeAudio, StreamsMoveOnTheClockAndStopAtTheirLength)
+{
+    const QString file = writeWav(testsupport::makeTempDir() + QStringLiteral("/s.wav"), 22050, 1, 22050);
+    const HSTREAM s = BASS_StreamCreateFile(kFalse, file, 0, 0, 0);
+    ASSERT_NE(s, 0u) << lastErrorText().toStdString();
+    EXPECT_EQ(BASS_ChannelGetLength(s), 44100);
+    EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(s, 44100), 1.0);
+    EXPECT_EQ(BASS_ChannelGetPosition(s), 0);
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    clock.advance(250ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(s), 11024);
+    ASSERT_TRUE(BASS_ChannelPause(s));
+    clock.advance(1s);
+    EXPECT_EQ(BASS_ChannelGetPosition(s), 11024);
+    ASSERT_TRUE(BASS_ChannelSetPosition(s, BASS_ChannelSeconds2Bytes(s, 0.5)));
+    EXPECT_EQ(BASS_ChannelGetPosition(s), 22050);
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    clock.advance(2s);
+    EXPECT_EQ(BASS_ChannelGetPosition(s), BASS_ChannelGetLength(s));
+    EXPECT_FALSE(BASS_ChannelSetPosition(s, 44102));
+    EXPECT_TRUE(BASS_StreamFree(s));
+    EXPECT_EQ(BASS_ChannelGetPosition(s), -1);
+    EXPECT_TRUE(BASS_StreamFree(0));
+    EXPECT_EQ(BASS_StreamCreateFile(kFalse, QStringLiteral("/no/such/file.mp3"), 0, 0, 0), 0u);
 }
 
 TEST_F(FakeAudio, CaptureConversionsCountFramesOf44100Stereo)

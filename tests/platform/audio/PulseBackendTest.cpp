@@ -309,8 +309,45 @@ TEST_F(PulseAudio, LostServerEndsTheCaptureAndIsReportedOnTheGuiThread)
     EXPECT_TRUE(eventually([&] { return reported == ch; }));
     EXPECT_TRUE(BASS_ChannelStop(ch));
     QObject::disconnect(&events(), &AudioEvents::captureLost, &events(), nullptr);
+
+    // A server that comes back is found again, and recording works on it.
+    testsupport::PulseDaemon next;
+    ASSERT_TRUE(next.start());
+    EXPECT_TRUE(eventually([] { return BASS_RecordInit(0) != 0; }, 15000ms));
+    calls = 0;
+    const HRECORD again = BASS_RecordStart(
+        44100, 2, 0, [&](HRECORD, const void*, DWORD, void*) -> BOOL { return ++calls, kTrue; }, nullptr);
+    ASSERT_NE(again, 0u) << lastErrorText().toStdString();
+    BASS_ChannelStop(again);
     setBackend(nullptr);
+    next.stop();
     qputenv("PULSE_SERVER", sharedPulse().server().toLocal8Bit());
+}
+
+TEST_F(PulseAudio, ACaptureThatFallsBehindDropsAudioAndSaysSoOnce)
+{
+    addSource(QStringLiteral("flood_src"), QStringLiteral("FloodSource"));
+    ASSERT_TRUE(BASS_RecordSetInput(inputNamed(QStringLiteral("FloodSource")), kInputOn));
+    std::vector<qint64> reports;
+    QObject::connect(&events(), &AudioEvents::captureOverflow, &events(),
+                     [&](HRECORD, qint64 dropped) { reports.push_back(dropped); });
+    std::atomic<int> calls{0};
+    const HRECORD ch = BASS_RecordStart(
+        44100, 2, 0,
+        [&](HRECORD, const void*, DWORD, void*) -> BOOL {
+            if (calls++ == 0)
+                std::this_thread::sleep_for(5s);  // longer than the ring holds
+            return kTrue;
+        },
+        nullptr);
+    ASSERT_NE(ch, 0u);
+    EXPECT_TRUE(eventually([&] { return !reports.empty(); }, 15000ms));
+    std::this_thread::sleep_for(300ms);
+    QCoreApplication::processEvents();
+    BASS_ChannelStop(ch);
+    QObject::disconnect(&events(), &AudioEvents::captureOverflow, &events(), nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_GT(reports[0], 44100 / 4);
 }
 
 // --- playback ----------------------------------------------------------------------------
