@@ -1,5 +1,6 @@
 #include "tests/audiotags/Fixtures.h"
 
+#include "audiotags/OggVorbis.h"
 #include "tests/support/Oracle.h"
 
 #include <QDir>
@@ -204,6 +205,55 @@ QByteArray id3Frame(int version, const QByteArray& id, const QByteArray& content
         f.append(static_cast<char>(flags >> 8)).append(static_cast<char>(flags & 0xFF));
     }
     return f + content;
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+QByteArray oggPage(quint32 sequence, const QByteArray& lacing, const QByteArray& body, qint64 granule, char flags)
+{
+    QByteArray p("OggS");
+    p.append('\0').append(flags);
+    for (int i = 0; i < 8; ++i)
+        p.append(static_cast<char>((granule >> (8 * i)) & 0xFF));
+    p += le32(0x1234) + le32(sequence) + le32(0);
+    p.append(static_cast<char>(lacing.size()));
+    p += lacing + body;
+    const quint32 crc = audiotags::ogg::PageChecksum(p);
+    p.replace(22, 4, le32(crc));
+    return p;
+}
+
+QByteArray vorbisIdentification(quint32 rate, char channels)
+{
+    QByteArray id("\x01vorbis", 7);
+    id += le32(0) + QByteArray(1, channels) + le32(rate) + le32(0) + le32(128000) + le32(0);
+    id.append('\xB8').append('\x01');
+    return id;
+}
+
+// An Ogg Vorbis file of the three headers and one audio page of the given granule.
+QByteArray oggFile(const QByteArray& comment, qint64 samples)
+{
+    const QByteArray setup("\x05vorbis-setup", 13);
+    return oggPage(0, audiotags::ogg::Lacing(30), vorbisIdentification(), 0, 0x02) +
+           oggPage(1, audiotags::ogg::Lacing(comment.size()) + audiotags::ogg::Lacing(setup.size()), comment + setup) +
+           oggPage(2, audiotags::ogg::Lacing(4000).left(15), QByteArray(15 * 255, 'a'), samples, 0x04);
+}
+
+QByteArray commentPacket(const QByteArray& vendor, const QList<QByteArray>& comments, quint32 count)
+{
+    QByteArray c("\x03vorbis", 7);
+    c += le32(static_cast<quint32>(vendor.size())) + vendor;
+    c += le32(count == 0xFFFFFFFF ? static_cast<quint32>(comments.size()) : count);
+    for (const QByteArray& s : comments)
+        c += le32(static_cast<quint32>(s.size())) + s;
+    return c + '\x01';
 }
 
 } // namespace tagtest

@@ -48,6 +48,15 @@ QByteArray id3v2Raw(int version, int flags, const QByteArray& body, int bodySize
 QByteArray id3Frame(int version, const QByteArray& id, const QByteArray& content, quint16 flags = 0);
 QByteArray syncSafe(quint32 v);
 
+// Hand-made Ogg Vorbis: pages with correct checksums, and a file of the three header
+// packets (the comment packet as given) and one audio page ending at the given granule.
+QByteArray le32(quint32 v);
+QByteArray oggPage(quint32 sequence, const QByteArray& lacing, const QByteArray& body, qint64 granule = 0,
+                   char flags = 0);
+QByteArray vorbisIdentification(quint32 rate = 44100, char channels = 2);
+QByteArray oggFile(const QByteArray& comment, qint64 samples = 441000);
+QByteArray commentPacket(const QByteArray& vendor, const QList<QByteArray>& comments, quint32 count = 0xFFFFFFFF);
+
 } // namespace tagtest
 
 // Readable QString values in test failures.

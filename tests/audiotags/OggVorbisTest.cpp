@@ -13,55 +13,6 @@ using namespace tagtest;
 
 namespace {
 
-QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return b;
-}
-
-QByteArray page(quint32 sequence, const QByteArray& lacing, const QByteArray& body, qint64 granule = 0, char flags = 0)
-{
-    QByteArray p("OggS");
-    p.append('\0').append(flags);
-    for (int i = 0; i < 8; ++i)
-        p.append(static_cast<char>((granule >> (8 * i)) & 0xFF));
-    p += le32(0x1234) + le32(sequence) + le32(0);
-    p.append(static_cast<char>(lacing.size()));
-    p += lacing + body;
-    const quint32 crc = ogg::PageChecksum(p);
-    p.replace(22, 4, le32(crc));
-    return p;
-}
-
-QByteArray identification(quint32 rate = 44100, char channels = 2)
-{
-    QByteArray id("\x01vorbis", 7);
-    id += le32(0) + QByteArray(1, channels) + le32(rate) + le32(0) + le32(128000) + le32(0);
-    id.append('\xB8').append('\x01');
-    return id;
-}
-
-// An Ogg Vorbis file of the three headers and one audio page of the given granule.
-QByteArray oggFile(const QByteArray& comment, qint64 samples = 441000)
-{
-    const QByteArray setup("\x05vorbis-setup", 13);
-    return page(0, ogg::Lacing(30), identification(), 0, 0x02) +
-           page(1, ogg::Lacing(comment.size()) + ogg::Lacing(setup.size()), comment + setup) +
-           page(2, ogg::Lacing(4000).left(15), QByteArray(15 * 255, 'a'), samples, 0x04);
-}
-
-QByteArray commentPacket(const QByteArray& vendor, const QList<QByteArray>& comments, quint32 count = 0xFFFFFFFF)
-{
-    QByteArray c("\x03vorbis", 7);
-    c += le32(static_cast<quint32>(vendor.size())) + vendor;
-    c += le32(count == 0xFFFFFFFF ? static_cast<quint32>(comments.size()) : count);
-    for (const QByteArray& s : comments)
-        c += le32(static_cast<quint32>(s.size())) + s;
-    return c + '\x01';
-}
-
 TOggVorbis load(const QByteArray& bytes, bool expected = true)
 {
     const QString path = writeFile(testsupport::makeTempDir(), QStringLiteral("o.ogg"), bytes);
@@ -132,10 +83,10 @@ TEST(OggVorbis, LastGranuleComesFromAPageWithAValidChecksum)
     QByteArray bytes = oggFile(commentPacket("v", {}), 88200);
     // A false "OggS" with a huge granule inside audio data is not a page, and a page
     // without a granule (-1) gives none.
-    QByteArray fake = page(9, QByteArray(1, '\x04'), "abcd", 999999999);
+    QByteArray fake = oggPage(9, QByteArray(1, '\x04'), "abcd", 999999999);
     fake[30] = 'X';  // its checksum no longer matches
     const QByteArray body = "xx" + fake + "yy";
-    bytes += page(3, ogg::Lacing(body.size()), body, -1);
+    bytes += oggPage(3, ogg::Lacing(body.size()), body, -1);
     const TOggVorbis o = load(bytes);
     EXPECT_EQ(o.Samples(), 88200);
 }
@@ -143,9 +94,9 @@ TEST(OggVorbis, LastGranuleComesFromAPageWithAValidChecksum)
 TEST(OggVorbis, RecorderKeepsTheSampleRateIn16Bits)
 {
     QByteArray bytes = oggFile(commentPacket("v", {}));
-    const QByteArray id96 = identification(96000);
+    const QByteArray id96 = vorbisIdentification(96000);
     bytes.replace(28, 30, id96);
-    bytes.replace(0, 58, page(0, ogg::Lacing(30), id96, 0, 0x02));
+    bytes.replace(0, 58, oggPage(0, ogg::Lacing(30), id96, 0, 0x02));
     const QString path = writeFile(testsupport::makeTempDir(), QStringLiteral("r.ogg"), bytes);
     TOggVorbis editor, recorder(rpRecorder);
     ASSERT_TRUE(editor.LoadStreamFile(path));
