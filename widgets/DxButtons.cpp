@@ -202,6 +202,9 @@ void TdxCustomButton::keyPressEvent(QKeyEvent* e)
     } else if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && hasFocus()) {
         click();
         return;
+    } else if (FShowAccelChar && isOwnAccelerator(e, text())) {
+        click();
+        return;
     }
     QPushButton::keyPressEvent(e);
 }

@@ -3,6 +3,7 @@
 #include "platform/gui/QtColor.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace widgets {
@@ -77,6 +78,15 @@ void TdxCustomCheckControl::checkStateSet()
 bool TdxCustomCheckControl::hitButton(const QPoint& pos) const
 {
     return rect().contains(pos);
+}
+
+void TdxCustomCheckControl::keyPressEvent(QKeyEvent* event)
+{
+    if (isOwnAccelerator(event, text())) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TdxCustomCheckControl::DoSized()

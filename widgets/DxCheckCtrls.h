@@ -39,6 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void checkStateSet() override;
     bool hitButton(const QPoint& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     QImage FUnchecked, FPressed, FHot;
 

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -191,6 +192,17 @@ void TdxCustomControl::DoClick()
     if (FModalResult != mrNone)
         if (auto* dialog = qobject_cast<QDialog*>(FSelf->window()))
             dialog->done(FModalResult);
+}
+
+bool TdxCustomControl::isOwnAccelerator(const QKeyEvent* event, const QString& caption) const
+{
+    if (!FSelf->hasFocus() || event->text().size() != 1 || (event->modifiers() & Qt::ControlModifier))
+        return false;
+    const int underline = gui::stripPrefix(caption).underline;
+    if (underline < 0)
+        return false;
+    const QChar letter = gui::stripPrefix(caption).text.at(underline);
+    return letter.toLower() == event->text().at(0).toLower();
 }
 
 void TdxCustomControl::dxEvent(QEvent* event)

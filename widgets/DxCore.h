@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
+
 #include <cstdint>
 #include <vector>
 
@@ -125,6 +127,9 @@ public:
 protected:
     // Runs the hooks that belong to the event; call before the Qt control's own handling.
     void dxEvent(QEvent* event);
+    // The focused control's own accelerator letter, typed without Alt, clicks it too
+    // (with Alt, Qt's mnemonic shortcut does).
+    bool isOwnAccelerator(const QKeyEvent* event, const QString& caption) const;
     void updateActiveIsDx();
     void repaintIf(TdxRepaintItem item);
     void setState(TdxStateItem item, bool on);

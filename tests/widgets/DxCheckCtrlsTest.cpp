@@ -1,6 +1,7 @@
 #include "widgets/DxCheckCtrls.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,27 @@ TEST(DxCheckbox, ClickTogglesAndFiresOnceADoubleClickTwice)
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(40, 8));
     EXPECT_EQ(clicks, 3);
     EXPECT_TRUE(box->isChecked()) << "three toggles";
+}
+
+TEST(DxCheckbox, ItsAcceleratorLetterTogglesItWhenFocused)
+{
+    QWidget form;
+    auto* box = new TdxCheckbox(&form);
+    box->setText(QStringLiteral("Stop after &silence"));
+    auto* edit = new QLineEdit(&form);
+    edit->move(0, 30);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
+    QTest::keyClick(box, Qt::Key_S);
+    EXPECT_FALSE(box->isChecked()) << "not focused";
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_T);
+    EXPECT_FALSE(box->isChecked()) << "another letter";
+    QTest::keyClick(box, Qt::Key_S);
+    EXPECT_TRUE(box->isChecked());
 }
 
 TEST(DxCheckbox, ModalResultClosesTheDialog)
