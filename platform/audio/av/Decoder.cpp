@@ -38,7 +38,10 @@ struct Decoder::Private {
     bool counted = false;  // seeking through our own packet index
     std::int64_t ptsOffset = 0;  // time stamp of the first decoded frame (ASF's lie two frames late)
     std::int64_t startSkip = 0;  // encoder delay the decoder drops at the start
-    bool strippingSkip = false;  // after a byte seek the demuxer would drop that delay again
+    bool strippingSkip = false;
+    bool indexPending = false;
+    std::int64_t indexedLength = 0;  // every packet's frames, encoder delay included
+    QString filePath;  // after a byte seek the demuxer would drop that delay again
     std::vector<PacketIndexEntry> index;
     std::vector<std::int16_t> pending;  // decoded, not yet handed out
     std::size_t pendingPos = 0;         // in samples
@@ -120,10 +123,13 @@ bool Decoder::Private::openCodec(const QString& path)
     const bool mp3 = codec->codec_id == AV_CODEC_ID_MP3 && QByteArray(format->iformat->name).contains("mp3");
     const bool noDuration = stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE;
     const bool estimated = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || noDuration;
-    if ((mp3 || estimated) && !buildIndex(path))
+    // A long file's packet walk waits for the first seek unless the length needs it now.
+    filePath = path;
+    indexPending = mp3 && !estimated;
+    if (estimated && !buildIndex(path))
         return false;
     if (estimated) {
-        length = std::max<std::int64_t>(0, length - startSkip);
+        length = std::max<std::int64_t>(0, indexedLength - startSkip);
         return true;
     }
     const std::int64_t streamLength = stream->duration != AV_NOPTS_VALUE
@@ -160,7 +166,7 @@ bool Decoder::Private::buildIndex(const QString& path)
         av_packet_unref(pkt.get());
     }
     counted = true;
-    length = total;
+    indexedLength = total;
     return true;
 }
 
@@ -299,11 +305,15 @@ bool Decoder::seek(std::int64_t target)
 {
     target = std::clamp<std::int64_t>(target, 0, std::max<std::int64_t>(d->length, 0));
     d->resetDecoder();
+    if (d->indexPending) {
+        d->indexPending = false;
+        d->buildIndex(d->filePath);
+    }
     int rc;
     if (d->counted && !d->index.empty()) {
         // Start a few packets early: an MP3 frame may draw on its predecessors' bits.
         const std::int64_t raw = target + d->startSkip;
-    auto it = std::upper_bound(d->index.begin(), d->index.end(), raw,
+        auto it = std::upper_bound(d->index.begin(), d->index.end(), raw,
                                    [](std::int64_t t, const PacketIndexEntry& e) { return t < e.frame; });
         std::size_t k = it == d->index.begin() ? 0 : std::size_t(it - d->index.begin() - 1);
         k = k > 10 ? k - 10 : 0;

@@ -49,9 +49,11 @@ TEST_P(DecoderFormats, SeekToHalfWayLandsWithin20Ms)
     const auto reference = referenceDecode(file);
     auto decoder = Decoder::open(file);
     ASSERT_TRUE(decoder);
-    const std::int64_t half = decoder->exactLength() / 2;
+    const std::int64_t length = decoder->exactLength();
+    const std::int64_t half = length / 2;
     ASSERT_TRUE(decoder->seek(half));
     EXPECT_EQ(decoder->position(), half);
+    EXPECT_EQ(decoder->exactLength(), length) << "a seek learns nothing new about the length";
     std::vector<std::int16_t> chunk(4096 * 2);
     ASSERT_EQ(decoder->read(chunk.data(), 4096), 4096);
     double correlation = 0;
