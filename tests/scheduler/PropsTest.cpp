@@ -5,6 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -229,6 +232,66 @@ TEST_F(PropsTest, SheetRefusesAnInvalidTriggerAndStaysOpen)
         [&] { confirmed = dialog.Execute(); });
     EXPECT_FALSE(confirmed);
     EXPECT_EQ(fileBytes(QStringLiteral("Bad.job")), before);
+}
+
+} // namespace
+
+namespace {
+
+class TaskSheetTest : public schedtest::GuiFixture {};
+
+TEST_F(TaskSheetTest, EditsSeveralTriggersOfEveryKindAndRepetition)
+{
+    storeTask(QStringLiteral("Multi"), {TaskTrigger::daily(QDate(2025, 3, 1), QTime(18, 0), 1)});
+    Scheduler.Refresh();
+    TTaskItem* item = Scheduler.FindTask(QStringLiteral("Multi"));
+    item->Activate();
+    {
+        TaskSheet sheet(*item, {ptTask, ptSchedule, ptSettings}, QStringLiteral("Multi Properties"), true);
+        EXPECT_EQ(sheet.Tabs->count(), 3);
+        EXPECT_EQ(sheet.edtParameters->text(), "-run");
+        ASSERT_EQ(sheet.cbTriggers->count(), 1);
+        EXPECT_FALSE(sheet.grpDaily->isHidden());
+        sheet.chkRepeat->setChecked(true);
+        sheet.seInterval->setValue(15);
+        sheet.seDuration->setValue(60);
+        sheet.chkKillAtEnd->setChecked(true);
+
+        sheet.btnNewTrigger->click();
+        ASSERT_EQ(sheet.cbTriggers->count(), 2);
+        sheet.cbType->setCurrentIndex(TASK_TIME_TRIGGER_MONTHLYDOW);
+        EXPECT_FALSE(sheet.grpWhichWeek->isHidden());
+        EXPECT_TRUE(sheet.grpDaily->isHidden());
+        sheet.dtStartDate->setDate(QDate(2025, 3, 1));
+        sheet.dtStartTime->setTime(QTime(7, 0));
+        sheet.cbWhichWeek->setCurrentIndex(0);
+        sheet.chkWeekDays[0]->setChecked(true); // Monday
+        sheet.chkMonths[2]->setChecked(true);   // March
+        sheet.chkEndDate->setChecked(true);
+        sheet.dtEndDate->setDate(QDate(2026, 12, 31));
+        EXPECT_EQ(sheet.cbTriggers->itemText(1),
+                  "2. At 07:00 on the first Mon of Mar, starting 01/03/2025, ending 31/12/2026");
+
+        sheet.btnNewTrigger->click();
+        sheet.cbType->setCurrentIndex(TASK_EVENT_TRIGGER_AT_LOGON);
+        EXPECT_FALSE(sheet.dtStartTime->isEnabled());
+        sheet.btnNewTrigger->click();
+        sheet.btnDeleteTrigger->click();
+        EXPECT_EQ(sheet.cbTriggers->count(), 3);
+        sheet.btnOK->click();
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    }
+    item->Deactivate(false);
+    const TaskRecord r = store().load(QStringLiteral("Multi")).value();
+    ASSERT_EQ(r.triggers.size(), 3u);
+    EXPECT_EQ(r.triggers[0].minutesInterval, 15u);
+    EXPECT_EQ(r.triggers[0].minutesDuration, 60u);
+    EXPECT_TRUE(r.triggers[0].flags & TASK_TRIGGER_FLAG_KILL_AT_DURATION_END);
+    TaskTrigger monthly = TaskTrigger::monthlyDow(QDate(2025, 3, 1), QTime(7, 0), 1, TASK_MONDAY, 0x4);
+    monthly.flags = TASK_TRIGGER_FLAG_HAS_END_DATE;
+    monthly.setEndDate(QDate(2026, 12, 31));
+    EXPECT_EQ(r.triggers[1], monthly);
+    EXPECT_EQ(r.triggers[2].type, TASK_EVENT_TRIGGER_AT_LOGON);
 }
 
 } // namespace
