@@ -224,6 +224,14 @@ TEST_F(PulseAudio, InputsOfSeveralSinksAndSourcesSwitchAndSetVolumeOnTheServer)
     ASSERT_GE(inputNamed(QStringLiteral("SourceB")), 0);
     EXPECT_EQ(BASS_RecordGetDeviceDescription(0), QStringLiteral("Virtual inputs"));
     EXPECT_FALSE(BASS_RecordGetDeviceDescription(1));
+    BassInfo info;
+    ASSERT_TRUE(BASS_GetInfo(&info));
+    EXPECT_EQ(info.flags, kInfoContinuousRate);
+    EXPECT_EQ(info.minrate, 1u);
+    EXPECT_EQ(info.maxrate, 384000u);
+    EXPECT_EQ(info.speakers, 2u);
+    EXPECT_EQ(info.hwsize + info.hwfree + info.freesam + info.free3d + info.dsver, 0u);
+    EXPECT_FALSE(info.eax);
 
     // Sources first, then the monitors; exactly one input is on.
     QStringList names;
