@@ -202,3 +202,27 @@ TEST_F(TaskmainTest, PropertiesRefreshTheRow)
 }
 
 } // namespace
+
+namespace {
+
+// Without a factory the window works on the user's own store and wakes it through
+// cron: here the sandbox's crontab stub and its own autostart folder.
+TEST(TaskmainDefaults, FirstSavedTaskInstallsTheCrontabLineAndAutostartEntry)
+{
+    testsupport::clearStubCalls();
+    TMainForm form;
+    EXPECT_TRUE(testsupport::stubCalls().isEmpty()) << "opening never touches the crontab";
+    TTaskItem* task = form.Scheduler->AddTask(QStringLiteral("Wired"));
+    task->Triggers().Add().SetStartDate(QDate(2025, 3, 1));
+    task->Deactivate(true);
+    EXPECT_TRUE(QFile::exists(TaskStore::defaultFolder() + QStringLiteral("/Wired.job")));
+    QStringList calls;
+    for (const QStringList& call : testsupport::stubCalls())
+        calls << call.join(u' ');
+    EXPECT_EQ(calls, (QStringList{"crontab -l", "crontab -"}));
+    EXPECT_TRUE(QFile::exists(CronWaker::autostartFile()));
+    form.Scheduler->DeleteTask(QStringLiteral("Wired"));
+    EXPECT_FALSE(QFile::exists(CronWaker::autostartFile()));
+}
+
+} // namespace
