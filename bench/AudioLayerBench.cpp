@@ -3,14 +3,31 @@
 // level and spectrum history and hands them to a record procedure. Reported per second
 // of captured audio, so the CPU share of a recording reads off directly.
 #include "platform/audio/Analyzer.h"
+#include "platform/audio/Backend.h"
 #include "platform/audio/Bass.h"
+#include "platform/audio/PulseBackend.h"
 #include "platform/audio/SpscRing.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -77,6 +94,91 @@ void BM_ChannelSpectrum(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChannelSpectrum);
+
+// A sound server of the benchmark's own with a null source as its default: the whole
+// path, libpulse's thread included, in CPU time of this process per second of audio.
+class PrivateServer {
+public:
+    bool start()
+    {
+        if (!FDir.isValid())
+            return false;
+        const QString socket = FDir.path() + QStringLiteral("/native");
+        QFile script(FDir.path() + QStringLiteral("/bench.pa"));
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        script.write("load-module module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(socket) + "\n");
+        script.write("load-module module-null-source source_name=bench_src\n");
+        script.write("set-default-source bench_src\n");
+        script.close();
+        // Nothing of the user's: the server keeps its state and cookie in our folder.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FDir.path()));
+        qputenv("HOME", QFile::encodeName(FDir.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.path()));
+        const QByteArray scriptPath = QFile::encodeName(script.fileName());
+        const char* argv[] = {"pulseaudio", "-n", "--daemonize=no", "--disable-shm=yes", "--exit-idle-time=-1",
+                              "--use-pid-file=no", "--log-target=stderr", "--log-level=0", "-F", scriptPath.constData(),
+                              nullptr};
+        if (posix_spawnp(&FPid, "pulseaudio", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            return false;
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
+        for (int i = 0; i < 200 && !QFile::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return QFile::exists(socket);
+    }
+    ~PrivateServer()
+    {
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+
+private:
+    QTemporaryDir FDir;
+    pid_t FPid = -1;
+};
+
+double processCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_CaptureFromServerCpuPerSecondOfAudio(benchmark::State& state)
+{
+    static PrivateServer server;
+    static const bool running = server.start();
+    if (!running) {
+        state.SkipWithError("pulseaudio did not start");
+        return;
+    }
+    audio::setBackend(std::make_unique<audio::PulseBackend>());
+    if (!audio::BASS_RecordInit(0)) {
+        state.SkipWithError("no recording device");
+        return;
+    }
+    std::atomic<std::int64_t> frames{0};
+    std::atomic<bool> done{false};
+    const audio::RECORDPROC proc = [&](audio::HRECORD, const void*, audio::DWORD length, void*) -> audio::BOOL {
+        if ((frames += length / 4) >= std::int64_t(kRate) && !done.exchange(true))
+            done.notify_all();
+        return audio::kTrue;
+    };
+    for (auto _ : state) {
+        frames = 0;
+        done = false;
+        const double before = processCpuSeconds();
+        const audio::HRECORD ch = audio::BASS_RecordStart(44100, 2, 0, proc, nullptr);
+        if (ch)
+            done.wait(false);  // this thread sleeps: what is counted is the capture's own work
+        audio::BASS_ChannelStop(ch);
+        state.SetIterationTime(processCpuSeconds() - before);
+    }
+    audio::setBackend(nullptr);
+}
+BENCHMARK(BM_CaptureFromServerCpuPerSecondOfAudio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
