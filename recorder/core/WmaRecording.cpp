@@ -110,12 +110,17 @@ void WmaTakeOver(TWmaSettings& inForce, const TWmaDialogState& d, bool listValid
 {
     if (!listValid)
         return;
-    inForce.rate = d.rateIndex;
-    inForce.bit = lists::item(d.bitItems, d.bitIndex).toInt() * 1000;
-    inForce.channel = d.channelIndex;
+    // A list without a selection leaves its own figure as it is.
+    const auto selected = [](const QStringList& items, int index) { return index >= 0 && index < items.size(); };
+    if (d.rateIndex >= 0)
+        inForce.rate = d.rateIndex;
+    if (selected(d.bitItems, d.bitIndex))
+        inForce.bit = d.bitItems[d.bitIndex].toInt() * 1000;
+    if (d.channelIndex >= 0)
+        inForce.channel = d.channelIndex;
     inForce.vbr = d.vbr;
-    if (!apply || d.vbr)
-        inForce.quality = lists::item(d.qualityItems, d.qualityIndex).toInt();
+    if ((!apply || d.vbr) && selected(d.qualityItems, d.qualityIndex))
+        inForce.quality = d.qualityItems[d.qualityIndex].toInt();
 }
 
 std::optional<QStringList> WmaOfferedItems(int rateIndex, int channelIndex, bool vbr)

@@ -62,7 +62,8 @@ struct TWmaDialogState {
 TWmaDialogState WmaDialogLoad(const TWmaSettings& stored, const QStringList& qualityItems);
 
 // OK (apply = false) and Apply (apply = true) take the dialog's WMA choice over, only when
-// the codec gave a list for it; Apply takes the VBR quality only when VBR is on.
+// the codec gave a list for it; Apply takes the VBR quality only when VBR is on. A list
+// without a selection keeps its figure.
 void WmaTakeOver(TWmaSettings& inForce, const TWmaDialogState& dialog, bool listValid, bool apply);
 
 // The items the codec offers for a rate and channel count: bit rates in kbit/s, or VBR

@@ -35,6 +35,7 @@ struct TakeOverCase {
     bool apply;
     bool vbr;
     TWmaSettings expected;
+    bool unselected = false; // the bit-rate and quality lists have no selection
 };
 
 // The dialog: Mono, 32000 Hz, 64 kbit/s selected, quality 90 selected.
@@ -57,6 +58,7 @@ const TakeOverCase kTakeOver[] = {
     {"apply_vbr_takes_quality", true, true, true, {2, 0, 64000, 90, true}},
     {"no_list_changes_nothing", false, false, false, {}},
     {"no_list_apply_changes_nothing", false, true, true, {}},
+    {"unselected_lists_keep_their_figures", true, false, true, {2, 0, 128000, 0, true}, true},
 };
 class WmaTakeOverTest : public testing::TestWithParam<TakeOverCase> {};
 
@@ -64,7 +66,10 @@ TEST_P(WmaTakeOverTest, OnlyWithAValidList)
 {
     const TakeOverCase& k = GetParam();
     TWmaSettings inForce; // defaults: 44100 Hz, stereo, 128000, quality 0, CBR
-    WmaTakeOver(inForce, dialog(k.vbr), k.listValid, k.apply);
+    TWmaDialogState d = dialog(k.vbr);
+    if (k.unselected)
+        d.bitIndex = d.qualityIndex = -1;
+    WmaTakeOver(inForce, d, k.listValid, k.apply);
     EXPECT_EQ(inForce, k.expected);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, WmaTakeOverTest, testing::ValuesIn(kTakeOver),
