@@ -8,3 +8,6 @@ mureld_add_test(recorder_enc_oracle LABEL oracle
 mureld_add_test(recorder_enc_engine LABEL oracle
   SOURCES EncoderEngineTest.cpp EncoderTestSupport.cpp EncoderTestSupport.h
   LIBS recorder_core)
+mureld_add_test(recorder_enc_pulse LABEL pulse
+  SOURCES EncoderPulseTest.cpp EncoderTestSupport.cpp EncoderTestSupport.h
+  LIBS recorder_core)
