@@ -5,7 +5,7 @@
 // The main window binds the texts and switches it publishes and answers its questions.
 #include "platform/audio/Bass.h"
 #include "platform/gui/core/Clock.h"
-#include "skin/core/CorvelTimer.h"
+#include "recorder/core/EngineTimer.h"
 #include "recorder/core/RecordFormat.h"
 #include "recorder/core/RecorderSettings.h"
 
@@ -139,10 +139,9 @@ private:
     TFormatRegistry FFormats;
     TEngineView FView;
 
-    // The record clock, the display timer and the silence clock.
-    std::unique_ptr<skin::TCorvelTimer> FRecordTime;
-    std::unique_ptr<skin::TCorvelTimer> FShowTimer;
-    std::unique_ptr<skin::TCorvelTimer> FSilentTimer;
+    std::unique_ptr<TEngineTimer> FRecordTime;
+    std::unique_ptr<TEngineTimer> FShowTimer;
+    std::unique_ptr<TEngineTimer> FSilentTimer;
 
     // The recording in progress.
     TRecorderSettings FStarted;  // settings at Record
