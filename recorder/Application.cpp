@@ -1,0 +1,89 @@
+#include "recorder/Application.h"
+
+#include "platform/gui/SignalBridge.h"
+#include "recorder/Forms.h"
+#include "recorder/core/RuleName.h"
+#include "recorder/frmmain.h"
+#include "recorder/frmnew.h"
+#include "recorder/frmoption.h"
+#include "recorder/frmwiz.h"
+#include "scheduler/Taskmain.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace recorder {
+
+Application::Application(const QStringList& args) : FArgs(args) {}
+
+Application::~Application()
+{
+    // Reverse order of creation; the global names go first so nobody reaches a dying form.
+    MainForm = nullptr;
+    frmwiz = nullptr;
+    frmoption = nullptr;
+    frmnew = nullptr;
+    frmmain = nullptr;
+    FTasks.reset();
+    FWiz.reset();
+    FOption.reset();
+    FNew.reset();
+    FMain.reset();
+}
+
+void Application::CreateForms()
+{
+    FMain = std::make_unique<Tfrmmain>(FArgs);
+    frmmain = FMain.get();
+    FNew = std::make_unique<Tfrmnew>(FMain->Settings(), FMain.get());
+    frmnew = FNew.get();
+    FOption = std::make_unique<Tfrmoption>(FMain->Settings(), FMain.get());
+    frmoption = FOption.get();
+    FWiz = std::make_unique<Tfrmwiz>(FMain->Settings(), FMain.get());
+    frmwiz = FWiz.get();
+    FTasks = std::make_unique<scheduler::TMainForm>();
+    MainForm = FTasks.get();
+}
+
+void Application::BindForms()
+{
+    Tfrmmain* main = FMain.get();
+    auto setLname = [main](const QString& text) { main->lname->setText(text); };
+    auto setLinfo = [main](const QString& text) { main->linfo->setText(text); };
+    auto ruleName = [main] {
+        return BuildRuleName(main->Settings(), main->Engine().FileCounter(), QDateTime::currentDateTime(), false);
+    };
+    FNew->Setlname = setLname;
+    FNew->Setlinfo = setLinfo;
+    FNew->BuildRuleNameHook = ruleName;
+    FOption->Setlinfo = setLinfo;
+    FOption->BuildRuleNameHook = ruleName;
+    FOption->ReRegisterHotKeys = [main] { main->ReRegisterHotKeys(); };
+    FOption->Setsoundcheck = [main](bool greyed) { main->Engine().SetSoundcheck(greyed ? scUn : scOff); };
+    FWiz->Setlname = setLname;
+    FWiz->Setlinfo = setLinfo;
+    FWiz->RecordDevice = [main] { return main->RecordDevice(); };
+    FWiz->SelectedInput = [main] { return main->SelectedInput(); };
+    FWiz->SetRecordVolume = [main](int volume) { main->SetRecordVolume(volume); };
+    FWiz->RebuildSourceMenu = [main](const QStringList& names, int chosen) { main->RebuildSourceMenu(names, chosen); };
+    FWiz->Terminate = [] { QCoreApplication::exit(1); };
+}
+
+bool Application::Start()
+{
+    // SIGTERM and SIGINT (log-out, kill, Ctrl+C) close the window: a recording is finalized.
+    FSignals = std::make_unique<gui::SignalBridge>();
+    QObject::connect(FSignals.get(), &gui::SignalBridge::signalled, FSignals.get(), [this](int) {
+        if (FMain)
+            FMain->FormClose();
+        QCoreApplication::exit(0);
+    });
+    CreateForms();
+    BindForms();
+    if (!FMain->FormCreate())
+        return false;
+    FMain->show();
+    return FMain->FormShow();
+}
+
+} // namespace recorder

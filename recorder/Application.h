@@ -1,0 +1,46 @@
+#pragma once
+// The recorder's program block: creates the forms in their order, binds them to each other,
+// runs the start-up steps and destroys the forms in reverse before the application goes.
+#include <QStringList>
+
+#include <memory>
+
+namespace gui {
+class SignalBridge;
+}
+namespace scheduler {
+class TMainForm;
+}
+
+namespace recorder {
+
+class Tfrmmain;
+class Tfrmnew;
+class Tfrmoption;
+class Tfrmwiz;
+
+class Application final {
+public:
+    explicit Application(const QStringList& args);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Creates and shows the forms; false when the program must end (a message said why).
+    bool Start();
+    Tfrmmain* MainWindow() const { return FMain.get(); }
+
+private:
+    void CreateForms();
+    void BindForms();
+
+    QStringList FArgs;
+    std::unique_ptr<gui::SignalBridge> FSignals;
+    std::unique_ptr<Tfrmmain> FMain;
+    std::unique_ptr<Tfrmnew> FNew;
+    std::unique_ptr<Tfrmoption> FOption;
+    std::unique_ptr<Tfrmwiz> FWiz;
+    std::unique_ptr<scheduler::TMainForm> FTasks;
+};
+
+} // namespace recorder

@@ -1,0 +1,9 @@
+#include "recorder/Forms.h"
+
+namespace recorder {
+
+Tfrmmain* frmmain = nullptr;
+QWidget* frmhrl = nullptr;
+QWidget* MainForm = nullptr;
+
+} // namespace recorder

@@ -1,0 +1,992 @@
+#include "recorder/frmmain.h"
+
+#include "editor/HtmlHelp.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/core/Keys.h"
+#include "platform/shell/HotKeys.h"
+#include "platform/shell/core/DataPath.h"
+#include "platform/shell/core/Process.h"
+#include "recorder/Forms.h"
+#include "recorder/core/FormatDescription.h"
+#include "recorder/core/Settings.h"
+#include "recorder/frmabout.h"
+#include "recorder/frmnew.h"
+#include "recorder/frmoption.h"
+#include "recorder/frmwiz.h"
+#include "skin/BarPopupMenu.h"
+#include "skin/CorvelControls.h"
+#include "skin/CorvelForm.h"
+#include "skin/KeyedBitmap.h"
+#include "skin/SkinArt.h"
+#include "skin/Slider.h"
+#include "skin/SysTrayIcon.h"
+#include "skin/core/CorvelTimer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcRecorder, "mureld.recorder")
+
+namespace recorder {
+namespace {
+
+// The hot keys' key table: "0".."9", "A".."Z", F1..F12.
+int HotKeyTableVk(int index)
+{
+    if (index >= 0 && index <= 9)
+        return '0' + index;
+    if (index >= 10 && index <= 35)
+        return 'A' + (index - 10);
+    if (index >= 36 && index <= 47)
+        return gui::VK_F1 + (index - 36);
+    return 0;  // outside the table: nothing is registered
+}
+
+QString TimeText(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString PlaybackSizeText(qint64 size)
+{
+    if (size < 1025)
+        return QString::number(size) + QStringLiteral("Bytes");
+    if (size <= 1048576)
+        return QString::number(size / 1024) + QStringLiteral("kB");
+    return QString::number(double(size) / 1048576.0, 'f', 6).left(4) + QStringLiteral("MB");
+}
+
+} // namespace
+
+// ---- the spectrum's paint box -----------------------------------------------------------------
+
+TGaugePaintBox::TGaugePaintBox(const Spectrum& spectrum, QWidget* parent) : QWidget(parent), FSpectrum(spectrum)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TGaugePaintBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, FSpectrum.picture());
+}
+
+// ---- creation -----------------------------------------------------------------------------------
+
+Tfrmmain::Tfrmmain(const QStringList& args, gui::Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), FArgs(args), FClock(clock)
+{
+    BuildForm();
+}
+
+Tfrmmain::~Tfrmmain()
+{
+    FEngine.reset();  // stops and finalizes a running recording before the devices go
+    if (FPlayStream)
+        audio::BASS_StreamFree(FPlayStream);
+    if (FDevicesOpen) {
+        audio::BASS_RecordFree();
+        audio::BASS_Stop();
+        audio::BASS_Free();
+    }
+    UnregisterHotKeys();
+}
+
+void Tfrmmain::BuildForm()
+{
+    setObjectName(QStringLiteral("frmmain"));
+    setWindowTitle(QApplication::applicationDisplayName());
+    setFixedSize(377, 131);
+    setWindowIcon(QIcon(QPixmap::fromImage(skin::skinPicture(QStringLiteral("mureld_32")))));
+
+    CorvelForm1 = new skin::TCorvelForm(this);
+    CorvelForm1->setObjectName(QStringLiteral("CorvelForm1"));
+    CorvelForm1->BeginLoading();
+    CorvelForm1->SetMaskBitmap(skin::skinPicture(QStringLiteral("face")));
+    CorvelForm1->ReadRgnData(skin::faceRgnData());
+    CorvelForm1->Loaded();
+
+    auto button = [this](const char* name, const char* art, const QString& hint) {
+        auto* b = new skin::TCorvelButton(this);
+        b->setObjectName(QLatin1String(name));
+        const QString base = QLatin1String(art);
+        b->SetUpGlyph(skin::skinPicture(base + QStringLiteral("_up")));
+        b->SetDownGlyph(skin::skinPicture(base + QStringLiteral("_down")));
+        b->SetActiveGlyph(skin::skinPicture(base + QStringLiteral("_active")));
+        b->SetUnEnGlyph(skin::skinPicture(base + QStringLiteral("_disabled")));
+        b->setToolTip(hint);
+        b->setAccessibleName(hint);
+        return b;
+    };
+    btnnew = button("btnnew", "btnnew", tr("Create New Recording Work"));
+    btnrecord = button("btnrecord", "btnrecord", tr("Record"));
+    btnstop = button("btnstop", "btnstop", tr("Stop Recording/Playing"));
+    btnpause = button("btnpause", "btnpause", tr("Pause Recording/Playing"));
+    btnplay = button("btnplay", "btnplay", tr("Play Recording's File"));
+    btnoption = button("btnoption", "btnoption", tr("Settings"));
+    btnschedule = button("btnschedule", "btnschedule", tr("Recording Schedule"));
+    btnwiz = button("btnwiz", "btnwiz", tr("Recording Wizard"));
+    btnoutput = button("btnoutput", "btnoutput", tr("Record Histroy List"));
+    btneditor = button("btneditor", "btneditor", tr("Sound Editor"));
+    btnvup = button("btnvup", "btnvup", tr("Volume UP"));
+    btnvdown = button("btnvdown", "btnvdown", tr("Volume Down"));
+    btnsource = button("btnsource", "btnsource", tr("Change Recording Sound Source"));
+    CorvelButton13 = button("CorvelButton13", "btnabout", tr("About Miravel Recorder XP"));
+    CorvelButton15 = button("CorvelButton15", "btnhelp", tr("Open Help Document"));
+    btnmini = button("btnmini", "btnmini", tr("Minimize"));
+    btnclose = button("btnclose", "btnclose", tr("Exit"));
+    btnstop->setEnabled(false);
+    btnpause->setEnabled(false);
+    btnplay->setEnabled(false);
+
+    btnnew->OnClick = [this](QWidget*) { btnnewClick(); };
+    btnrecord->OnClick = [this](QWidget*) { btnrecordClick(); };
+    btnstop->OnClick = [this](QWidget*) { btnstopClick(); };
+    btnpause->OnClick = [this](QWidget*) { btnpauseClick(); };
+    btnplay->OnClick = [this](QWidget*) { btnplayClick(); };
+    btnoption->OnClick = [this](QWidget*) { btnoptionClick(); };
+    btnschedule->OnClick = [this](QWidget*) { btnscheduleClick(); };
+    btnwiz->OnClick = [this](QWidget*) { btnwizClick(); };
+    btnoutput->OnClick = [this](QWidget*) { btnoutputClick(); };
+    btneditor->OnClick = [this](QWidget*) { btneditorClick(); };
+    btnvup->OnClick = [this](QWidget*) { btnvupClick(); };
+    btnvdown->OnClick = [this](QWidget*) { btnvdownClick(); };
+    btnsource->OnClick = [this](QWidget*) { btnsourceClick(); };
+    CorvelButton13->OnClick = [this](QWidget*) { btnaboutClick(); };
+    CorvelButton15->OnClick = [this](QWidget*) { btnhelpClick(); };
+    btnmini->OnClick = [this](QWidget*) { btnminiClick(); };
+    btnclose->OnClick = [this](QWidget*) { btncloseClick(); };
+
+    auto label = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, QColor(150, 232, 214));
+        l->setPalette(pal);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return l;
+    };
+    lsize = label("lsize", tr("0 Bytes"));
+    ltime = label("ltime", tr("00:00:00"));
+    lname = label("lname", tr("rectest.mp3"));
+    linfo = label("linfo", tr("MP3 CBR:128 kbps 44100Hz "));
+    lstatus = label("lstatus", QString());
+    Label3 = label("Label3", tr("Off"));
+    Label4 = label("Label4", tr("On"));
+
+    soundcheck = new skin::TCorvelSwitch(this);
+    soundcheck->setObjectName(QStringLiteral("soundcheck"));
+    soundcheck->SetOnGlyph(skin::skinPicture(QStringLiteral("soundcheck_on")));
+    soundcheck->SetOffGlyph(skin::skinPicture(QStringLiteral("soundcheck_off")));
+    soundcheck->SetUnEnGlyph(skin::skinPicture(QStringLiteral("soundcheck_disabled")));
+    soundcheck->SetState(skin::sOff);
+    soundcheck->setToolTip(tr("Sound Data Active Recording Mode"));
+    soundcheck->OnOn = [this](QWidget*) { soundcheckOn(); };
+    soundcheck->OnOff = [this](QWidget*) { soundcheckOff(); };
+
+    sourcevoluem = new skin::TCorvelGauge(this);
+    sourcevoluem->setObjectName(QStringLiteral("sourcevoluem"));
+    sourcevoluem->SetKind(skin::gkVerticalBar);
+    sourcevoluem->SetProgressGlyph(skin::skinPicture(QStringLiteral("gauge_tile")));
+    sourcevoluem->SetProgress(50);
+    sourcevoluem->setToolTip(QStringLiteral("50"));
+
+    playvol = new skin::TSlider(this);
+    playvol->setObjectName(QStringLiteral("playvol"));
+    playvol->BeginLoading();
+    playvol->SetImageHRuler(skin::skinPicture(QStringLiteral("playvol_ruler")));
+    playvol->SetImageHThumb(skin::skinPicture(QStringLiteral("playvol_thumb")));
+    playvol->SetMinValue(0);
+    playvol->SetMaxValue(100);
+    playvol->Loaded();
+    playvol->setEnabled(false);
+    playvol->OnStartTracking = [this](QWidget*) { playvolStartTracking(); };
+    playvol->OnStopTracking = [this](QWidget*) { playvolStopTracking(); };
+
+    for (const char* name : {"image2", "image3", "image4", "image5"}) {
+        auto* image = new QLabel(this);
+        image->setObjectName(QLatin1String(name).toString().replace(0, 1, QLatin1Char('I')));
+        const QImage art = skin::skinPicture(QLatin1String(name));
+        image->setPixmap(QPixmap::fromImage(skin::keyToAlpha(art, skin::GlyphKeyColor(art))));
+        image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    GaugePaintBox = new TGaugePaintBox(FSpectrum, this);
+    GaugePaintBox->setObjectName(QStringLiteral("GaugePaintBox"));
+
+    // Menus.
+    BarPopupMenu1 = new skin::TBarPopupMenu(this);
+    BarPopupMenu1->setObjectName(QStringLiteral("BarPopupMenu1"));
+    BarPopupMenu1->SetVerticalText(tr("Miravel Recorder XP"));
+    auto item = [this](const char* name, const QString& caption, auto handler) {
+        QAction* a = BarPopupMenu1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    btnnew1 = item("btnnew1", tr("New File"), [this] { btnnewClick(); });
+    btnwiz1 = item("btnwiz1", tr("Wizard"), [this] { btnwizClick(); });
+    Schedule1 = item("Schedule1", tr("Schedule"), [this] { btnscheduleClick(); });
+    SoundEditor1 = item("SoundEditor1", tr("Sound Editor"), [this] { TBItem1Click(); });
+    BarPopupMenu1->addSeparator();
+    btnrecord1 = item("btnrecord1", tr("Record"), [this] { btnrecordClick(); });
+    btnpause1 = item("btnpause1", tr("Pause"), [this] { btnpauseClick(); });
+    btnstop1 = item("btnstop1", tr("Stop"), [this] { btnstopClick(); });
+    btnpause1->setEnabled(false);
+    btnstop1->setEnabled(false);
+    BarPopupMenu1->addSeparator();
+    btnoption1 = item("btnoption1", tr("Settings"), [this] { btnoptionClick(); });
+    BarPopupMenu1->addSeparator();
+    Help1 = item("Help1", tr("Help"), [this] { btnhelpClick(); });
+    About1 = item("About1", tr("About"), [this] { btnaboutClick(); });
+    BarPopupMenu1->addSeparator();
+    Minimize1 = item("Minimize1", tr("Minimize"), [this] { btnminiClick(); });
+    Hidetotrayicon1 = item("Hidetotrayicon1", tr("Hide to tray icon"), [this] { TBItem11Click(); });
+    Restoryfromtrayicon1 = item("Restoryfromtrayicon1", tr("Restory from tray icon"), [this] { btnrestoryClick(); });
+    Exit1 = item("Exit1", tr("Exit"), [this] { btncloseClick(); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { BarPopupMenu1->Popup(mapToGlobal(at).x(), mapToGlobal(at).y()); });
+
+    sourcepopmenu = new skin::TBarPopupMenu(this);
+    sourcepopmenu->setObjectName(QStringLiteral("sourcepopmenu"));
+    sourcepopmenu->SetVerticalText(tr("Sound Source"));
+
+    SysTrayIcon1 = new skin::TSysTrayIcon(this);
+    SysTrayIcon1->setObjectName(QStringLiteral("SysTrayIcon1"));
+    SysTrayIcon1->SetPopupMenu(BarPopupMenu1);
+    SysTrayIcon1->SetIcon(windowIcon());
+    SysTrayIcon1->OnClick = [this](QObject*) { SysTrayIcon1Click(); };
+    SysTrayIcon1->OnDblClick = [this](QObject*) { btnrestoryClick(); };
+
+    // The engine's clocks run on its own; the spectrum and the playback position have theirs.
+    FEngine = std::make_unique<TRecorderEngine>(FSettings, *this, FClock);
+    showtimer = new skin::TCorvelTimer(this, FClock);
+    showtimer->setObjectName(QStringLiteral("showtimer"));
+    showtimer->SetInterval(33);
+    showtimer->OnTimer = [this](QObject*) { UpdateSpectrum(); };
+    showtimer->Loaded();
+    playtimer = new skin::TCorvelTimer(this, FClock);
+    playtimer->setObjectName(QStringLiteral("playtimer"));
+    playtimer->SetEnabled(false);
+    playtimer->SetInterval(1000);
+    playtimer->OnTimer = [this](QObject*) { PlayPositionTick(); };
+    playtimer->Loaded();
+
+    FHotKeys = new shell::HotKeys(this);
+    connect(FHotKeys, &shell::HotKeys::hotKey, this, [this](int id) { WMHotKey(id); });
+    ApplyLayout();
+}
+
+void Tfrmmain::ApplyLayout()
+{
+    struct Place {
+        QWidget* w;
+        int top, left, height, width;
+    };
+    const Place places[] = {
+        {CorvelForm1, 0, 0, 131, 377},
+        {GaugePaintBox, 26, 18, Spectrum::Height, Spectrum::Width},
+        {lsize, 37, 125, 13, 42},
+        {ltime, 37, 171, 13, 45},
+        {lname, 51, 66, 12, 159},
+        {linfo, 62, 66, 12, 159},
+        {lstatus, 94, 24, 12, 137},
+        {Label3, 84, 157, 13, 14},
+        {Label4, 84, 213, 13, 14},
+        {playvol, 105, 16, 9, 215},
+        {soundcheck, 74, 169, 31, 44},
+        {btnschedule, 76, 137, 22, 22},
+        {btnrecord, 76, 39, 22, 22},
+        {btnstop, 76, 59, 22, 22},
+        {btnpause, 76, 78, 22, 22},
+        {btnplay, 76, 97, 22, 22},
+        {btnoption, 76, 117, 22, 22},
+        {btnnew, 76, 20, 22, 22},
+        {btneditor, 36, 260, 54, 54},
+        {CorvelButton13, 6, 268, 15, 14},
+        {CorvelButton15, 6, 282, 14, 10},
+        {btnmini, 7, 297, 10, 10},
+        {btnclose, 8, 310, 10, 10},
+        {btnoutput, 9, 360, 10, 12},
+        {btnwiz, 35, 344, 22, 18},
+        {btnvup, 71, 344, 15, 17},
+        {btnsource, 87, 345, 13, 15},
+        {btnvdown, 100, 343, 15, 18},
+        {sourcevoluem, 24, 365, 89, 10},
+        {findChild<QLabel*>(QStringLiteral("Image2")), 19, 285, 13, 8},
+        {findChild<QLabel*>(QStringLiteral("Image3")), 57, 324, 13, 8},
+        {findChild<QLabel*>(QStringLiteral("Image5")), 95, 285, 13, 8},
+        {findChild<QLabel*>(QStringLiteral("Image4")), 57, 245, 13, 8},
+    };
+    for (const Place& p : places)
+        if (p.w)
+            p.w->setGeometry(p.left, p.top, p.width, p.height);
+    // Our face is wider than the one the layout was measured with: one point less keeps it.
+    const QFont small = gui::partFont(QStringLiteral("MS Sans Serif"), 7);
+    for (QLabel* l : {lsize, ltime, lname, linfo, lstatus, Label3, Label4})
+        l->setFont(small);
+    // Our font is wider than the one the face was measured for: the switch's two words keep
+    // their place but take the width they need.
+    for (QLabel* l : {Label3, Label4})
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+    CorvelForm1->lower();
+}
+
+bool Tfrmmain::FormCreate()
+{
+    if (!audio::wmaRuntimeAvailable()) {
+        gui::MessageDlg(tr("Your system not insatall windows media codec,please install it"), gui::mtInformation,
+                        {gui::mbOK}, this);
+        return false;
+    }
+    RegisterHotKeys();
+    FMpegReader = std::make_unique<audiotags::TMPEGaudio>(audiotags::rpRecorder);
+    FWavReader = std::make_unique<TWAVfile>();
+#ifdef MURELD_HAVE_OGG_WMA_READERS
+    FWmaReader = std::make_unique<audiotags::TWMAfile>(audiotags::rpRecorder);
+    FOggReader = std::make_unique<audiotags::TOggVorbis>(audiotags::rpRecorder);
+#endif
+    // The options dialog loads the settings as it is created; the engine reads the same model.
+    const gui::IniFile ini = SettingsFile();
+    FSettings.LoadOptions(ini);
+    FSettings.LoadNew(ini);
+    return true;
+}
+
+void Tfrmmain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!FShown && screen())
+        move(screen()->availableGeometry().center() - rect().center());
+}
+
+bool Tfrmmain::FormShow()
+{
+    ApplyLayout();
+    if (FShown)
+        return true;  // the devices, "-run" and the source menu belong to the first showing only
+    FShown = true;
+    if (audio::BASS_GetVersion() != audio::kBassVersion) {
+        gui::errorBox(tr("DLL was not loaded"), this);
+        return false;
+    }
+    FRecordDevice = 0;
+    if (!audio::BASS_RecordInit(FRecordDevice) || !audio::BASS_Init(FRecordDevice + 1, 44100, 0, this, nullptr)) {
+        qCWarning(lcRecorder) << "sound devices:" << audio::lastErrorText();
+        audio::BASS_RecordFree();
+        audio::BASS_Free();
+        gui::errorBox(tr("Can't start default recording device"), this);
+        return false;
+    }
+    FDevicesOpen = true;
+    audio::BASS_Start();
+    FRecordVolume = ReadRecordVolume(SettingsFile());
+    ShowVolume(FRecordVolume);
+    BuildSourceMenu();
+    linfo->setText(FormatDescription(FSettings.fresh.format, FSettings.option, FSettings.wma));
+    FSpectrum.PrepareSpectrum();
+    GaugePaintBox->setFixedSize(FSpectrum.picture().size());
+    ClearSpectrum();
+    FSpectrum.ResetMarkers();
+    if (!FArgs.isEmpty() && FArgs.first().compare(QLatin1String("-run"), Qt::CaseInsensitive) == 0)
+        btnrecordClick();
+    return true;
+}
+
+void Tfrmmain::BuildSourceMenu()
+{
+    sourcepopmenu->clear();
+    FSourceItems.clear();
+    FSelectedInput = -1;
+    const QIcon off(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_off"))));
+    for (int i = 0;; ++i) {
+        const std::optional<QString> name = audio::BASS_RecordGetInputName(i);
+        if (!name)
+            break;
+        QAction* a = sourcepopmenu->addAction(off, *name);
+        a->setObjectName(QStringLiteral("source%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { SourceItemClick(i); });
+        FSourceItems << a;
+        const audio::DWORD state = audio::BASS_RecordGetInput(i);
+        if (state != audio::kError && !(state & audio::kInputOff))
+            FSelectedInput = i;
+    }
+    if (!FSourceItems.isEmpty() && FSelectedInput != -1)
+        FSourceItems[FSelectedInput]->setIcon(QIcon(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_on")))));
+}
+
+// ---- sound source and volume ---------------------------------------------------------------------
+
+void Tfrmmain::btnsourceClick()
+{
+    sourcepopmenu->Popup(QCursor::pos().x(), QCursor::pos().y());
+}
+
+void Tfrmmain::SourceItemClick(int index)
+{
+    const QIcon off(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_off"))));
+    const QIcon on(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_on"))));
+    for (int i = 0; i < FSourceItems.size(); ++i)
+        FSourceItems[i]->setIcon(i == index ? on : off);
+    audio::BASS_RecordSetInput(index, static_cast<audio::DWORD>(sourcevoluem->Progress()) | 0x60000);
+}
+
+void Tfrmmain::SetRecordVolume(int volume)
+{
+    ShowVolume(volume);
+    FRecordVolume = sourcevoluem->Progress();
+}
+
+void Tfrmmain::RebuildSourceMenu(const QStringList& names, int chosen)
+{
+    sourcepopmenu->clear();
+    FSourceItems.clear();
+    const QIcon off(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_off"))));
+    const QIcon on(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_on"))));
+    for (int i = 0; i < names.size(); ++i) {
+        QAction* a = sourcepopmenu->addAction(i == chosen ? on : off, names[i]);
+        a->setObjectName(QStringLiteral("source%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { SourceItemClick(i); });
+        FSourceItems << a;
+    }
+}
+
+void Tfrmmain::ShowVolume(int volume)
+{
+    sourcevoluem->SetProgress(volume);
+    sourcevoluem->setToolTip(QString::number(sourcevoluem->Progress()));
+}
+
+void Tfrmmain::btnvupClick()
+{
+    if (sourcevoluem->Progress() < 100)
+        ShowVolume(std::min(100, sourcevoluem->Progress() + 5));
+    ApplyVolume();
+}
+
+void Tfrmmain::btnvdownClick()
+{
+    if (sourcevoluem->Progress() > 0)
+        ShowVolume(std::max(0, sourcevoluem->Progress() - 5));
+    ApplyVolume();
+}
+
+void Tfrmmain::ApplyVolume()
+{
+    const int progress = sourcevoluem->Progress();
+    if (FPlaying) {
+        audio::BASS_SetVolume(static_cast<audio::DWORD>(progress));
+        return;
+    }
+    audio::BASS_RecordSetInput(FSelectedInput, static_cast<audio::DWORD>(progress) | 0x40000);
+    FRecordVolume = progress;
+    gui::IniFile ini = SettingsFile();
+    WriteRecordVolume(ini, progress);
+}
+
+// ---- commands -------------------------------------------------------------------------------------
+
+void Tfrmmain::btnnewClick()
+{
+    if (frmnew)
+        frmnew->exec();
+}
+
+void Tfrmmain::btnwizClick()
+{
+    if (frmwiz)
+        frmwiz->exec();
+}
+
+void Tfrmmain::btnoptionClick()
+{
+    if (!frmoption)
+        return;
+    frmoption->setWindowTitle(tr("WAV Settings"));
+    frmoption->exec();
+}
+
+void Tfrmmain::btnoutputClick()
+{
+    if (frmhrl) {
+        frmhrl->show();
+        frmhrl->raise();
+    }
+}
+
+void Tfrmmain::btnscheduleClick()
+{
+    if (MainForm) {
+        MainForm->show();
+        MainForm->raise();
+    }
+}
+
+QString Tfrmmain::EditorProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tarnix");
+}
+
+void Tfrmmain::btneditorClick()
+{
+    // The path travels as one argument, blanks and all.
+    const QString last = FEngine->LastFile().isEmpty() ? FLastFile : FEngine->LastFile();
+    shell::startDetached(EditorProgram(), last.isEmpty() ? QStringList() : QStringList{last});
+}
+
+void Tfrmmain::TBItem1Click()
+{
+    shell::startDetached(EditorProgram(), {});
+}
+
+void Tfrmmain::btnhelpClick()
+{
+    try {
+        editor::HtmlHelpCall(this, shell::helpFile(QStringLiteral("mureld")), editor::HH_DISPLAY_TOPIC, 0);
+    } catch (...) {
+        gui::HandleException(std::current_exception());
+    }
+}
+
+void Tfrmmain::btnaboutClick()
+{
+    Tfrmabout about(this);
+    about.exec();
+}
+
+void Tfrmmain::btnminiClick()
+{
+    showMinimized();
+}
+
+void Tfrmmain::btncloseClick()
+{
+    if (Recording())
+        btnstopClick();
+    if (FPlaying)
+        StopPlayback();
+    QCoreApplication::quit();
+}
+
+void Tfrmmain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
+}
+
+void Tfrmmain::FormClose()
+{
+    if (Recording())
+        FEngine->Shutdown();
+}
+
+// ---- recording ------------------------------------------------------------------------------------
+
+void Tfrmmain::btnrecordClick()
+{
+    if (FPlaying)
+        StopPlayback();  // the capture and the playback never run at once
+    FEngine->btnrecordClick();
+    RefreshControls();
+}
+
+void Tfrmmain::btnstopClick()
+{
+    if (FPlaying && !Recording()) {
+        StopPlayback();
+        return;
+    }
+    FEngine->btnstopClick();
+    RefreshControls();
+}
+
+void Tfrmmain::btnpauseClick()
+{
+    if (FPlaying && !Recording()) {
+        if (audio::BASS_ChannelPause(FPlayStream)) {
+            playtimer->SetEnabled(false);
+            lstatus->setText(tr("Pause Playing"));
+        } else if (audio::BASS_ChannelPlay(FPlayStream, audio::kFalse)) {
+            playtimer->SetEnabled(true);
+            lstatus->setText(tr("Playing"));
+        }
+        return;
+    }
+    FEngine->btnpauseClick();
+    RefreshControls();
+}
+
+void Tfrmmain::soundcheckOn()
+{
+    FEngine->soundcheckOn();
+}
+
+void Tfrmmain::soundcheckOff()
+{
+    FEngine->soundcheckOff();
+}
+
+void Tfrmmain::EngineChanged()
+{
+    RefreshControls();
+}
+
+void Tfrmmain::RefreshControls()
+{
+    const TEngineView& v = FEngine->View();
+    if (!FPlaying) {
+        lname->setText(v.lname.isEmpty() ? lname->text() : v.lname);
+        linfo->setText(v.linfo.isEmpty() ? linfo->text() : v.linfo);
+        lsize->setText(v.lsize.isEmpty() ? lsize->text() : v.lsize);
+        ltime->setText(v.ltime.isEmpty() ? ltime->text() : v.ltime);
+        lstatus->setText(v.lstatus);
+    }
+    if (!FEngine->LastFile().isEmpty())
+        FLastFile = FEngine->LastFile();
+    if (!v.enabled.empty()) {
+        const struct {
+            TEngineControl c;
+            QObject* o;
+        } map[] = {{ecPlay, btnplay},     {ecRecord, btnrecord}, {ecRecord1, btnrecord1}, {ecOption, btnoption},
+                   {ecOption1, btnoption1}, {ecNew, btnnew},     {ecNew1, btnnew1},       {ecWiz, btnwiz},
+                   {ecWiz1, btnwiz1},     {ecOutput, btnoutput}, {ecPause, btnpause},     {ecStop, btnstop},
+                   {ecPause1, btnpause1}, {ecStop1, btnstop1},   {ecPlayVol, playvol}};
+        for (const auto& m : map) {
+            const auto it = v.enabled.find(m.c);
+            if (it == v.enabled.end())
+                continue;
+            if (auto* w = qobject_cast<QWidget*>(m.o))
+                w->setEnabled(it->second);
+            else if (auto* a = qobject_cast<QAction*>(m.o))
+                a->setEnabled(it->second);
+        }
+    }
+    const skin::TState wanted = v.soundcheck == scOn ? skin::sOn : v.soundcheck == scUn ? skin::sUn : skin::sOff;
+    if (soundcheck->State() != wanted)
+        soundcheck->SetState(wanted);
+    UpdateTrayIcon();
+}
+
+TEngineHost::TAnswer Tfrmmain::AskOverwrite(const QString& text)
+{
+    const int r = gui::MessageDlg(text, gui::mtConfirmation, {gui::mbYes, gui::mbNo, gui::mbCancel}, this);
+    return r == gui::mrYes ? anYes : r == gui::mrNo ? anNo : anCancel;
+}
+
+void Tfrmmain::ShowError(const QString& text)
+{
+    gui::errorBox(text, this);
+}
+
+void Tfrmmain::ShowInformation(const QString& text)
+{
+    gui::MessageDlg(text, gui::mtInformation, {gui::mbOK}, this);
+}
+
+void Tfrmmain::OpenFolder(const QString& folder)
+{
+    shell::startDetached(QStringLiteral("xdg-open"), {folder});
+}
+
+// ---- spectrum ---------------------------------------------------------------------------------------
+
+void Tfrmmain::UpdateSpectrum()
+{
+    if (!Recording() && !FPlaying)
+        return;
+    const audio::DWORD channel = FPlaying ? FPlayStream : FEngine->RecordChannel();
+    float fft[256];
+    const audio::DWORD got = audio::BASS_ChannelGetData(channel, fft, 0x80000000u);
+    FSpectrum.UpdateSpectrum(got == audio::kError ? nullptr : fft);
+    GaugePaintBox->update();
+}
+
+void Tfrmmain::ClearSpectrum()
+{
+    FSpectrum.ClearSpectrum();
+    if (GaugePaintBox)
+        GaugePaintBox->update();
+}
+
+// ---- playback ---------------------------------------------------------------------------------------
+
+void Tfrmmain::LoadPlaybackFile(const QString& path)
+{
+    const QFileInfo info(path);
+    lname->setText(info.fileName());
+    const QString ext = (info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix()).toLower().left(4);
+    const qint64 size = info.size();
+    auto show = [&](bool valid, double seconds, int rate, const QString& middle, const QString& mode) {
+        if (valid)
+            lsize->setText(PlaybackSizeText(size));
+        ltime->setText(TimeText(static_cast<qint64>(seconds * 1000.0)));
+        linfo->setText(QString::number(rate) + QStringLiteral(" Hz") + QStringLiteral(" ") + middle + QStringLiteral(" ")
+                       + mode);
+    };
+    if (ext == QLatin1String(".wav")) {
+        const bool valid = FWavReader->LoadWavFile(path) && FWavReader->Valid;
+        show(valid, FWavReader->Duration(), FWavReader->SampleRate,
+             QString::number(FWavReader->BitsPerSample) + QStringLiteral(" bit"), FWavReader->ChannelModeName());
+    } else if (ext == QLatin1String(".mp3")) {
+        FMpegReader->LoadStreamFile(path);
+        show(FMpegReader->IsValidStream(), FMpegReader->Duration(), FMpegReader->SampleRate(),
+             QString::number(FMpegReader->BitRate()) + QStringLiteral(" kbps"), FMpegReader->ChannelModeName());
+#ifdef MURELD_HAVE_OGG_WMA_READERS
+    } else if (ext == QLatin1String(".wma")) {
+        const bool valid = FWmaReader->LoadStreamFile(path);
+        show(valid && FWmaReader->Valid(), FWmaReader->Duration(), FWmaReader->SampleRate(),
+             QString::number(FWmaReader->BitRate()) + QStringLiteral(" kbps"), FWmaReader->ChannelModeName());
+    } else if (ext == QLatin1String(".ogg")) {
+        FOggReader->LoadStreamFile(path);
+        show(FOggReader->IsValidStream(), FOggReader->Duration(), FOggReader->SampleRate(),
+             QString::number(FOggReader->BitRateNominal()) + QStringLiteral(" kbps"), FOggReader->ChannelModeName());
+#endif
+    }
+    if (FPlayStream)
+        audio::BASS_StreamFree(FPlayStream);
+    FPlayStream = ext == QLatin1String(".wma") ? audio::BASS_WMA_StreamCreateFile(audio::kFalse, path, 0, 0, 0)
+                                               : audio::BASS_StreamCreateFile(audio::kFalse, path, 0, 0, 0);
+    if (!FPlayStream)
+        gui::errorBox(tr("Can not create stream"), this);
+}
+
+void Tfrmmain::btnplayClick()
+{
+    PlayFile(FLastFile);
+}
+
+void Tfrmmain::PlayFile(const QString& path)
+{
+    if (Recording())
+        return;  // a playback would orphan the capture and lose the file
+    LoadPlaybackFile(path);
+    if (!FPlayStream || !audio::BASS_ChannelPlay(FPlayStream, audio::kFalse)) {
+        if (FPlayStream)
+            gui::errorBox(tr("Can not create stream"), this);
+        else
+            gui::errorBox(tr("Can not create stream"), this);
+        return;
+    }
+    soundcheck->SetState(skin::sOff);
+    FPlaying = true;
+    FEngine->SetPlaying(true, FPlayStream);
+    SetPlayControls(true);
+    ShowVolume(static_cast<int>(audio::BASS_GetVolume()));
+    lstatus->setText(tr("Playing"));
+    playtimer->SetEnabled(true);
+    UpdateTrayIcon();
+}
+
+void Tfrmmain::SetPlayControls(bool playing)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{playvol, btnpause, btnstop})
+        w->setEnabled(playing);
+    btnpause1->setEnabled(playing);
+    btnstop1->setEnabled(playing);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnplay, btnrecord, btnwiz})
+        w->setEnabled(!playing);
+    btnrecord1->setEnabled(!playing);
+    btnwiz1->setEnabled(!playing);
+}
+
+qint64 Tfrmmain::PlayPositionMs() const
+{
+    const audio::QWORD bytes = audio::BASS_ChannelGetPosition(FPlayStream);
+    const double seconds = audio::BASS_ChannelBytes2Seconds(FPlayStream, bytes);
+    return std::max<qint64>(0, std::llround(seconds * 1000.0));
+}
+
+qint64 Tfrmmain::PlayLengthMs() const
+{
+    const audio::QWORD bytes = audio::BASS_ChannelGetLength(FPlayStream);
+    const double seconds = audio::BASS_ChannelBytes2Seconds(FPlayStream, bytes);
+    return std::max<qint64>(0, std::llround(seconds * 1000.0));
+}
+
+void Tfrmmain::PlayPositionTick()
+{
+    if (!FPlaying)
+        return;
+    const qint64 position = PlayPositionMs();
+    ltime->setText(TimeText(position));
+    ltime->repaint();
+    if (FSeeking)
+        return;
+    const qint64 length = PlayLengthMs();
+    // An empty file has nothing to play: it shows as finished.
+    const qint64 value = length > 0 ? position * playvol->MaxValue() / length : playvol->MaxValue();
+    playvol->setValue(static_cast<int>(std::min<qint64>(value, playvol->MaxValue())));
+    if (playvol->value() >= playvol->MaxValue())
+        StopPlayback();
+}
+
+void Tfrmmain::playvolStartTracking()
+{
+    FSeeking = true;
+}
+
+void Tfrmmain::playvolStopTracking()
+{
+    if (FPlaying && playvol->MaxValue() > 0) {
+        const qint64 ms = static_cast<qint64>(double(playvol->value()) * double(PlayLengthMs()) / playvol->MaxValue());
+        audio::BASS_ChannelSetPosition(FPlayStream, audio::BASS_ChannelSeconds2Bytes(FPlayStream, double(ms) / 1000.0));
+    }
+    FSeeking = false;
+}
+
+void Tfrmmain::StopPlayback()
+{
+    if (!FPlaying)
+        return;
+    audio::BASS_ChannelStop(FPlayStream);
+    playtimer->SetEnabled(false);
+    playvol->setValue(0);
+    FPlaying = false;
+    FEngine->SetPlaying(false);
+    SetPlayControls(false);
+    lstatus->setText(tr("Stop Playing"));
+    ClearSpectrum();
+    UpdateTrayIcon();
+}
+
+// ---- hot keys and tray ------------------------------------------------------------------------------
+
+void Tfrmmain::RegisterHotKeys()
+{
+    const gui::IniFile ini = SettingsFile();
+    const std::pair<int, THotKeyAction> keys[] = {{FRecordAtom, haStart}, {FPauseAtom, haPause}, {FStopAtom, haStop}};
+    for (const auto& [id, action] : keys) {
+        const THotKeySettings k = ReadHotKeyForRegistering(ini, action);
+        const unsigned modifiers = (k.keyctrl ? gui::MOD_CONTROL : 0) | (k.keyshift ? gui::MOD_SHIFT : 0)
+                                   | (k.keyalt ? gui::MOD_ALT : 0);
+        const int vk = HotKeyTableVk(k.hotkey);
+        if (vk != 0)
+            FHotKeys->RegisterHotKey(id, modifiers, vk);
+    }
+}
+
+void Tfrmmain::UnregisterHotKeys()
+{
+    if (!FHotKeys)
+        return;
+    for (int id : {FRecordAtom, FPauseAtom, FStopAtom})
+        FHotKeys->UnregisterHotKey(id);
+}
+
+void Tfrmmain::ReRegisterHotKeys()
+{
+    UnregisterHotKeys();
+    RegisterHotKeys();
+}
+
+bool Tfrmmain::HotKeyRegistered(int id) const
+{
+    return FHotKeys && FHotKeys->isRegistered(id);
+}
+
+void Tfrmmain::WMHotKey(int id)
+{
+    if (id == FRecordAtom) {
+        if (!Recording())
+            btnrecordClick();
+    } else if (id == FPauseAtom) {
+        if (Recording())
+            btnpauseClick();
+    } else if (id == FStopAtom) {
+        if (Recording())
+            btnstopClick();
+    }
+    UpdateTrayIcon();
+}
+
+bool Tfrmmain::TrayAvailable() const
+{
+    return skin::TSysTrayIcon::available();
+}
+
+void Tfrmmain::UpdateTrayIcon()
+{
+    if (!SysTrayIcon1)
+        return;
+    const bool paused = FEngine && FEngine->Paused();
+    if (isVisible() || !Recording() || paused) {
+        SysTrayIcon1->SetCycleIcons(false);
+        SysTrayIcon1->SetIconList({});
+        SysTrayIcon1->SetIcon(windowIcon());
+        if (Recording() && paused)
+            SysTrayIcon1->SetHint(tr("Pasue Recording"));
+        else if (FPlaying)
+            SysTrayIcon1->SetHint(tr("Playing"));
+        else
+            SysTrayIcon1->SetHint(tr("Stop Recording"));
+    } else {
+        QList<QIcon> frames;
+        for (int i = 0; i < 4; ++i)
+            frames << QIcon(QPixmap::fromImage(skin::skinPicture(QStringLiteral("tray_recording_%1").arg(i))));
+        SysTrayIcon1->SetIconList(frames);
+        SysTrayIcon1->SetCycleInterval(400);
+        SysTrayIcon1->SetCycleIcons(true);
+        SysTrayIcon1->SetHint(tr("Recording"));
+    }
+}
+
+void Tfrmmain::TBItem11Click()
+{
+    if (!TrayAvailable()) {
+        showMinimized();  // no notification area: the task bar brings the window back
+        return;
+    }
+    FHiddenToTray = true;
+    SysTrayIcon1->SetMinimizeToTray(true);
+    SysTrayIcon1->SetIconVisible(true);
+    hide();
+    if (FPlaying)
+        SysTrayIcon1->SetHint(tr("Playing"));
+    UpdateTrayIcon();
+}
+
+void Tfrmmain::btnrestoryClick()
+{
+    FHiddenToTray = false;
+    SysTrayIcon1->SetMinimizeToTray(false);
+    SysTrayIcon1->SetIconVisible(false);
+    SysTrayIcon1->SetCycleIcons(false);
+    showNormal();
+    raise();
+    activateWindow();
+    UpdateTrayIcon();
+}
+
+void Tfrmmain::SysTrayIcon1Click()
+{
+    QString title;
+    if (Recording())
+        title = tr("Recording file information");
+    else if (FPlaying)
+        title = tr("Playing file information");
+    else
+        return;
+    const QString text = QStringLiteral("size:") + lsize->text() + QStringLiteral(" ") + QStringLiteral("time:")
+                         + ltime->text() + QStringLiteral("\r") + QStringLiteral("formation infomation:") + linfo->text();
+    SysTrayIcon1->ShowBalloonHint(title, text, skin::bitInfo, 10);
+}
+
+} // namespace recorder

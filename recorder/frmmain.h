@@ -1,0 +1,232 @@
+#pragma once
+// The recorder's main window: the skinned face with its buttons, labels, gauge, slider and
+// spectrum, the main and source menus, the tray icon and the global hot keys. It owns the
+// recording engine and plays recordings back.
+#include "audiotags/MPEGaudio.h"
+#include "audiotags/OggVorbis.h"
+#if __has_include("audiotags/WMAfile.h")
+#include "audiotags/WMAfile.h"
+#define MURELD_HAVE_OGG_WMA_READERS 1
+#endif
+#include "platform/audio/Bass.h"
+#include "recorder/Spectrum.h"
+#include "recorder/core/Engine.h"
+#include "recorder/core/RecorderSettings.h"
+#include "recorder/core/WavFile.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace shell {
+class HotKeys;
+}
+namespace skin {
+class TBarPopupMenu;
+class TCorvelButton;
+class TCorvelForm;
+class TCorvelGauge;
+class TCorvelSwitch;
+class TCorvelTimer;
+class TSlider;
+class TSysTrayIcon;
+} // namespace skin
+
+namespace recorder {
+
+class TGaugePaintBox;
+
+class Tfrmmain final : public QWidget, public TEngineHost {
+public:
+    // args: the command line after the program name. clock: the engine's and the window's clocks.
+    explicit Tfrmmain(const QStringList& args = {}, gui::Clock& clock = gui::Clock::system(), QWidget* parent = nullptr);
+    ~Tfrmmain() override;
+
+    // Start-up steps that may end the program: false when it must end (the message was shown).
+    bool FormCreate();
+    bool FormShow();
+    void FormClose();
+
+    // Controls (named as on the form).
+    skin::TCorvelForm* CorvelForm1 = nullptr;
+    skin::TCorvelButton* btnnew = nullptr;
+    skin::TCorvelButton* btnrecord = nullptr;
+    skin::TCorvelButton* btnstop = nullptr;
+    skin::TCorvelButton* btnpause = nullptr;
+    skin::TCorvelButton* btnplay = nullptr;
+    skin::TCorvelButton* btnoption = nullptr;
+    skin::TCorvelButton* btnschedule = nullptr;
+    skin::TCorvelButton* btnwiz = nullptr;
+    skin::TCorvelButton* btnoutput = nullptr;
+    skin::TCorvelButton* btneditor = nullptr;
+    skin::TCorvelButton* btnvup = nullptr;
+    skin::TCorvelButton* btnvdown = nullptr;
+    skin::TCorvelButton* btnsource = nullptr;
+    skin::TCorvelButton* CorvelButton13 = nullptr;
+    skin::TCorvelButton* CorvelButton15 = nullptr;
+    skin::TCorvelButton* btnmini = nullptr;
+    skin::TCorvelButton* btnclose = nullptr;
+    QLabel* lsize = nullptr;
+    QLabel* ltime = nullptr;
+    QLabel* lname = nullptr;
+    QLabel* linfo = nullptr;
+    QLabel* lstatus = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    skin::TCorvelSwitch* soundcheck = nullptr;
+    skin::TCorvelGauge* sourcevoluem = nullptr;
+    skin::TSlider* playvol = nullptr;
+    TGaugePaintBox* GaugePaintBox = nullptr;
+    skin::TBarPopupMenu* BarPopupMenu1 = nullptr;
+    skin::TBarPopupMenu* sourcepopmenu = nullptr;
+    skin::TSysTrayIcon* SysTrayIcon1 = nullptr;
+    skin::TCorvelTimer* showtimer = nullptr;
+    skin::TCorvelTimer* playtimer = nullptr;
+    QAction* btnnew1 = nullptr;
+    QAction* btnwiz1 = nullptr;
+    QAction* Schedule1 = nullptr;
+    QAction* SoundEditor1 = nullptr;
+    QAction* btnrecord1 = nullptr;
+    QAction* btnpause1 = nullptr;
+    QAction* btnstop1 = nullptr;
+    QAction* btnoption1 = nullptr;
+    QAction* Help1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* Minimize1 = nullptr;
+    QAction* Hidetotrayicon1 = nullptr;
+    QAction* Restoryfromtrayicon1 = nullptr;
+    QAction* Exit1 = nullptr;
+
+    // Handlers.
+    void btnnewClick();
+    void btnrecordClick();
+    void btnstopClick();
+    void btnpauseClick();
+    void btnplayClick();
+    void btnoptionClick();
+    void btnscheduleClick();
+    void btnwizClick();
+    void btnoutputClick();
+    void btneditorClick();
+    void TBItem1Click();
+    void btnvupClick();
+    void btnvdownClick();
+    void btnsourceClick();
+    void SourceItemClick(int index);
+    void btnaboutClick();
+    void btnhelpClick();
+    void btnminiClick();
+    void btncloseClick();
+    void TBItem11Click();
+    void btnrestoryClick();
+    void SysTrayIcon1Click();
+    void WMHotKey(int id);
+    void RegisterHotKeys();
+    void ReRegisterHotKeys();
+    void UnregisterHotKeys();
+    void soundcheckOn();
+    void soundcheckOff();
+
+    // Playback.
+    void PlayFile(const QString& path);
+    void LoadPlaybackFile(const QString& path);
+    void StopPlayback() override;
+    void playvolStartTracking();
+    void playvolStopTracking();
+    void PlayPositionTick();
+
+    // Spectrum.
+    void UpdateSpectrum();
+    void ClearSpectrum() override;
+
+    // Engine host.
+    void EngineChanged() override;
+    TAnswer AskOverwrite(const QString& text) override;
+    void ShowError(const QString& text) override;
+    void ShowInformation(const QString& text) override;
+    void OpenFolder(const QString& folder) override;
+
+    // State.
+    TRecorderEngine& Engine() { return *FEngine; }
+    TRecorderSettings& Settings() { return FSettings; }
+    bool Recording() const { return FEngine->Recording(); }
+    bool Playing() const { return FPlaying; }
+    const QString& LastFile() const { return FLastFile; }
+    int SelectedInput() const { return FSelectedInput; }
+    int RecordDevice() const { return FRecordDevice; }
+    int RecordVolume() const { return FRecordVolume; }
+    // The wizard's choices: the record volume shown and kept, and the source menu anew.
+    void SetRecordVolume(int volume);
+    void RebuildSourceMenu(const QStringList& names, int chosen);
+    const Spectrum& SpectrumView() const { return FSpectrum; }
+    // The tray could not be used: "hide to tray" minimizes.
+    bool TrayAvailable() const;
+    bool HotKeyRegistered(int id) const;
+
+    // Hot-key identifiers.
+    static constexpr int FRecordAtom = 1;
+    static constexpr int FPauseAtom = 2;
+    static constexpr int FStopAtom = 3;
+
+    // Where the editor program lies (next to this program).
+    static QString EditorProgram();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildForm();
+    void ApplyLayout();
+    void BuildSourceMenu();
+    void ShowVolume(int volume);
+    void ApplyVolume();
+    void UpdateTrayIcon();
+    void RefreshControls();
+    void SetPlayControls(bool playing);
+    qint64 PlayLengthMs() const;
+    qint64 PlayPositionMs() const;
+
+    QStringList FArgs;
+    gui::Clock& FClock;
+    TRecorderSettings FSettings;
+    std::unique_ptr<TRecorderEngine> FEngine;
+    shell::HotKeys* FHotKeys = nullptr;
+    Spectrum FSpectrum;
+    bool FShown = false;
+    bool FDevicesOpen = false;
+    bool FPlaying = false;
+    bool FSeeking = false;
+    bool FHiddenToTray = false;
+    audio::HSTREAM FPlayStream = 0;
+    QString FLastFile;
+    int FRecordDevice = 0;
+    int FSelectedInput = -1;
+    int FRecordVolume = 50;
+    QList<QAction*> FSourceItems;
+    std::unique_ptr<audiotags::TMPEGaudio> FMpegReader;
+    std::unique_ptr<TWAVfile> FWavReader;
+#ifdef MURELD_HAVE_OGG_WMA_READERS
+    std::unique_ptr<audiotags::TWMAfile> FWmaReader;
+    std::unique_ptr<audiotags::TOggVorbis> FOggReader;
+#endif
+};
+
+// Paints the spectrum picture.
+class TGaugePaintBox final : public QWidget {
+public:
+    explicit TGaugePaintBox(const Spectrum& spectrum, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const Spectrum& FSpectrum;
+};
+
+} // namespace recorder
