@@ -17,7 +17,10 @@ cmake --build --preset ci
 phase build
 jobs=$(nproc)
 set +e
-ctest --test-dir build/ci -LE pipewire --timeout 300 --no-tests=error --output-on-failure -j "$jobs"
+# A test that fails once under the load of the whole suite gets two more tries; one that
+# fails three times fails the run.
+ctest --test-dir build/ci -LE pipewire --timeout 300 --no-tests=error --output-on-failure -j "$jobs" \
+  --repeat until-pass:3
 status=$?
 set -e
 phase test

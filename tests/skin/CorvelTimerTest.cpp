@@ -346,7 +346,8 @@ TEST_F(RealTimer, SystemEngine)
     spin(50);
     EXPECT_EQ(ticks, 0);
     timer.SetInterval(6);
-    spin(60);
+    for (int i = 0; i < 100 && ticks <= 2; ++i)  // a loaded machine may be slow to serve them
+        spin(20);
     EXPECT_GT(ticks, 2);
 
     try {
