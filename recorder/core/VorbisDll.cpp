@@ -47,7 +47,7 @@ VorbisApi g_api;
 void* g_module = nullptr;
 std::atomic<bool> g_loaded{false};
 bool g_tried = false;
-QString g_libraryName = QStringLiteral("libvorbisenc.so.2");
+QString g_libraryName;
 
 template <typename F>
 bool bind(F& slot, const char* name)
@@ -172,7 +172,14 @@ public:
 
 void VorbisStreamDeleter::operator()(VorbisStream* stream) const noexcept { delete stream; }
 
-QString VorbisLibraryName() { return g_libraryName; }
+QString VorbisLibraryName()
+{
+    if (!g_libraryName.isEmpty())
+        return g_libraryName;
+    // A whole-program test can point the recorder at another file.
+    const QString fromEnvironment = qEnvironmentVariable("MURELD_VORBIS_SONAME");
+    return fromEnvironment.isEmpty() ? QStringLiteral("libvorbisenc.so.2") : fromEnvironment;
+}
 
 void SetVorbisLibraryName(const QString& name) { g_libraryName = name; }
 
@@ -181,7 +188,7 @@ bool LoadVorbisDll()
     if (g_tried)
         return g_loaded;
     g_tried = true;
-    g_module = ::dlopen(QFile::encodeName(g_libraryName).constData(), RTLD_NOW | RTLD_LOCAL);
+    g_module = ::dlopen(QFile::encodeName(VorbisLibraryName()).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!g_module)
         return false;
     if (!bindAll()) {

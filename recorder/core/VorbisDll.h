@@ -41,7 +41,8 @@ static_assert(offsetof(VorbisEncoderConfig, sampleRate) == 16);
 static_assert(offsetof(VorbisEncoderConfig, field32) == 32);
 static_assert(offsetof(VorbisEncoderConfig, quality) == 36);
 
-// The library's file name; tests point it elsewhere before loading.
+// The library's file name: libvorbisenc.so.2, or $MURELD_VORBIS_SONAME when set, or what a
+// test set here before loading (an empty name returns to the others).
 QString VorbisLibraryName();
 void SetVorbisLibraryName(const QString& name);
 

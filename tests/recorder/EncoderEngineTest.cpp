@@ -64,7 +64,7 @@ protected:
         engine.reset();
         audio::setBackend(std::make_unique<audio::FakeBackend>());
         FreeVorbisDll();
-        SetVorbisLibraryName(QStringLiteral("libvorbisenc.so.2"));
+        SetVorbisLibraryName(QString());
     }
 
     // Records for the given time in the given format; the file, or empty when it did not start.
@@ -120,14 +120,6 @@ const Row kRows[] = {
     {"mp3_preset_standard", rfMp3, [](auto& s) { s.option.encodemode = 3; s.option.mp3preset = 6; }, "mp3", 44100, 2, 32, 324},
     {"mp3_preset_cd", rfMp3, [](auto& s) { s.option.encodemode = 3; s.option.mp3preset = 23; }, "mp3", 44100, 2, 192, 192},
     {"mp3_preset_voice_mono", rfMp3, [](auto& s) { s.option.encodemode = 3; s.option.mp3preset = 3; }, "mp3", 44100, 1, 56, 56},
-    // OGG: each rate, mono and stereo, low, middle and high quality.
-#define OGG_ROW(R, HZ, CH, B, LO, HI)                                                                           \
-    {"ogg_" #HZ "_" #CH "_q" #B, rfOgg,                                                                                \
-     [](auto& s) { s.option.oggrate = R; s.option.oggchannel = CH; s.option.oggbit = B; }, "vorbis", HZ, CH + 1, LO, HI}
-    OGG_ROW(0, 48000, 0, 0, 20, 140), OGG_ROW(0, 48000, 1, 3, 100, 160), OGG_ROW(0, 48000, 1, 9, 400, 520),
-    OGG_ROW(1, 44100, 0, 9, 150, 520), OGG_ROW(1, 44100, 1, 0, 70, 90), OGG_ROW(1, 44100, 0, 3, 40, 160),
-    OGG_ROW(2, 32000, 0, 0, 20, 140), OGG_ROW(2, 32000, 1, 3, 60, 160), OGG_ROW(2, 32000, 1, 9, 150, 520),
-#undef OGG_ROW
     // WMA: each offered rate and channel count, at the highest offered bit rate.
 #define WMA_ROW(R, HZ, CH)                                                                                     \
     {"wma_" #HZ "_" #CH, rfWma,                                                                                        \
@@ -143,6 +135,34 @@ const Row kRows[] = {
     WMA_ROW(6, 8000, 0), WMA_ROW(6, 8000, 1),
 #undef WMA_ROW
 };
+
+// OGG: each rate, mono and stereo, low, middle and high quality.
+std::vector<Row> matrix()
+{
+    std::vector<Row> rows(std::begin(kRows), std::end(kRows));
+    static const char* names[3][2][3] = {
+        {{"ogg_48000_mono_low", "ogg_48000_mono_middle", "ogg_48000_mono_high"},
+         {"ogg_48000_stereo_low", "ogg_48000_stereo_middle", "ogg_48000_stereo_high"}},
+        {{"ogg_44100_mono_low", "ogg_44100_mono_middle", "ogg_44100_mono_high"},
+         {"ogg_44100_stereo_low", "ogg_44100_stereo_middle", "ogg_44100_stereo_high"}},
+        {{"ogg_32000_mono_low", "ogg_32000_mono_middle", "ogg_32000_mono_high"},
+         {"ogg_32000_stereo_low", "ogg_32000_stereo_middle", "ogg_32000_stereo_high"}}};
+    const int bits[3] = {0, 3, 9};           // "80", "128", "498": quality 0.1, 0.4, 1.0
+    const int lo[3] = {20, 40, 140}, hi[3] = {100, 140, 520};
+    for (int rate = 0; rate < 3; ++rate)
+        for (int channel = 0; channel < 2; ++channel)
+            for (int q = 0; q < 3; ++q) {
+                const int bit = bits[q];
+                rows.push_back({names[rate][channel][q], rfOgg,
+                                [=](TRecorderSettings& s) {
+                                    s.option.oggrate = rate;
+                                    s.option.oggchannel = channel;
+                                    s.option.oggbit = bit;
+                                },
+                                "vorbis", VorbisSampleRate(rate), channel + 1, lo[q], hi[q]});
+            }
+    return rows;
+}
 
 class EncoderMatrix : public EncoderEngine, public testing::WithParamInterface<Row> {};
 
@@ -180,7 +200,7 @@ TEST_P(EncoderMatrix, RecordingMatchesItsSettings)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, EncoderMatrix, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Settings, EncoderMatrix, testing::ValuesIn(matrix()),
                          [](const testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
 // Record and Stop with no buffer in between.

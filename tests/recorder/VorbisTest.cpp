@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         FreeVorbisDll();
-        SetVorbisLibraryName(QStringLiteral("libvorbisenc.so.2"));
+        SetVorbisLibraryName(QString());
         ASSERT_TRUE(LoadVorbisDll());
     }
 };
@@ -143,6 +143,17 @@ TEST_P(VorbisMissing, OggIsRefusedAndMp3StillRecords)
     EXPECT_TRUE(mp3.write(std::as_bytes(std::span(tone))));
     EXPECT_TRUE(mp3.close().ok());
     EXPECT_GT(QFileInfo(dir + QStringLiteral("/still.mp3")).size(), 1000);
+}
+
+TEST_F(VorbisBinding, EnvironmentNamesTheLibraryUnlessATestDid)
+{
+    SetVorbisLibraryName(QString());
+    qputenv("MURELD_VORBIS_SONAME", "libvorbisenc-elsewhere.so.2");
+    EXPECT_EQ(VorbisLibraryName(), QStringLiteral("libvorbisenc-elsewhere.so.2"));
+    FreeVorbisDll();
+    EXPECT_FALSE(LoadVorbisDll());
+    qunsetenv("MURELD_VORBIS_SONAME");
+    EXPECT_EQ(VorbisLibraryName(), QStringLiteral("libvorbisenc.so.2"));
 }
 
 const MissingCase kMissing[] = {
