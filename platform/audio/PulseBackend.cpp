@@ -154,6 +154,7 @@ struct PulseStream {
     std::atomic<bool> ended{false};
     std::atomic<bool> needData{false};       // the server asked for more than was decoded
     bool paused = false;
+    bool heldByOutput = false;               // corked by BASS_Stop, not by the user
     pa_threaded_mainloop* loop = nullptr;
     std::thread thread;
 
@@ -251,6 +252,14 @@ struct PulseBackend::Private {
     void chooseTarget(const std::vector<DeviceEntry>& devices, const ServerSnapshot& snap);
     std::shared_ptr<PulseCapture> capture(DWORD handle);
     std::shared_ptr<PulseStream> stream(DWORD handle);
+    std::vector<std::shared_ptr<PulseStream>> allStreams()
+    {
+        std::lock_guard guard(handlesLock);
+        std::vector<std::shared_ptr<PulseStream>> all;
+        for (const auto& [h, s] : streams)
+            all.push_back(s);
+        return all;
+    }
     void endCapture(PulseCapture& c);
     bool startPlayback(PulseStream& s);
     void stopPlayback(PulseStream& s);
@@ -593,10 +602,16 @@ bool PulseBackend::outputInit(int device)
     return true;
 }
 
+// Stopping the output corks the streams that play; starting it again lets those go on.
 bool PulseBackend::outputStart()
 {
     if (!d->outputOpen)
         return false;
+    for (const auto& s : d->allStreams())
+        if (s->heldByOutput) {
+            s->heldByOutput = false;
+            play(s->handle, false);
+        }
     return true;
 }
 
@@ -604,14 +619,11 @@ bool PulseBackend::outputStop()
 {
     if (!d->outputOpen)
         return false;
-    std::vector<std::shared_ptr<PulseStream>> all;
-    {
-        std::lock_guard guard(d->handlesLock);
-        for (const auto& [h, s] : d->streams)
-            all.push_back(s);
-    }
-    for (const auto& s : all)
-        pause(s->handle);
+    for (const auto& s : d->allStreams())
+        if (s->stream && !s->paused) {
+            pause(s->handle);
+            s->heldByOutput = true;
+        }
     return true;
 }
 
@@ -1073,6 +1085,7 @@ bool PulseBackend::pause(DWORD handle)
         return false;
     }
     s->paused = true;
+    s->heldByOutput = false;
     if (s->stream) {
         LoopLock lock(d->loop);
         dropOperation(pa_stream_cork(s->stream, 1, nullptr, nullptr));

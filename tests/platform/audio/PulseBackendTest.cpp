@@ -469,6 +469,15 @@ TEST_F(PulseAudio, OutputVolumeIsOurStreamsAndKeptForLaterStreams)
     EXPECT_TRUE(BASS_SetVolume(70));
     EXPECT_TRUE(eventually([&] { return sinkInputs().contains(QStringLiteral("70%")); })) << sinkInputs().toStdString();
     EXPECT_TRUE(sharedPulse().pactl({QStringLiteral("get-sink-volume"), QStringLiteral("testsink")}).contains(QStringLiteral("100%")));
+
+    // Stopping the output holds the stream; starting it lets it go on.
+    ASSERT_TRUE(BASS_Stop());
+    std::this_thread::sleep_for(200ms);
+    const QWORD held = BASS_ChannelGetPosition(s);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(s), held);
+    ASSERT_TRUE(BASS_Start());
+    EXPECT_TRUE(eventually([&] { return BASS_ChannelGetPosition(s) > held; }));
     BASS_StreamFree(s);
     EXPECT_FALSE(BASS_SetVolume(101));
     BASS_Free();
