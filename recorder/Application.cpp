@@ -42,6 +42,7 @@ void Application::CreateForms()
     FWiz = std::make_unique<Tfrmwiz>(FMain->Settings(), FMain.get());
     frmwiz = FWiz.get();
     FTasks = std::make_unique<scheduler::TMainForm>();
+    FTasks->RecorderWindow = FMain.get();
     MainForm = FTasks.get();
 }
 

@@ -785,9 +785,9 @@ void Tfrmmain::PlayFile(const QString& path)
             gui::errorBox(tr("Can not create stream"), this);
         return;
     }
-    soundcheck->SetState(skin::sOff);
-    FPlaying = true;
+    FPlaying = true;  // first: the switch below makes the engine report, which must not repaint the labels
     FEngine->SetPlaying(true, FPlayStream);
+    soundcheck->SetState(skin::sOff);
     SetPlayControls(true);
     ShowVolume(static_cast<int>(audio::BASS_GetVolume()));
     lstatus->setText(tr("Playing"));

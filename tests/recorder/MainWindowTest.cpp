@@ -1,0 +1,249 @@
+#include "recorder/frmmain.h"
+
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/core/IniFile.h"
+#include "recorder/core/Settings.h"
+#include "skin/BarPopupMenu.h"
+#include "skin/CorvelControls.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/PulseDaemon.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Xvfb.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace recorder;
+using testsupport::sharedPulse;
+
+namespace {
+
+template <typename F>
+bool waitUntil(F done, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QString outputFolder()
+{
+    return QDir::homePath() + QStringLiteral("/output/");
+}
+
+void resetSettings()
+{
+    QFile::remove(SettingsFileName());
+    QDir(outputFolder()).removeRecursively();
+}
+
+// Starts the program; its environment is the test's (sandboxed HOME, our X and sound servers).
+struct Program {
+    QProcess process;
+    explicit Program(const QStringList& args)
+    {
+        process.setProgram(QStringLiteral(MURELD_PROGRAM));
+        process.setArguments(args);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start();
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+};
+
+double durationOf(const QString& file)
+{
+    return testsupport::ffprobe(file).value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+}
+
+} // namespace
+
+class MureldProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sharedPulse().running());
+        resetSettings();
+        // Something to record: a tone played into the default sink, whose monitor we record.
+        FSource = sharedPulse().loadModule(QStringLiteral("module-sine-source"), QStringLiteral("source_name=tone"));
+        sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("tone")});
+    }
+    void TearDown() override { sharedPulse().unloadModule(FSource); }
+    int FSource = -1;
+};
+
+TEST_F(MureldProgram, RunRecordsAtOnceTheStopHotKeyFinalizesAndASecondCopyEndsAtOnce)
+{
+    Program first({QStringLiteral("-RUN")});
+    const QString file = outputFolder() + QStringLiteral("rectest.mp3");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 20000; }, 20000)) << "the recording did not start";
+
+    Program second({});
+    ASSERT_TRUE(second.process.waitForFinished(5000)) << "a second copy must end at once";
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0);
+
+    const auto r = testsupport::runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F3")});
+    ASSERT_TRUE(r.ok()) << "xdotool (apt-get install xdotool)";
+    // Stopped: the file stops growing and the output folder is opened.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QStringList& call : testsupport::stubCalls())
+            if (call.value(0) == QLatin1String("xdg-open") && call.value(1) == outputFolder())
+                return true;
+        return false;
+    }));
+    const qint64 size = QFileInfo(file).size();
+    QThread::msleep(600);
+    EXPECT_EQ(QFileInfo(file).size(), size);
+    const QJsonObject probe = testsupport::ffprobe(file);
+    EXPECT_EQ(probe.value(QStringLiteral("streams")).toArray().at(0).toObject().value(QStringLiteral("codec_name")).toString(),
+              QStringLiteral("mp3"));
+    EXPECT_GT(durationOf(file), 0.5);
+
+    first.process.terminate();
+    EXPECT_TRUE(first.process.waitForFinished(5000));
+}
+
+TEST_F(MureldProgram, SigtermFinalizesARunningWavRecording)
+{
+    {
+        gui::IniFile ini = SettingsFile();
+        ini.WriteInteger(QStringLiteral("new"), QStringLiteral("format"), 0);
+        ini.WriteString(QStringLiteral("new"), QStringLiteral("name"), QStringLiteral("take one.wav"));
+    }
+    Program program({QStringLiteral("-run")});
+    const QString file = outputFolder() + QStringLiteral("take one.wav");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 200000; }, 20000));
+    program.process.terminate();
+    ASSERT_TRUE(program.process.waitForFinished(5000));
+    EXPECT_EQ(program.process.exitCode(), 0);
+    // The header covers every byte written: the duration it gives matches the file's size.
+    const QJsonObject stream = testsupport::ffprobe(file).value(QStringLiteral("streams")).toArray().at(0).toObject();
+    const double bytesPerSecond = stream.value(QStringLiteral("sample_rate")).toString().toDouble()
+                                  * stream.value(QStringLiteral("channels")).toInt() * 2;
+    ASSERT_GT(bytesPerSecond, 0);
+    EXPECT_NEAR(durationOf(file), double(QFileInfo(file).size() - 44) / bytesPerSecond, 0.01);
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sharedPulse().running());
+        resetSettings();
+        FSource = sharedPulse().addNullSource(QStringLiteral("mic_in"));
+        sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("mic_in")});
+        window = std::make_unique<Tfrmmain>();
+        ASSERT_TRUE(window->FormCreate());
+        window->show();
+        ASSERT_TRUE(window->FormShow());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        sharedPulse().unloadModule(FSource);
+    }
+    QString sourceVolume(const QString& source)
+    {
+        return sharedPulse().pactl({QStringLiteral("get-source-volume"), source});
+    }
+    std::unique_ptr<Tfrmmain> window;
+    int FSource = -1;
+};
+
+TEST_F(MainWindow, TheSourceMenuListsTheServersInputsAndMarksTheOneThatIsOn)
+{
+    QStringList names;
+    for (QAction* a : window->sourcepopmenu->actions())
+        names << a->text();
+    ASSERT_GE(names.size(), 2) << names.join(u',').toStdString();
+    ASSERT_GE(window->SelectedInput(), 0);
+    const QString on = names[window->SelectedInput()];
+    EXPECT_TRUE(on.contains(QStringLiteral("mic_in"), Qt::CaseInsensitive) || on.contains(QStringLiteral("Null")))
+        << on.toStdString();
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const QString& n) { return n.contains(QStringLiteral("Monitor")); }));
+}
+
+TEST_F(MainWindow, VolumeButtonsSetTheSourceVolumeInStepsOfFiveAndStoreIt)
+{
+    EXPECT_EQ(window->RecordVolume(), 50);
+    window->btnvupClick();
+    ASSERT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("mic_in")).contains(QStringLiteral("55%")); }, 3000))
+        << sourceVolume(QStringLiteral("mic_in")).toStdString();
+    EXPECT_EQ(ReadRecordVolume(SettingsFile()), 55);
+    for (int i = 0; i < 12; ++i)
+        window->btnvdownClick();
+    EXPECT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("mic_in")).contains(QStringLiteral(" 0%")); }, 3000));
+    EXPECT_EQ(ReadRecordVolume(SettingsFile()), 0);
+    EXPECT_EQ(window->sourcevoluem->toolTip(), QStringLiteral("0"));
+}
+
+TEST_F(MainWindow, TheEditorGetsTheLastRecordingAsOneArgumentAndPlayStopsAtTheEnd)
+{
+    // A stub editor beside the program records what it was given.
+    const QString editor = Tfrmmain::EditorProgram();
+    const QString log = testsupport::makeTempDir() + QStringLiteral("/editor.log");
+    {
+        QFile f(editor);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + log.toUtf8() + "'\n");
+    }
+    QFile::setPermissions(editor, QFile::permissions(editor) | QFileDevice::ExeOwner);
+
+    window->Settings().fresh.format = 0;
+    window->Settings().fresh.name = QStringLiteral("my take.wav");
+    window->Settings().option.outputfolder = false;
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    QThread::msleep(700);
+    window->btnstopClick();
+    ASSERT_FALSE(window->Recording());
+    const QString recorded = outputFolder() + QStringLiteral("my take.wav");
+    EXPECT_EQ(window->LastFile(), recorded);
+
+    window->btneditorClick();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(log).size() > 0; }, 5000));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("1|") + recorded + QStringLiteral("|"));
+    QFile::remove(editor);
+
+    // Play it back: the window shows its data and returns to idle when it ends.
+    ASSERT_TRUE(window->btnplay->isEnabled());
+    window->btnplayClick();
+    ASSERT_TRUE(window->Playing());
+    EXPECT_EQ(window->lstatus->text(), QStringLiteral("Playing"));
+    EXPECT_TRUE(window->linfo->text().startsWith(QStringLiteral("44100 Hz 16 bit"))) << window->linfo->text().toStdString();
+    EXPECT_FALSE(window->btnrecord->isEnabled());
+    // Pause and stop hot keys do nothing while only a playback runs.
+    window->WMHotKey(Tfrmmain::FStopAtom);
+    EXPECT_TRUE(window->Playing());
+    ASSERT_TRUE(waitUntil([&] { return !window->Playing(); }, 5000));
+    EXPECT_EQ(window->lstatus->text(), QStringLiteral("Stop Playing"));
+    EXPECT_TRUE(window->btnrecord->isEnabled());
+}
