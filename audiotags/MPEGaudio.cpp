@@ -277,7 +277,7 @@ std::uint16_t TMPEGaudio::BitRate() const
     const int hz = SampleRate();
     if (FVBR.Found && FVBR.Frames > 0 && hz > 0) {
         const double perFrame = static_cast<double>(FVBR.Bytes) / FVBR.Frames - paddingBytes();
-        return static_cast<std::uint16_t>(std::nearbyint(perFrame * hz / coefficient() / 1000.0));
+        return RoundToWord(perFrame * hz / coefficient() / 1000.0);
     }
     return static_cast<std::uint16_t>(mpeg::BitRateOf(FFrame));
 }

@@ -241,7 +241,7 @@ bool TOggVorbis::LoadStreamFile(const QString& fileName)
     FSampleRate = FProfile == rpRecorder ? static_cast<std::int32_t>(rate & 0xFFFF)
                                          : static_cast<std::int32_t>(std::min<std::uint32_t>(rate, INT32_MAX));
     const auto nominal = static_cast<std::int32_t>(*id.u32le(20));
-    FBitRateNominal = nominal > 0 ? static_cast<std::uint16_t>(std::min(65535.0, std::nearbyint(nominal / 1000.0))) : 0;
+    FBitRateNominal = RoundToWord(nominal / 1000.0);
     FStreamVersion = h->first.version;
     FSerialNumber = h->first.serial;
     FSamples = searchSamples(file, id3v2Size, h->first.serial);
@@ -316,7 +316,7 @@ double TOggVorbis::Duration() const
 std::uint16_t TOggVorbis::BitRate() const
 {
     const double d = Duration();
-    return d > 0 ? static_cast<std::uint16_t>(std::nearbyint((FFileSize - FID3v2Size) / d / 125)) : 0;
+    return d > 0 ? RoundToWord((FFileSize - FID3v2Size) / d / 125) : 0;
 }
 
 bool TOggVorbis::IsValidStream() const

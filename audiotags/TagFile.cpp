@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 #include <unistd.h>
 
 namespace audiotags {
@@ -27,6 +29,13 @@ QString TrimRightCtl(const QString& text)
 QString TrimCtl(const QString& text)
 {
     return TrimLeftCtl(TrimRightCtl(text));
+}
+
+std::uint16_t RoundToWord(double value)
+{
+    if (!(value > 0))
+        return 0;
+    return value >= 65535 ? 65535 : static_cast<std::uint16_t>(std::nearbyint(value));
 }
 
 int ParseLeadingNumber(const QString& text)

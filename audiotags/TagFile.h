@@ -18,6 +18,9 @@ QString TrimCtl(const QString& text);
 QString TrimRightCtl(const QString& text);
 QString TrimLeftCtl(const QString& text);
 
+// A rounded (ties to even) value stored in 16 bits: out-of-range values are clamped, not wrapped.
+std::uint16_t RoundToWord(double value);
+
 // The leading decimal number of a text up to its first "/", 0 when it is not a number.
 int ParseLeadingNumber(const QString& text);
 

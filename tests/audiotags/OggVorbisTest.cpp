@@ -104,3 +104,14 @@ TEST(OggVorbis, RecorderKeepsTheSampleRateIn16Bits)
     EXPECT_EQ(editor.SampleRate(), 96000);
     EXPECT_EQ(recorder.SampleRate(), 96000 & 0xFFFF);
 }
+
+TEST(OggVorbis, RatesTooLargeForSixteenBitsAreClampedNotWrapped)
+{
+    // Found by the fuzzer: one sample in a 4 KB file is an average rate of a million kbps.
+    const TOggVorbis o = load(oggFile(commentPacket("v", {}), 1));
+    EXPECT_EQ(o.BitRate(), 65535);
+    EXPECT_FALSE(o.IsValidStream());
+    EXPECT_EQ(RoundToWord(-3.0), 0);
+    EXPECT_EQ(RoundToWord(2.5), 2);
+    EXPECT_EQ(RoundToWord(1e12), 65535);
+}

@@ -1,0 +1,10 @@
+# Reading tags and stream data of a corpus: our readers and tagdump against mutagen and ffprobe.
+if(TARGET tagdump)
+  add_executable(bench_audiotags ${CMAKE_CURRENT_SOURCE_DIR}/AudiotagsBench.cpp)
+  target_link_libraries(bench_audiotags PRIVATE audiotags_core benchmark::benchmark)
+  target_compile_definitions(bench_audiotags PRIVATE TAGDUMP_PATH="$<TARGET_FILE:tagdump>")
+  add_dependencies(bench_audiotags tagdump)
+  set_target_properties(bench_audiotags PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_test(NAME bench_audiotags_smoke COMMAND bench_audiotags --smoke --benchmark_min_time=0.01)
+  set_tests_properties(bench_audiotags_smoke PROPERTIES LABELS bench-smoke TIMEOUT 60)
+endif()
