@@ -76,7 +76,8 @@ TRecorderEngine::TRecorderEngine(TRecorderSettings& settings, TEngineHost& host,
 
 TRecorderEngine::~TRecorderEngine()
 {
-    Shutdown();
+    if (FRecording || FPlaying)
+        Stop(skSplit);  // finalize quietly on the way out
     FShowTimer.reset();
     FRecordTime.reset();
     FSilentTimer.reset();
@@ -85,7 +86,7 @@ TRecorderEngine::~TRecorderEngine()
 void TRecorderEngine::Shutdown()
 {
     if (FRecording || FPlaying)
-        Stop(skSplit);  // finalize; nothing is opened on the way out
+        btnstopClick();
 }
 
 // ---- texts -------------------------------------------------------------------------------
@@ -116,9 +117,10 @@ QString TRecorderEngine::StoppedByLostCaptureText(const QString& reason)
     return QStringLiteral("Recording stopped: the sound input was lost.") + QLatin1Char('\n') + reason;
 }
 
-void TRecorderEngine::SetText(QString TEngineView::*label, const QString& text)
+void TRecorderEngine::SetStatus(const QString& text)
 {
-    FView.*label = text;
+    FView.lstatus = text;
+    Changed();
 }
 
 void TRecorderEngine::SetControls(std::initializer_list<TEngineControl> controls, bool enabled)
@@ -139,8 +141,12 @@ std::int64_t TRecorderEngine::BytesWritten() const
 
 void TRecorderEngine::SetPlaying(bool playing, audio::HSTREAM stream)
 {
+    if (FRecording)
+        return;
     FPlaying = playing;
-    FPlayStream = stream;
+    FPlayStream = playing ? stream : 0;
+    FPaused = false;
+    FRecordTime->SetEnabled(playing);
 }
 
 // ---- Record ------------------------------------------------------------------------------
@@ -478,6 +484,10 @@ void TRecorderEngine::CaptureFailed(const QString& reason)
 
 void TRecorderEngine::recordtimeTimer()
 {
+    if (FPlaying && !FRecording) {
+        FHost.PlaybackTick();
+        return;
+    }
     if (!FRecording)
         return;
     ++FElapsedSeconds;
@@ -496,6 +506,8 @@ void TRecorderEngine::recordtimeTimer()
 
 void TRecorderEngine::showtimerTimer()
 {
+    if (FRecording || FPlaying)
+        FHost.DisplayTick();
     if (!FRecording)
         return;
     const TOptionSettings& o = FSettings.option;

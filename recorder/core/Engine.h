@@ -58,9 +58,13 @@ public:
     virtual void ShowInformation(const QString& text) = 0;
     // Opens a folder in the desktop's file manager.
     virtual void OpenFolder(const QString& folder) = 0;
-    // Stop while playing, and Pause of a playback.
+    // Stop while playing.
     virtual void StopPlayback() {}
     virtual void ClearSpectrum() {}
+    // Every display tick while recording or playing (the spectrum follows it).
+    virtual void DisplayTick() {}
+    // Every record-clock tick while playing (the playback position follows it).
+    virtual void PlaybackTick() {}
 };
 
 // What the capture thread reads: fixed at Record, apart from the switches the user may flip
@@ -85,7 +89,7 @@ public:
     void SetSoundcheck(TSoundcheckState state);
     // The settings' silence switches changed (options dialog): the capture sees it at once.
     void SwitchesChanged();
-    // SIGTERM, SIGINT, closing the window: stop and finalize.
+    // SIGTERM, SIGINT, closing the window: stop and finalize as Stop does.
     void Shutdown();
 
     // The clocks' ticks (public for the window's own timer wiring and for tests).
@@ -98,7 +102,10 @@ public:
     bool Recording() const { return FRecording; }
     bool Paused() const { return FPaused; }
     bool Playing() const { return FPlaying; }
+    // The playback's side: a playback begins or ends (the record clock is its position clock).
     void SetPlaying(bool playing, audio::HSTREAM stream = 0);
+    void SetControls(std::initializer_list<TEngineControl> controls, bool enabled);
+    void SetStatus(const QString& text);
     bool RecordClockOn() const { return FRecordTime->Enabled(); }
     bool SilenceClockOn() const { return FSilentTimer->Enabled(); }
     std::int64_t ElapsedSeconds() const { return FElapsedSeconds; }
@@ -125,8 +132,6 @@ private:
     QString SplitName() const;
     bool StartFormat(const QString& path);
     void AddToHistory(const QString& path);
-    void SetText(QString TEngineView::*label, const QString& text);
-    void SetControls(std::initializer_list<TEngineControl> controls, bool enabled);
     void Changed();
     void PublishSwitches();
     // Capture thread hand-overs, run on the GUI thread.

@@ -536,3 +536,22 @@ TEST_F(EngineRules, WavNearTheSizeLimitGoesOnInANewFile)
     EXPECT_EQ(history(), (QStringList{"rectest.wav", "rectest-01.wav"}));
     EXPECT_EQ(host.opened, QStringList{out});
 }
+
+TEST_F(EngineRules, PlaybackUsesTheRecordClockAndStopEndsIt)
+{
+    engine->SetPlaying(true, 0);
+    EXPECT_TRUE(engine->RecordClockOn());
+    run(1100ms);
+    engine->btnpauseClick();
+    EXPECT_EQ(engine->View().lstatus, QStringLiteral("Pause Playing"));
+    EXPECT_FALSE(engine->RecordClockOn());
+    engine->btnpauseClick();
+    EXPECT_EQ(engine->View().lstatus, QStringLiteral("Playing"));
+    EXPECT_TRUE(engine->RecordClockOn());
+    engine->btnstopClick();
+    EXPECT_FALSE(engine->Playing());
+    EXPECT_FALSE(engine->RecordClockOn());
+    EXPECT_EQ(host.stopPlayback, 1);
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_EQ(engine->ElapsedSeconds(), 0) << "the playback's ticks are not recording seconds";
+}
