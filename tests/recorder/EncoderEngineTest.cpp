@@ -164,6 +164,8 @@ std::vector<Row> matrix()
     return rows;
 }
 
+void PrintTo(const Row& c, std::ostream* os) { *os << c.name; }
+
 class EncoderMatrix : public EncoderEngine, public testing::WithParamInterface<Row> {};
 
 TEST_P(EncoderMatrix, RecordingMatchesItsSettings)

@@ -62,6 +62,8 @@ const PulseRow kRows[] = {
     {"wma_mono_32000", rfWma, [](auto& s) { s.wma.rate = 2; s.wma.channel = 0; s.wma.bit = 32000; }, "wmav2", 32000, 1},
 };
 
+void PrintTo(const PulseRow& c, std::ostream* os) { *os << c.name; }
+
 class EncoderPulse : public testing::TestWithParam<PulseRow> {
 protected:
     void SetUp() override

@@ -58,6 +58,8 @@ const ConfigCase kConfigCases[] = {
     {"cbr_8k_8kbps", {.rate = 0, .bit = 0}, 8000, 2, 8, 160, NoPreset, 0, 0, 0, 0, 0, 0xFA05},
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+
 class LameConfigTest : public testing::TestWithParam<ConfigCase> {};
 
 TEST_P(LameConfigTest, RecordBytesAtTheirOffsets)
@@ -115,6 +117,8 @@ const InitCase kInitCases[] = {
     {"mono_8000_vbr", {.rate = 0, .mode = 3, .encodeMode = mp3Vbr}, 576},
     {"preset_voice_stereo_input", {.preset = 3, .encodeMode = mp3Preset}, 2304},
 };
+void PrintTo(const InitCase& c, std::ostream* os) { *os << c.name; }
+
 class LameInitTest : public testing::TestWithParam<InitCase> {};
 
 TEST_P(LameInitTest, SamplesAndBufferSize)

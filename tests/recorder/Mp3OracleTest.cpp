@@ -80,6 +80,8 @@ const Mp3Case kCases[] = {
 
 int countFrames(const QByteArray& b);
 
+void PrintTo(const Mp3Case& c, std::ostream* os) { *os << c.name; }
+
 class Mp3Oracle : public testing::TestWithParam<Mp3Case> {};
 
 // Frames of the decoded file, as lame's own decoder reports them (it honours the

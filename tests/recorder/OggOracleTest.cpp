@@ -45,6 +45,14 @@ std::vector<int> pageFlags(const QByteArray& b)
     return pos == b.size() ? flags : std::vector<int>{};
 }
 
+} // namespace
+
+namespace recorder {
+void PrintTo(const OggOptions& o, std::ostream* os) { *os << o.rate << '/' << o.channel << '/' << o.bit; }
+} // namespace recorder
+
+namespace {
+
 class OggOracle : public testing::TestWithParam<OggOptions> {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(LoadVorbisDll()); }

@@ -26,6 +26,8 @@ const OggConfigCase kOggConfigCases[] = {
     {"mono_48000_low", {.rate = 0, .channel = 0, .bit = 0}, 1, 48000, 0.1f},
     {"stereo_32000_498", {.rate = 2, .channel = 1, .bit = 9}, 2, 32000, 1.0f},
 };
+void PrintTo(const OggConfigCase& c, std::ostream* os) { *os << c.name; }
+
 class OggConfigTest : public testing::TestWithParam<OggConfigCase> {};
 
 TEST_P(OggConfigTest, RecordBytesAtTheirOffsets)
@@ -111,6 +113,8 @@ struct MissingCase {
     const char* name;
     const char* library;
 };
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
 class VorbisMissing : public VorbisBinding, public testing::WithParamInterface<MissingCase> {};
 
 TEST_P(VorbisMissing, OggIsRefusedAndMp3StillRecords)

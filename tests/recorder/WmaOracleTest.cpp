@@ -43,6 +43,11 @@ struct WmaCase {
     int bitIndex; // in the offered list
 };
 
+void PrintTo(const WmaCase& c, std::ostream* os)
+{
+    *os << c.rateIndex << '/' << c.channelIndex << '/' << c.bitIndex;
+}
+
 class WmaOracle : public testing::TestWithParam<WmaCase> {};
 
 TEST_P(WmaOracle, FileMatchesTheSettingsAndCarriesTheAttributes)
@@ -158,6 +163,8 @@ const HookCase kHookCases[] = {
     {"ogg_defaults", rfOgg, {}, "vorbis", 44100, 2},
     {"ogg_mono_48000", rfOgg, opt([](auto& o) { o.oggchannel = 0; o.oggrate = 0; }), "vorbis", 48000, 1},
 };
+void PrintTo(const HookCase& c, std::ostream* os) { *os << c.name; }
+
 class EncoderHook : public testing::TestWithParam<HookCase> {};
 
 TEST_P(EncoderHook, WriterFromTheRegistryRecords)

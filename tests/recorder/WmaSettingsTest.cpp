@@ -60,6 +60,8 @@ const TakeOverCase kTakeOver[] = {
     {"no_list_apply_changes_nothing", false, true, true, {}},
     {"unselected_lists_keep_their_figures", true, false, true, {2, 0, 128000, 0, true}, true},
 };
+void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
+
 class WmaTakeOverTest : public testing::TestWithParam<TakeOverCase> {};
 
 TEST_P(WmaTakeOverTest, OnlyWithAValidList)
