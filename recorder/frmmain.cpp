@@ -10,6 +10,7 @@
 #include "recorder/Forms.h"
 #include "recorder/core/FormatDescription.h"
 #include "recorder/core/Settings.h"
+#include "recorder/core/VorbisDll.h"
 #include "recorder/frmabout.h"
 #include "recorder/frmnew.h"
 #include "recorder/frmoption.h"
@@ -34,6 +35,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 
@@ -363,6 +365,7 @@ bool Tfrmmain::FormCreate()
     FWmaReader = std::make_unique<audiotags::TWMAfile>(audiotags::rpRecorder);
     FOggReader = std::make_unique<audiotags::TOggVorbis>(audiotags::rpRecorder);
 #endif
+    LoadVorbisDll();  // without it OGG recording is refused with its message; the rest works
     // The options dialog loads the settings as it is created; the engine reads the same model.
     const gui::IniFile ini = SettingsFile();
     FSettings.LoadOptions(ini);
@@ -834,8 +837,20 @@ void Tfrmmain::PlayPositionTick()
     // An empty file has nothing to play: it shows as finished.
     const qint64 value = length > 0 ? position * playvol->MaxValue() / length : playvol->MaxValue();
     playvol->setValue(static_cast<int>(std::min<qint64>(value, playvol->MaxValue())));
-    if (playvol->value() >= playvol->MaxValue())
+    if (playvol->value() >= playvol->MaxValue()) {
         StopPlayback();
+        return;
+    }
+    // Less than a tick left: look again when the file should end, so the window is idle
+    // as soon as the sound is, not up to a second later.
+    const qint64 left = length - position;
+    if (length > 0 && left < 1000 && !FEndCheckPending) {
+        FEndCheckPending = true;
+        QTimer::singleShot(std::chrono::milliseconds(left + 30), this, [this] {
+            FEndCheckPending = false;
+            PlayPositionTick();
+        });
+    }
 }
 
 void Tfrmmain::playvolStartTracking()

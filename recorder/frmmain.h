@@ -156,6 +156,7 @@ public:
     TRecorderSettings& Settings() { return FSettings; }
     bool Recording() const { return FEngine->Recording(); }
     bool Playing() const { return FPlaying; }
+    audio::HSTREAM PlayStream() const { return FPlayStream; }
     const QString& LastFile() const { return FLastFile; }
     int SelectedInput() const { return FSelectedInput; }
     int RecordDevice() const { return FRecordDevice; }
@@ -202,6 +203,7 @@ private:
     bool FDevicesOpen = false;
     bool FPlaying = false;
     bool FSeeking = false;
+    bool FEndCheckPending = false;
     bool FHiddenToTray = false;
     audio::HSTREAM FPlayStream = 0;
     QString FLastFile;

@@ -247,3 +247,64 @@ TEST_F(MainWindow, TheEditorGetsTheLastRecordingAsOneArgumentAndPlayStopsAtTheEn
     EXPECT_EQ(window->lstatus->text(), QStringLiteral("Stop Playing"));
     EXPECT_TRUE(window->btnrecord->isEnabled());
 }
+
+// Every format the recorder writes plays back with the file's data shown, and the window is
+// idle again within a second of the real end.
+class PlaybackOfEachFormat : public MainWindow, public ::testing::WithParamInterface<std::pair<int, const char*>> {};
+
+TEST_P(PlaybackOfEachFormat, ShowsTheFilesDataAndEndsWithTheFile)
+{
+    const auto [format, name] = GetParam();
+    const int tone = sharedPulse().loadModule(QStringLiteral("module-sine-source"), QStringLiteral("source_name=tone2"));
+    sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("tone2")});
+    window.reset();
+    window = std::make_unique<Tfrmmain>();
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    ASSERT_TRUE(window->FormShow());
+    window->Settings().fresh.format = format;
+    window->Settings().fresh.name = QString::fromLatin1(name);
+    window->Settings().option.outputfolder = false;
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording()) << name;
+    QElapsedTimer t;
+    t.start();
+    waitUntil([&] { return t.elapsed() > 2000; });
+    window->btnstopClick();
+    ASSERT_FALSE(window->Recording());
+    const QString file = outputFolder() + QString::fromLatin1(name);
+    const double seconds = durationOf(file);
+    ASSERT_GT(seconds, 1.0) << name;
+
+    window->btnplayClick();
+    ASSERT_TRUE(window->Playing()) << name;
+    EXPECT_EQ(window->lstatus->text(), QStringLiteral("Playing"));
+    EXPECT_EQ(window->lname->text(), QString::fromLatin1(name));
+    EXPECT_TRUE(window->linfo->text().startsWith(QStringLiteral("44100 Hz ")) || window->linfo->text().contains(QStringLiteral(" Hz ")))
+        << window->linfo->text().toStdString();
+    // The real end: the moment the sound server has played the last sample.
+    const audio::HSTREAM stream = window->PlayStream();
+    const double length = audio::BASS_ChannelBytes2Seconds(stream, audio::BASS_ChannelGetLength(stream));
+    QElapsedTimer clock;
+    clock.start();
+    double lastPosition = 0, lastSeen = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        if (!window->Playing())
+            return true;
+        lastPosition = audio::BASS_ChannelBytes2Seconds(stream, audio::BASS_ChannelGetPosition(stream));
+        lastSeen = clock.elapsed() / 1000.0;
+        return false;
+    }, int(seconds * 1000) + 10000)) << name;
+    const double idleAt = clock.elapsed() / 1000.0;
+    const double soundEnded = lastSeen + (length - lastPosition);  // from the last position seen
+    EXPECT_GT(idleAt, soundEnded - 0.1) << name << ": stopped before the end";
+    EXPECT_LT(idleAt, soundEnded + 1.0) << name << ": idle long after the end";
+    EXPECT_EQ(window->lstatus->text(), QStringLiteral("Stop Playing"));
+    EXPECT_TRUE(window->btnplay->isEnabled());
+    sharedPulse().unloadModule(tone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlaybackOfEachFormat,
+                         ::testing::Values(std::pair<int, const char*>{0, "a.wav"}, std::pair<int, const char*>{1, "b.mp3"},
+                                           std::pair<int, const char*>{2, "c.wma"}, std::pair<int, const char*>{3, "d.ogg"}),
+                         [](const auto& info) { return QString::fromLatin1(info.param.second).replace(u'.', u'_').toStdString(); });
