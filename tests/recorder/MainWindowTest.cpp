@@ -5,6 +5,7 @@
 #include "recorder/core/Settings.h"
 #include "skin/BarPopupMenu.h"
 #include "skin/CorvelControls.h"
+#include "skin/SysTrayIcon.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Sandbox.h"
@@ -308,3 +309,31 @@ INSTANTIATE_TEST_SUITE_P(Formats, PlaybackOfEachFormat,
                          ::testing::Values(std::pair<int, const char*>{0, "a.wav"}, std::pair<int, const char*>{1, "b.mp3"},
                                            std::pair<int, const char*>{2, "c.wma"}, std::pair<int, const char*>{3, "d.ogg"}),
                          [](const auto& info) { return QString::fromLatin1(info.param.second).replace(u'.', u'_').toStdString(); });
+
+TEST_F(MainWindow, HideToTrayAndRestoreByDoubleClick)
+{
+    testsupport::ChildProcess tray;
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("trayer"), QStringLiteral("trayer")));
+    ASSERT_TRUE(tray.start({QStringLiteral("trayer"), QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                            QStringLiteral("--height"), QStringLiteral("24")}));
+    ASSERT_TRUE(waitUntil([&] { return window->TrayAvailable(); }, 10000)) << "no notification area";
+    window->TBItem11Click();
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 3000));
+    EXPECT_TRUE(window->SysTrayIcon1->IconVisible());
+    EXPECT_EQ(window->SysTrayIcon1->shownTip(), QStringLiteral("Stop Recording"));
+
+    // Recording while hidden: the icon animates and says so.
+    window->Settings().option.outputfolder = false;
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    EXPECT_EQ(window->SysTrayIcon1->shownTip(), QStringLiteral("Recording"));
+    EXPECT_TRUE(window->SysTrayIcon1->CycleIcons());
+
+    window->SysTrayIcon1->TrayMessage(skin::tnLeftDown);
+    window->SysTrayIcon1->TrayMessage(skin::tnLeftUp);
+    window->SysTrayIcon1->TrayMessage(skin::tnLeftDouble);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }, 3000));
+    EXPECT_FALSE(window->SysTrayIcon1->IconVisible());
+    window->btnstopClick();
+}
