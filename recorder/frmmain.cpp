@@ -277,19 +277,8 @@ void Tfrmmain::BuildForm()
     SysTrayIcon1->OnClick = [this](QObject*) { SysTrayIcon1Click(); };
     SysTrayIcon1->OnDblClick = [this](QObject*) { btnrestoryClick(); };
 
-    // The engine's clocks run on its own; the spectrum and the playback position have theirs.
+    // The engine's clocks drive the spectrum (display clock) and the playback position (record clock).
     FEngine = std::make_unique<TRecorderEngine>(FSettings, *this, FClock);
-    showtimer = new skin::TCorvelTimer(this, FClock);
-    showtimer->setObjectName(QStringLiteral("showtimer"));
-    showtimer->SetInterval(33);
-    showtimer->OnTimer = [this](QObject*) { UpdateSpectrum(); };
-    showtimer->Loaded();
-    playtimer = new skin::TCorvelTimer(this, FClock);
-    playtimer->setObjectName(QStringLiteral("playtimer"));
-    playtimer->SetEnabled(false);
-    playtimer->SetInterval(1000);
-    playtimer->OnTimer = [this](QObject*) { PlayPositionTick(); };
-    playtimer->Loaded();
 
     FHotKeys = new shell::HotKeys(this);
     connect(FHotKeys, &shell::HotKeys::hotKey, this, [this](int id) { WMHotKey(id); });
@@ -624,12 +613,14 @@ void Tfrmmain::btnstopClick()
 void Tfrmmain::btnpauseClick()
 {
     if (FPlaying && !Recording()) {
-        if (audio::BASS_ChannelPause(FPlayStream)) {
-            playtimer->SetEnabled(false);
-            lstatus->setText(tr("Pause Playing"));
-        } else if (audio::BASS_ChannelPlay(FPlayStream, audio::kFalse)) {
-            playtimer->SetEnabled(true);
+        if (FPlayPaused && audio::BASS_ChannelPlay(FPlayStream, audio::kFalse)) {
+            FPlayPaused = false;
+            FEngine->SetPlaying(true, FPlayStream);
             lstatus->setText(tr("Playing"));
+        } else if (!FPlayPaused && audio::BASS_ChannelPause(FPlayStream)) {
+            FPlayPaused = true;
+            FEngine->SetPlaying(false);
+            lstatus->setText(tr("Pause Playing"));
         }
         return;
     }
@@ -794,7 +785,6 @@ void Tfrmmain::PlayFile(const QString& path)
     SetPlayControls(true);
     ShowVolume(static_cast<int>(audio::BASS_GetVolume()));
     lstatus->setText(tr("Playing"));
-    playtimer->SetEnabled(true);
     UpdateTrayIcon();
 }
 
@@ -872,9 +862,9 @@ void Tfrmmain::StopPlayback()
     if (!FPlaying)
         return;
     audio::BASS_ChannelStop(FPlayStream);
-    playtimer->SetEnabled(false);
     playvol->setValue(0);
     FPlaying = false;
+    FPlayPaused = false;
     FEngine->SetPlaying(false);
     SetPlayControls(false);
     lstatus->setText(tr("Stop Playing"));

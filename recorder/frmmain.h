@@ -32,7 +32,6 @@ class TCorvelButton;
 class TCorvelForm;
 class TCorvelGauge;
 class TCorvelSwitch;
-class TCorvelTimer;
 class TSlider;
 class TSysTrayIcon;
 } // namespace skin
@@ -85,8 +84,6 @@ public:
     skin::TBarPopupMenu* BarPopupMenu1 = nullptr;
     skin::TBarPopupMenu* sourcepopmenu = nullptr;
     skin::TSysTrayIcon* SysTrayIcon1 = nullptr;
-    skin::TCorvelTimer* showtimer = nullptr;
-    skin::TCorvelTimer* playtimer = nullptr;
     QAction* btnnew1 = nullptr;
     QAction* btnwiz1 = nullptr;
     QAction* Schedule1 = nullptr;
@@ -143,6 +140,8 @@ public:
     // Spectrum.
     void UpdateSpectrum();
     void ClearSpectrum() override;
+    void DisplayTick() override { UpdateSpectrum(); }
+    void PlaybackTick() override { PlayPositionTick(); }
 
     // Engine host.
     void EngineChanged() override;
@@ -204,6 +203,7 @@ private:
     bool FPlaying = false;
     bool FSeeking = false;
     bool FEndCheckPending = false;
+    bool FPlayPaused = false;
     bool FHiddenToTray = false;
     audio::HSTREAM FPlayStream = 0;
     QString FLastFile;
