@@ -232,6 +232,13 @@ TEST_F(MainWindow, TheEditorGetsTheLastRecordingAsOneArgumentAndPlayStopsAtTheEn
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("1|") + recorded + QStringLiteral("|"));
+    f.close();
+    QFile::remove(log);
+    // The menu's "Sound Editor" starts it without a file.
+    window->SoundEditor1->trigger();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(log).size() > 0; }, 5000));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("0|"));
     QFile::remove(editor);
 
     // Play it back: the window shows its data and returns to idle when it ends.
@@ -336,4 +343,15 @@ TEST_F(MainWindow, HideToTrayAndRestoreByDoubleClick)
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }, 3000));
     EXPECT_FALSE(window->SysTrayIcon1->IconVisible());
     window->btnstopClick();
+}
+
+TEST_F(MainWindow, HelpOpensTheRecordersPage)
+{
+    testsupport::clearStubCalls();
+    window->btnhelpClick();
+    ASSERT_TRUE(waitUntil([&] { return !testsupport::stubCalls().isEmpty(); }, 5000));
+    const QStringList call = testsupport::stubCalls().first();
+    EXPECT_EQ(call.value(0), QStringLiteral("xdg-open"));
+    EXPECT_TRUE(call.value(1).endsWith(QStringLiteral("/help/mureld/index.html"))) << call.value(1).toStdString();
+    EXPECT_TRUE(QFileInfo(call.value(1)).isFile());
 }
