@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <span>
 
 using namespace recorder;
 using namespace std::chrono_literals;
@@ -554,4 +556,24 @@ TEST_F(EngineRules, PlaybackUsesTheRecordClockAndStopEndsIt)
     EXPECT_EQ(host.stopPlayback, 1);
     EXPECT_TRUE(host.opened.isEmpty());
     EXPECT_EQ(engine->ElapsedSeconds(), 0) << "the playback's ticks are not recording seconds";
+}
+
+TEST_F(EngineRules, GateThresholdIsAboveOneThousand)
+{
+    settings.fresh.over = true;
+    engine->soundcheckOn();
+    ASSERT_EQ(engine->View().soundcheck, scOn);
+    for (int level : {1000, -1000, 1001, -1001}) {
+        SCOPED_TRACE(level);
+        fake->setSignal([level](std::int64_t, std::span<std::int16_t> out) {
+            std::fill(out.begin(), out.end(), static_cast<std::int16_t>(level));
+        });
+        engine->btnrecordClick();
+        run(1500ms);
+        const bool sound = std::abs(level) > 1000;
+        EXPECT_EQ(engine->BytesWritten() > 0, sound);
+        EXPECT_EQ(engine->RecordClockOn(), sound);
+        EXPECT_EQ(engine->ElapsedSeconds(), sound ? 1 : 0);
+        engine->btnstopClick();
+    }
 }
