@@ -3,6 +3,7 @@
 #include "platform/gui/SignalBridge.h"
 #include "recorder/Forms.h"
 #include "recorder/core/RuleName.h"
+#include "recorder/frmhrl.h"
 #include "recorder/frmmain.h"
 #include "recorder/frmnew.h"
 #include "recorder/frmoption.h"
@@ -20,11 +21,13 @@ Application::~Application()
 {
     // Reverse order of creation; the global names go first so nobody reaches a dying form.
     MainForm = nullptr;
+    frmhrl = nullptr;
     frmwiz = nullptr;
     frmoption = nullptr;
     frmnew = nullptr;
     frmmain = nullptr;
     FTasks.reset();
+    FHistory.reset();
     FWiz.reset();
     FOption.reset();
     FNew.reset();
@@ -41,6 +44,8 @@ void Application::CreateForms()
     frmoption = FOption.get();
     FWiz = std::make_unique<Tfrmwiz>(FMain->Settings(), FMain.get());
     frmwiz = FWiz.get();
+    FHistory = std::make_unique<Tfrmhrl>(FMain.get());
+    frmhrl = FHistory.get();
     FTasks = std::make_unique<scheduler::TMainForm>();
     FTasks->RecorderWindow = FMain.get();
     MainForm = FTasks.get();
@@ -68,6 +73,10 @@ void Application::BindForms()
     FWiz->SetRecordVolume = [main](int volume) { main->SetRecordVolume(volume); };
     FWiz->RebuildSourceMenu = [main](const QStringList& names, int chosen) { main->RebuildSourceMenu(names, chosen); };
     FWiz->Terminate = [] { QCoreApplication::exit(1); };
+    FHistory->MainWindow = main;
+    FHistory->Recording = [main] { return main->Recording(); };
+    FHistory->PlayFile = [main](const QString& path) { main->PlayFile(path); };
+    FHistory->StopPlayback = [main] { main->StopPlayback(); };
 }
 
 bool Application::Start()

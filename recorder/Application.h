@@ -15,6 +15,7 @@ class TMainForm;
 namespace recorder {
 
 class Tfrmmain;
+class Tfrmhrl;
 class Tfrmnew;
 class Tfrmoption;
 class Tfrmwiz;
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<Tfrmnew> FNew;
     std::unique_ptr<Tfrmoption> FOption;
     std::unique_ptr<Tfrmwiz> FWiz;
+    std::unique_ptr<Tfrmhrl> FHistory;
     std::unique_ptr<scheduler::TMainForm> FTasks;
 };
 

@@ -3,7 +3,6 @@
 namespace recorder {
 
 Tfrmmain* frmmain = nullptr;
-QWidget* frmhrl = nullptr;
 QWidget* MainForm = nullptr;
 
 } // namespace recorder

@@ -8,7 +8,6 @@ namespace recorder {
 class Tfrmmain;
 
 extern Tfrmmain* frmmain;
-extern QWidget* frmhrl;
 extern QWidget* MainForm;  // the task-list window
 
 } // namespace recorder

@@ -12,6 +12,7 @@
 #include "recorder/core/Settings.h"
 #include "recorder/core/VorbisDll.h"
 #include "recorder/frmabout.h"
+#include "recorder/frmhrl.h"
 #include "recorder/frmnew.h"
 #include "recorder/frmoption.h"
 #include "recorder/frmwiz.h"
