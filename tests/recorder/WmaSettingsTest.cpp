@@ -83,6 +83,12 @@ TEST(WmaSettings, OfferedItemsAndDefaults)
     const TWmaRecordWriter writer{TWmaSettings{}};
     EXPECT_EQ(writer.Target(), PcmFormat(16, 44100, 2));
     EXPECT_EQ(WmaEncoderRate(TWmaSettings{}), 128000u);
+    // No VBR encoder exists here: a stored VBR choice records at the stored bit rate.
+    TWmaSettings vbr;
+    vbr.vbr = true;
+    vbr.quality = 75;
+    vbr.bit = 96000;
+    EXPECT_EQ(WmaEncoderRate(vbr), 96000u);
 
     const auto stereo = WmaOfferedItems(1, 1, false);
     ASSERT_TRUE(stereo.has_value());
