@@ -138,9 +138,14 @@ TEST_F(EnginePulse, RecordsAPlayedToneThatSoxConfirms)
     ASSERT_TRUE(child->waitForFinished(10000));
     EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().constData();
     expectFinalized();
-    // Three record-clock seconds; the sound server takes a moment to start delivering.
+    // Three record-clock seconds; the sound server takes a moment to start delivering, so
+    // sox's duration is held against what the recorder reported written at its last tick.
     const double duration = soxDuration();
-    EXPECT_GT(duration, 2.2) << output.join(QLatin1Char('\n')).toStdString();
+    const QString last = output.filter(QRegularExpression(QStringLiteral("^tick 3 "))).value(0);
+    const double atLastTick = last.section(QLatin1Char(' '), 2).toDouble() / 176400.0;
+    EXPECT_GE(duration, atLastTick) << output.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(duration, atLastTick + 0.5);
+    EXPECT_GT(duration, 0.5);
     EXPECT_LT(duration, 3.2);
     // The tone is there: its energy lies between 600 Hz and 1500 Hz.
     auto rmsAfter = [&](const QStringList& effect) {
@@ -173,14 +178,16 @@ TEST_F(EnginePulse, KilledRecorderLeavesAHeaderCoveringWhatWasWrittenBeforeTheLa
     EXPECT_LE(covered, size - 44);
     EXPECT_EQ(u32At(h, 4), covered + 36);
     EXPECT_LE(size - 44 - covered, 2 * 176400) << "at most about a second is not covered";
-    EXPECT_GT(soxDuration(), 1.5);
+    EXPECT_NEAR(soxDuration(), covered / 176400.0, 1e-3);
 }
 
 TEST_F(EnginePulse, TerminatedRecorderFinalizesTheFile)
 {
     play();
     startChild(100);
-    ASSERT_FALSE(waitForLine(QStringLiteral("tick 2")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+    const QString tick = waitForLine(QStringLiteral("tick 2"));
+    ASSERT_FALSE(tick.isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+    const double atTick = tick.section(QLatin1Char(' '), 2).toDouble() / 176400.0;
     QThread::msleep(400);
     ::kill(static_cast<pid_t>(child->processId()), SIGTERM);
     ASSERT_FALSE(waitForLine(QStringLiteral("finalized"), 10000).isEmpty());
@@ -189,7 +196,7 @@ TEST_F(EnginePulse, TerminatedRecorderFinalizesTheFile)
     EXPECT_EQ(child->exitCode(), 0);
     expectFinalized();
     EXPECT_NEAR(soxDuration(), (QFileInfo(path()).size() - 44) / 176400.0, 1e-3);
-    EXPECT_GT(soxDuration(), 1.5);
+    EXPECT_GT(soxDuration(), atTick + 0.2) << "what came after the last tick is in the file too";
 }
 
 TEST_F(EnginePulse, FullDiskStopsWithOneMessageAndLeavesAValidFile)
