@@ -312,6 +312,13 @@ void TCorvelGauge::paintEvent(QPaintEvent*)
     canvas.drawImage(fill.topLeft(), tile);
 }
 
+bool TCorvelGauge::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleName(toolTip());
+    return QWidget::event(event);
+}
+
 void TCorvelGauge::resizeEvent(QResizeEvent*)
 {
     computeFill();

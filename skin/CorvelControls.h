@@ -51,6 +51,8 @@ public:
     void SetActiveGlyph(const QImage& glyph);
     void SetUnEnGlyph(const QImage& glyph);
 
+    QSize sizeHint() const override { return FUpGlyph.isNull() ? QSize(100, 100) : FUpGlyph.size(); }
+
     bool Inside() const { return FInside; }
     bool Pressed() const { return FPressed; }
     // 0 disabled, 1 up, 2 active, 3 down: the picture drawn last.
@@ -144,6 +146,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void computeFill();

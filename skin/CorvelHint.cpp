@@ -148,11 +148,24 @@ bool TCorvelHintWindow::ActivateHint(const QPoint& at, const QString& text)
     FText = text;
     setFont(FHint->Font());
     const QSize size = HintSize(*FHint, text);
-    setGeometry(QRect(at, size));
+    QRect place(at, size);
+    // Kept on the screen the pointer is on.
+    if (QScreen* screen = QGuiApplication::screenAt(at)) {
+        const QRect room = screen->geometry();
+        if (place.right() > room.right())
+            place.moveRight(room.right());
+        if (place.bottom() > room.bottom())
+            place.moveBottom(at.y() - 20);
+        if (place.left() < room.left())
+            place.moveLeft(room.left());
+        if (place.top() < room.top())
+            place.moveTop(room.top());
+    }
+    setGeometry(place);
     FScreen = QImage();
     if (FHint->MergeEffect())
         if (QScreen* screen = QGuiApplication::screenAt(at))
-            FScreen = screen->grabWindow(0, at.x(), at.y(), size.width(), size.height()).toImage();
+            FScreen = screen->grabWindow(0, place.x(), place.y(), size.width(), size.height()).toImage();
     show();
     raise();
     update();

@@ -74,6 +74,9 @@ public:
     void SetMaxValue(int value);
     // The orientation is Qt's (setOrientation); the layout follows it on the next use.
 
+    // For layouts: the size it is created with, along its orientation.
+    QSize sizeHint() const override { return orientation() == Qt::Vertical ? QSize(40, 140) : QSize(140, 40); }
+
     int ValueToPixel(int v);
     int PixelToValue(int p);
     void Step(int k);

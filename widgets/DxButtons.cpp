@@ -122,6 +122,23 @@ void TdxCustomButton::actionChanged()
     invalidate();
 }
 
+QSize TdxCustomButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const QString shown = FShowAccelChar ? gui::stripPrefix(text()).text : text();
+    int w = fm.horizontalAdvance(shown) + 16;
+    int h = fm.height() + 6;
+    if (!FGlyph.isNull()) {
+        if (FLayout == blGlyphLeft || FLayout == blGlyphRight) {
+            w += FGlyph.width() + FSpacing;
+            h = std::max(h, FGlyph.height() + 6);
+        } else {
+            h += FGlyph.height() + FSpacing;
+        }
+    }
+    return {std::max(w, 73), std::max(h, 21)};
+}
+
 bool TdxCustomButton::IsHighlighted(bool ownOnly) const
 {
     const TdxState s = DxState();

@@ -44,6 +44,10 @@ public:
     void SetAction(QAction* action);
     int ActionImageIndex() const { return FActionImageIndex; }
 
+    // For layouts: the caption and glyph with some room, never below 73 x 21.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
     bool IsHighlighted(bool ownOnly) const;
     void DoSized() override;
     void DoClick() override;

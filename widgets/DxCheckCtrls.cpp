@@ -80,6 +80,18 @@ bool TdxCustomCheckControl::hitButton(const QPoint& pos) const
     return rect().contains(pos);
 }
 
+QSize TdxCustomCheckControl::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const int textWidth = fm.horizontalAdvance(gui::stripPrefix(text()).text);
+    return {FBoxSize + FSpacing + 4 + textWidth + 2, std::max(17, fm.height() + 2)};
+}
+
+QSize TdxCustomCheckControl::minimumSizeHint() const
+{
+    return {FBoxSize + FSpacing + 4, 17};
+}
+
 void TdxCustomCheckControl::keyPressEvent(QKeyEvent* event)
 {
     if (isOwnAccelerator(event, text())) {

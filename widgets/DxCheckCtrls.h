@@ -28,6 +28,9 @@ public:
     int BoxSize() const { return FBoxSize; }
 
     void DoSized() override;
+    // For layouts: box, gap and the caption on one line, at least 17 high.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     const QImage& UncheckedFace() const { return FUnchecked; }
     const QImage& PressedFace() const { return FPressed; }

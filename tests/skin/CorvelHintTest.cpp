@@ -119,6 +119,18 @@ TEST(CorvelHint, OnlyAnActiveHintShowsAndActivatingOneDeactivatesTheOther)
     EXPECT_FALSE(TCorvelHintWindow::shared()->isVisible());
 }
 
+TEST(CorvelHint, StaysOnTheScreen)
+{
+    TCorvelHint hint;
+    hint.SetActive(true);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    testsupport::expectQtMessage(QStringLiteral("does not support raise"));
+    TCorvelHintWindow* w = TCorvelHintWindow::shared();
+    ASSERT_TRUE(w->ActivateHint(screen.bottomRight() - QPoint(5, 5), QStringLiteral("Exit")));
+    EXPECT_TRUE(screen.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
+    w->hide();
+}
+
 TEST(CorvelHint, PaintsWallpaperGlyphFrameAndFadingStrip)
 {
     QWidget form;

@@ -4,6 +4,7 @@
 #include "platform/gui/QtColor.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -56,6 +57,26 @@ TEST(DxButton, DefaultsAndFaces)
     EXPECT_EQ(face.pixel(5, 0), qRgb(0, 56, 115)) << "frame";
     EXPECT_EQ(face.pixel(0, 0), gui::toQRgb(gui::clBtnFace)) << "corner shows the button colour";
     EXPECT_EQ(face.pixel(10, 5), b.FaceBitmap().pixel(9, 4)) << "face at (1, 1), not stretched";
+}
+
+TEST(DxButton, LayoutsGiveCaptionsTheirRoom)
+{
+    QDialog dialog;
+    auto* row = new QHBoxLayout(&dialog);
+    auto* shortOne = new TdxButton;
+    shortOne->setText(QStringLiteral("OK"));
+    auto* longOne = new TdxButton;
+    longOne->setText(QStringLiteral("Restore the default settings"));
+    auto* box = new TdxCheckbox;
+    box->setText(QStringLiteral("Stop recording after the silence time"));
+    row->addWidget(shortOne);
+    row->addWidget(longOne);
+    row->addWidget(box);
+    dialog.show();
+    EXPECT_EQ(shortOne->size(), QSize(73, 21));
+    EXPECT_GT(longOne->width(), QFontMetrics(longOne->font()).horizontalAdvance(longOne->text()));
+    EXPECT_GE(box->width(), 20 + QFontMetrics(box->font()).horizontalAdvance(box->text()));
+    EXPECT_EQ(box->height(), box->sizeHint().height());
 }
 
 TEST_F(DialogFixture, DefaultGlowsOnlyWhileNoDxControlHasTheFocus)
