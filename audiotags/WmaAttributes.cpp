@@ -14,6 +14,7 @@ namespace audiotags {
 namespace {
 
 QString g_fileName;  // the file of the last load, used by the next save
+bool g_loaded = false;  // whether that load succeeded: a save after a failed one would delete attributes
 std::function<void(const QString&)> g_showMessage;
 
 void showMessage(const QString& text)
@@ -50,6 +51,7 @@ bool LoadWmaAttributes(const QString& fileName, TTagsData& data)
     if (!QFileInfo::exists(fileName))
         return false;
     g_fileName = fileName;
+    g_loaded = false;
     data = TTagsData{};
     asf::Editor editor;
     std::uint16_t count = 0;
@@ -96,6 +98,7 @@ bool LoadWmaAttributes(const QString& fileName, TTagsData& data)
                                    : 0;
     }
     editor.close();
+    g_loaded = true;
     return true;
 }
 
@@ -104,7 +107,7 @@ bool SaveWmaAttributes(const TTagsData& data)
     if (!QFileInfo::exists(g_fileName))
         raiseMissing(g_fileName);
     asf::Editor editor;
-    asf::Status status = editor.open(g_fileName);
+    asf::Status status = g_loaded ? editor.open(g_fileName) : asf::kFail;
     for (const auto& [name, value] : writeOrder(data)) {
         if (status != asf::kOk)
             break;

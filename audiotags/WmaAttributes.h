@@ -25,7 +25,8 @@ void SetWmaMessageHandler(std::function<void(const QString&)> handler);
 // module's texts where the runtime would.
 bool LoadWmaAttributes(const QString& fileName, TTagsData& data);
 // Writes the attributes to the file of the last load: all of them or, on any failure,
-// none, with "Could not save Tags ! (...)" shown.
+// none, with "Could not save Tags ! (...)" shown. After a failed load nothing is written,
+// since the empty fields would delete the file's attributes.
 bool SaveWmaAttributes(const TTagsData& data);
 
 } // namespace audiotags

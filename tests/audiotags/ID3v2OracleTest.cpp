@@ -305,6 +305,23 @@ TEST(ID3v2WriteOracle, OtherVersionsAreCarriedOverInVersion23Form)
     EXPECT_EQ(firstText(fb, "TIT2"), QStringLiteral("y"));
 }
 
+TEST(ID3v1Oracle, TagAndLyricsWritesLeaveTheAudioAlone)
+{
+    const QString path = makeMp3(testsupport::makeTempDir(), QStringLiteral("a.mp3"), {QStringLiteral("-b"), QStringLiteral("96")});
+    const QString md5 = decodedMd5(path);
+    TID3v1 tag;
+    tag.SetTitle(QStringLiteral("A title longer than thirty characters, kept in ETT"));
+    tag.SetLyrics(QStringLiteral("first line\rsecond line"));
+    tag.SetTrack(3);
+    ASSERT_TRUE(tag.WriteTagFile(path));
+    EXPECT_EQ(decodedMd5(path), md5);
+    const QJsonObject v1 = mutagenDump(path).value(QStringLiteral("id3v1")).toObject();
+    EXPECT_EQ(v1.value(QStringLiteral("TIT2")).toArray().at(0).toString(), QStringLiteral("A title longer than thirty cha"));
+    EXPECT_EQ(v1.value(QStringLiteral("TRCK")).toArray().at(0).toString(), QStringLiteral("3"));
+    ASSERT_TRUE(tag.StripTagFile(path, false));
+    EXPECT_EQ(decodedMd5(path), md5);
+}
+
 TEST(ID3v1Oracle, ReadsWhatToolsWriteAndWritesWhatMutagenReads)
 {
     const QString dir = testsupport::makeTempDir();

@@ -156,6 +156,15 @@ TEST(WmaAttributesOracle, FailuresAreReportedAndChangeNothing)
     EXPECT_FALSE(SaveWmaAttributes(d));
     EXPECT_EQ(messages.last(), QStringLiteral("Could not save Tags ! (Check if the file is opened for other purpose.)"));
     EXPECT_EQ(readFile(foreign), QByteArray(3000, 'x'));
+    // A file whose load failed is never written, even once it has become a good WMA file:
+    // the empty fields would delete its attributes.
+    const QString wma = makeWma(dir, QStringLiteral("wmav2"), 22050, 1, QStringLiteral("32k"));
+    const QByteArray good = readFile(wma);
+    EXPECT_FALSE(LoadWmaAttributes(foreign, d));
+    QFile::remove(foreign);
+    ASSERT_TRUE(QFile::rename(wma, foreign));
+    EXPECT_FALSE(SaveWmaAttributes(TTagsData{}));
+    EXPECT_EQ(readFile(foreign), good);
     QFile::remove(foreign);
     try {
         SaveWmaAttributes(d);
