@@ -1,18 +1,22 @@
 #pragma once
 // The controls the recorder's dialogs are built from: the styled push button and check box,
 // and small helpers the dialogs share.
-#include <QCheckBox>
+#include "widgets/DxButtons.h"
+#include "widgets/DxCheckCtrls.h"
+
 #include <QComboBox>
-#include <QPushButton>
 #include <QString>
 
 #include <functional>
 
 namespace recorder {
 
-// Plain Qt controls until the styled ones are available.
-using TdxButton = QPushButton;
-using TdxCheckbox = QCheckBox;
+using TdxButton = widgets::TdxButton;
+using TdxCheckbox = widgets::TdxCheckbox;
+
+// A styled button or check box with its caption, sized for it.
+TdxButton* NewDxButton(const QString& caption, QWidget* parent);
+TdxCheckbox* NewDxCheckbox(const QString& caption, QWidget* parent);
 
 // A drop-down list that reports the opening of its list before it shows, so the items can
 // be refreshed first.

@@ -82,7 +82,7 @@ void Tfrmhrl::BuildForm()
     audiolist->viewport()->installEventFilter(this);
 
     auto button = [this](const QString& caption, const char* name) {
-        auto* b = new TdxButton(caption, this);
+        auto* b = NewDxButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;

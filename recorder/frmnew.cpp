@@ -38,16 +38,16 @@ void Tfrmnew::BuildForm()
     fromatcom = new QComboBox(this);
     fromatcom->setObjectName(QStringLiteral("fromatcom"));
     fromatcom->addItems(lists::formatNames());
-    rulecheck = new TdxCheckbox(tr("Enabled name rule"), this);
+    rulecheck = NewDxCheckbox(tr("Enabled name rule"), this);
     rulecheck->setObjectName(QStringLiteral("rulecheck"));
-    overcheck = new TdxCheckbox(tr("OverWrite When file exists"), this);
+    overcheck = NewDxCheckbox(tr("OverWrite When file exists"), this);
     overcheck->setObjectName(QStringLiteral("overcheck"));
-    savecheck = new TdxCheckbox(tr("Save Settings"), this);
+    savecheck = NewDxCheckbox(tr("Save Settings"), this);
     savecheck->setObjectName(QStringLiteral("savecheck"));
-    dxButton1 = new TdxButton(tr("Cancel"), this);
-    dxButton2 = new TdxButton(tr("Apply"), this);
-    dxButton3 = new TdxButton(tr("Settings"), this);
-    dxButton5 = new TdxButton(tr("More..."), this);
+    dxButton1 = NewDxButton(tr("Cancel"), this);
+    dxButton2 = NewDxButton(tr("Apply"), this);
+    dxButton3 = NewDxButton(tr("Settings"), this);
+    dxButton5 = NewDxButton(tr("More..."), this);
     dxButton1->setObjectName(QStringLiteral("dxButton1"));
     dxButton2->setObjectName(QStringLiteral("dxButton2"));
     dxButton3->setObjectName(QStringLiteral("dxButton3"));
@@ -82,12 +82,12 @@ void Tfrmnew::BuildForm()
     connect(dxButton3, &QPushButton::clicked, this, on(&Tfrmnew::dxButton3Click));
     connect(dxButton5, &QPushButton::clicked, this, on(&Tfrmnew::dxButton5Click));
     connect(fromatcom, &QComboBox::activated, this, on(&Tfrmnew::fromatcomClick));
-    connect(rulecheck, &QCheckBox::clicked, this, on(&Tfrmnew::rulecheckClick));
+    connect(rulecheck, &QAbstractButton::clicked, this, on(&Tfrmnew::rulecheckClick));
 
     connect(efile, &QLineEdit::textChanged, this, [this] { SyncModel(); });
     connect(fromatcom, &QComboBox::currentIndexChanged, this, [this] { SyncModel(); });
-    connect(rulecheck, &QCheckBox::toggled, this, [this] { SyncModel(); });
-    connect(overcheck, &QCheckBox::toggled, this, [this] { SyncModel(); });
+    connect(rulecheck, &QAbstractButton::toggled, this, [this] { SyncModel(); });
+    connect(overcheck, &QAbstractButton::toggled, this, [this] { SyncModel(); });
 }
 
 void Tfrmnew::SyncModel()

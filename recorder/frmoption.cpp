@@ -36,7 +36,7 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items)
 
 TdxCheckbox* check(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* c = new TdxCheckbox(caption, parent);
+    auto* c = NewDxCheckbox(caption, parent);
     c->setObjectName(QString::fromLatin1(name));
     return c;
 }
@@ -140,9 +140,9 @@ void Tfrmoption::BuildForm()
     for (int i = 0; i < opCount; ++i)
         pages->widget(i)->setObjectName(QString::fromLatin1(panelNames[i]));
 
-    dxButton1 = new TdxButton(tr("OK"), this);
-    dxButton2 = new TdxButton(tr("Apply"), this);
-    dxButton3 = new TdxButton(tr("Default"), this);
+    dxButton1 = NewDxButton(tr("OK"), this);
+    dxButton2 = NewDxButton(tr("Apply"), this);
+    dxButton3 = NewDxButton(tr("Default"), this);
     dxButton1->setObjectName(QStringLiteral("dxButton1"));
     dxButton2->setObjectName(QStringLiteral("dxButton2"));
     dxButton3->setObjectName(QStringLiteral("dxButton3"));
@@ -173,27 +173,28 @@ void Tfrmoption::BuildForm()
     // Every control stands for its part of the model.
     for (QComboBox* c : findChildren<QComboBox*>())
         connect(c, &QComboBox::currentIndexChanged, this, [this] { SyncModel(); });
-    for (QCheckBox* c : findChildren<QCheckBox*>())
-        connect(c, &QCheckBox::toggled, this, [this] { SyncModel(); });
+    for (QAbstractButton* c : findChildren<QAbstractButton*>())
+        if (c->isCheckable())
+            connect(c, &QAbstractButton::toggled, this, [this] { SyncModel(); });
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (e->parentWidget() && !qobject_cast<QComboBox*>(e->parentWidget()))
             connect(e, &QLineEdit::textChanged, this, [this] { SyncModel(); });
 
     connect(cmode, &QComboBox::activated, this, on(&Tfrmoption::cmodeChange));
-    connect(prefixcheck, &QCheckBox::clicked, this, on(&Tfrmoption::prefixcheckClick));
-    connect(timecheck, &QCheckBox::clicked, this, on(&Tfrmoption::timecheckClick));
-    connect(numcheck, &QCheckBox::clicked, this, on(&Tfrmoption::numcheckClick));
+    connect(prefixcheck, &QAbstractButton::clicked, this, on(&Tfrmoption::prefixcheckClick));
+    connect(timecheck, &QAbstractButton::clicked, this, on(&Tfrmoption::timecheckClick));
+    connect(numcheck, &QAbstractButton::clicked, this, on(&Tfrmoption::numcheckClick));
     connect(timecom, &QComboBox::activated, this, on(&Tfrmoption::timecomChange));
     connect(editprefix, &QLineEdit::textChanged, this, on(&Tfrmoption::editprefixChange));
-    connect(stopcheck, &QCheckBox::clicked, this, on(&Tfrmoption::stopcheckClick));
-    connect(newcheck, &QCheckBox::clicked, this, on(&Tfrmoption::newcheckClick));
-    connect(slientstopcheck, &QCheckBox::clicked, this, on(&Tfrmoption::slientstopcheckClick));
-    connect(slientnewcheck, &QCheckBox::clicked, this, on(&Tfrmoption::slientnewcheckClick));
+    connect(stopcheck, &QAbstractButton::clicked, this, on(&Tfrmoption::stopcheckClick));
+    connect(newcheck, &QAbstractButton::clicked, this, on(&Tfrmoption::newcheckClick));
+    connect(slientstopcheck, &QAbstractButton::clicked, this, on(&Tfrmoption::slientstopcheckClick));
+    connect(slientnewcheck, &QAbstractButton::clicked, this, on(&Tfrmoption::slientnewcheckClick));
     connect(cobaction, &QComboBox::activated, this, on(&Tfrmoption::cobactionChange));
     connect(wmaratecom, &QComboBox::activated, this, on(&Tfrmoption::wmaratecomChange));
     connect(wmachannelcom, &QComboBox::activated, this, on(&Tfrmoption::wmaratecomChange));
     wmabitcom->OnDropDown = on(&Tfrmoption::wmaratecomChange);
-    connect(wmavbr, &QCheckBox::clicked, this, on(&Tfrmoption::wmavbrClick));
+    connect(wmavbr, &QAbstractButton::clicked, this, on(&Tfrmoption::wmavbrClick));
 
     editprefix->installEventFilter(this);
     etimestop->installEventFilter(this);
@@ -303,8 +304,9 @@ QWidget* Tfrmoption::BuildMiscPage()
     auto* grid = new QGridLayout(page);
     efolder = edit(page, "efolder", QString());
     efolder->setReadOnly(true);
-    dxButton4 = new TdxButton(QStringLiteral("..."), page);
+    dxButton4 = NewDxButton(QStringLiteral("..."), page);
     dxButton4->setObjectName(QStringLiteral("dxButton4"));
+    dxButton4->setMaximumWidth(36);
     stopcheck = check(page, "stopcheck", tr("Stop recording"));
     newcheck = check(page, "newcheck", tr("New recording"));
     etimestop = edit(page, "etimestop", QStringLiteral("60"));

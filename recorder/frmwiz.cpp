@@ -8,6 +8,7 @@
 #include "recorder/frmoption.h"
 #include "skin/Slider.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -166,15 +167,16 @@ void Tfrmwiz::BuildForm()
     fileformatcom = new QComboBox(Panel3);
     name(fileformatcom, "fileformatcom");
     fileformatcom->addItems(lists::formatNames());
-    dxButton4 = new TdxButton(QStringLiteral("..."), Panel3);
+    dxButton4 = NewDxButton(QStringLiteral("..."), Panel3);
     name(dxButton4, "dxButton4");
-    dxButton3 = new TdxButton(tr("Settings"), Panel3);
+    dxButton4->setMaximumWidth(36);
+    dxButton3 = NewDxButton(tr("Settings"), Panel3);
     name(dxButton3, "dxButton3");
-    dxButton5 = new TdxButton(tr("More..."), Panel3);
+    dxButton5 = NewDxButton(tr("More..."), Panel3);
     name(dxButton5, "dxButton5");
-    rulecheck = new TdxCheckbox(tr("Enabled name rule"), Panel3);
+    rulecheck = NewDxCheckbox(tr("Enabled name rule"), Panel3);
     name(rulecheck, "rulecheck");
-    overcheck = new TdxCheckbox(tr("OverWrite When file exists"), Panel3);
+    overcheck = NewDxCheckbox(tr("OverWrite When file exists"), Panel3);
     name(overcheck, "overcheck");
     auto* p3 = new QGridLayout(Panel3);
     p3->addWidget(new QLabel(tr("File name:"), Panel3), 0, 0);
@@ -193,11 +195,11 @@ void Tfrmwiz::BuildForm()
     panels->addWidget(Panel2);
     panels->addWidget(Panel3);
 
-    dxButton1 = new TdxButton(tr("&Cancel"), this);
+    dxButton1 = NewDxButton(tr("&Cancel"), this);
     name(dxButton1, "dxButton1");
-    pbtn = new TdxButton(tr("<&Previous"), this);
+    pbtn = NewDxButton(tr("<&Previous"), this);
     name(pbtn, "pbtn");
-    nbtn = new TdxButton(tr("&Next"), this);
+    nbtn = NewDxButton(tr("&Next"), this);
     name(nbtn, "nbtn");
     nbtn->setDefault(true);
 
@@ -216,11 +218,11 @@ void Tfrmwiz::BuildForm()
         return [this, handler] { gui::guarded([&] { (this->*handler)(); }); };
     };
     connect(Soundcardcom, &QComboBox::activated, this, on(&Tfrmwiz::SoundcardcomChange));
-    connect(CheckBox1, &QCheckBox::clicked, this, on(&Tfrmwiz::CheckBox1Click));
+    connect(CheckBox1, &QAbstractButton::clicked, this, on(&Tfrmwiz::CheckBox1Click));
     connect(soundsourcecom, &QComboBox::activated, this, on(&Tfrmwiz::soundsourcecomChange));
     connect(sourcevolume, &QAbstractSlider::valueChanged, this, on(&Tfrmwiz::sourcevolumeChange));
     connect(fileformatcom, &QComboBox::activated, this, on(&Tfrmwiz::fileformatcomClick));
-    connect(rulecheck, &QCheckBox::clicked, this, on(&Tfrmwiz::rulecheckClick));
+    connect(rulecheck, &QAbstractButton::clicked, this, on(&Tfrmwiz::rulecheckClick));
     connect(nbtn, &QPushButton::clicked, this, on(&Tfrmwiz::nbtnClick));
     connect(pbtn, &QPushButton::clicked, this, on(&Tfrmwiz::pbtnClick));
     connect(dxButton1, &QPushButton::clicked, this, on(&Tfrmwiz::dxButton1Click));

@@ -7,6 +7,7 @@
 #include "recorder/frmoption.h"
 #include "skin/Slider.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
