@@ -185,4 +185,15 @@ TEST(DxButton, EmptyCaptionCentresTheGlyphOnOneBlankLine)
     const int blank = QFontMetrics(b.font()).horizontalAdvance(QLatin1Char(' '));
     EXPECT_EQ(left, (60 - (10 + 3 + blank)) / 2);
     EXPECT_EQ(right - left + 1, 10);
+
+    // Above the caption: the blank's line height is what centres it vertically.
+    b.resize(60, 40);
+    b.SetGlyphLayout(blGlyphTop);
+    const QImage tall = shot(&b);
+    int top = -1;
+    for (int y = 0; y < tall.height() && top < 0; ++y)
+        if (tall.pixel(30, y) == qRgb(10, 200, 10))
+            top = y;
+    const int line = QFontMetrics(b.font()).height();
+    EXPECT_EQ(top, (40 - (10 + 3 + line)) / 2);
 }
