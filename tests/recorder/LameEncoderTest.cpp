@@ -4,6 +4,7 @@
 #include "tests/support/Sandbox.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "tests/support/Sandbox.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
