@@ -109,6 +109,7 @@ Tfrmmain::~Tfrmmain()
         audio::BASS_Free();
     }
     UnregisterHotKeys();
+    FreeVorbisDll();
 }
 
 void Tfrmmain::BuildForm()
