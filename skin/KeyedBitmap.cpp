@@ -1,6 +1,7 @@
 #include "skin/KeyedBitmap.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace skin {
 
@@ -40,6 +41,27 @@ void DrawKeyedBitmap(QPainter& canvas, int x, int y, const QColor& key, const QI
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
     canvas.drawImage(QPoint(x, y), keyed);
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+void PaintParentBackground(const QWidget* control, QPainter& canvas)
+{
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return;
+    const QRect area = control->geometry();
+    canvas.save();
+    canvas.setClipRect(QRect(QPoint(0, 0), area.size()).intersected(parent->rect().translated(-area.topLeft())));
+    parent->render(&canvas, -area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
+    for (QObject* child : parent->children()) {
+        if (child == control)
+            break;
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().intersects(area))
+            continue;
+        const QPoint offset = sibling->pos() - area.topLeft();
+        sibling->render(&canvas, offset, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    canvas.restore();
 }
 
 bool keyedPixelHit(const QImage& bitmap, const QColor& key, int x, int y)

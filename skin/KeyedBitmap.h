@@ -6,6 +6,7 @@
 #include <QRect>
 
 class QPainter;
+class QWidget;
 
 namespace skin {
 
@@ -15,6 +16,12 @@ QImage keyToAlpha(const QImage& bitmap, const QColor& key);
 // Draws the picture, or the source rectangle of it, at (x, y), leaving out every key pixel.
 void DrawKeyedBitmap(QPainter& canvas, int x, int y, const QColor& key, const QImage& bitmap,
                      const QRect& source = QRect());
+// Paints into the canvas (in the control's coordinates) what lies under the control: its
+// parent's own painting, then the visible siblings created before it that overlap it.
+// The controls themselves need none of this on screen, where Qt lays each transparent
+// child over what is beneath; it serves pictures made off the screen.
+void PaintParentBackground(const QWidget* control, QPainter& canvas);
+
 // True when (x, y) lies on the picture and its pixel is not the key colour.
 bool keyedPixelHit(const QImage& bitmap, const QColor& key, int x, int y);
 

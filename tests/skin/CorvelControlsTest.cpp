@@ -94,6 +94,38 @@ TEST(KeyedBitmap, ScaledKeyedPictureHasNoBlendedFringe)
     EXPECT_EQ(canvas.pixelColor(11, 9), kBack);
 }
 
+TEST(KeyedBitmap, ParentBackgroundIsTheParentAndTheSiblingsBefore)
+{
+    Stage stage;
+    auto* under = new QWidget(&stage.parent);  // created first: beneath the control
+    under->setGeometry(0, 0, 8, 30);
+    under->setAutoFillBackground(true);
+    QPalette red = under->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    under->setPalette(red);
+    auto* control = new QWidget(&stage.parent);
+    control->setGeometry(4, 4, 10, 10);
+    auto* over = new QWidget(&stage.parent);  // created after: above it, not painted
+    over->setGeometry(10, 0, 20, 30);
+    over->setAutoFillBackground(true);
+    QPalette green = over->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    over->setPalette(green);
+    stage.parent.show();
+
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        PaintParentBackground(control, p);
+    }
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::red)) << "sibling before";
+    EXPECT_EQ(img.pixelColor(3, 5), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(4, 5), kBack) << "the parent";
+    // Under a later opaque sibling Qt leaves the parent out too: that part is covered anyway.
+    EXPECT_NE(img.pixelColor(8, 5), QColor(Qt::green)) << "the sibling after is not painted";
+}
+
 class ButtonTest : public ::testing::Test {
 protected:
     Stage stage;
