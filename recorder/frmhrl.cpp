@@ -60,7 +60,8 @@ void Tfrmhrl::BuildForm()
 {
     setObjectName(QStringLiteral("frmhrl"));
     setWindowTitle(tr("Record Histroy List"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
 
     audiolist = new QTreeWidget(this);
     audiolist->setObjectName(QStringLiteral("audiolist"));
@@ -103,7 +104,7 @@ void Tfrmhrl::BuildForm()
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(audiolist, 1);
     layout->addLayout(buttons);
-    resize(620, 300);
+    setFixedSize(620, 300);
 
     copier = new TFileCopier(this);
     copier->OnProgress = [this](std::int64_t done, std::int64_t total, const QString&) {

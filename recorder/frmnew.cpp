@@ -31,7 +31,7 @@ void Tfrmnew::BuildForm()
 {
     setObjectName(QStringLiteral("frmnew"));
     setWindowTitle(tr("Create a new recording work..."));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     efile = new QLineEdit(this);
     efile->setObjectName(QStringLiteral("efile"));
@@ -73,6 +73,7 @@ void Tfrmnew::BuildForm()
     buttons->addWidget(dxButton2);
     buttons->addWidget(dxButton1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto on = [this](void (Tfrmnew::*handler)()) {
         return [this, handler] { gui::guarded([&] { (this->*handler)(); }); };

@@ -117,7 +117,7 @@ void Tfrmoption::BuildForm()
 {
     setObjectName(QStringLiteral("frmoption"));
     setWindowTitle(PageCaption(opWav));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     optiontree = new QTreeWidget(this);
     optiontree->setObjectName(QStringLiteral("optiontree"));
@@ -159,6 +159,7 @@ void Tfrmoption::BuildForm()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Handlers run inside the guard: an exception never crosses Qt's event loop.
     auto on = [this](void (Tfrmoption::*handler)()) {

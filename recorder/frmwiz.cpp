@@ -118,7 +118,7 @@ void Tfrmwiz::BuildForm()
 {
     setObjectName(QStringLiteral("frmwiz"));
     setWindowTitle(tr("Miravel Recorder XP Wizard"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     lcaption = new QLabel(stepCaption(0), this);
     lcaption->setObjectName(QStringLiteral("lcaption"));
@@ -212,7 +212,7 @@ void Tfrmwiz::BuildForm()
     layout->addWidget(lcaption);
     layout->addWidget(panels, 1);
     layout->addLayout(buttons);
-    resize(460, 320);
+    setFixedSize(460, 320);
 
     auto on = [this](void (Tfrmwiz::*handler)()) {
         return [this, handler] { gui::guarded([&] { (this->*handler)(); }); };
