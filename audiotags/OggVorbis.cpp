@@ -21,7 +21,7 @@ namespace {
 constexpr std::array<const char*, 10> kVorbisField = {"",     "TITLE", "ARTIST",  "ALBUM",     "TRACKNUMBER",
                                                       "DATE", "GENRE", "COMMENT", "PERFORMER", "DESCRIPTION"};
 constexpr std::int64_t kMaxPageSize = 27 + 255 + 255 * 255;
-constexpr int kMaxHeaderPages = 4096;
+constexpr int kMaxHeaderPages = 1024;  // header packets of up to about 64 MB (cover art included)
 
 std::array<std::uint32_t, 256> makeCrcTable()
 {

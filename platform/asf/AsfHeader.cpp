@@ -131,7 +131,7 @@ std::optional<Header> readHeader(const QString& path, std::int64_t* fileSize)
     if (head.size() < 30 || Guid::fromBytes(head) != guids::Header)
         return std::nullopt;
     const std::int64_t size = static_cast<std::int64_t>(*gui::ByteView(head).u64le(16));
-    if (size < 30 || size > f.size() || size > (std::int64_t{1} << 30))
+    if (size < 30 || size > f.size() || size > (std::int64_t{1} << 28))
         return std::nullopt;
     const QByteArray rest = f.read(size - 30);
     if (rest.size() != size - 30)
