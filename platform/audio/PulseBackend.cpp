@@ -263,6 +263,7 @@ struct PulseBackend::Private {
     void endCapture(PulseCapture& c);
     bool startPlayback(PulseStream& s);
     void stopPlayback(PulseStream& s);
+    void holdStream(PulseStream& s);  // corks a stream, whatever it was doing
 
     static void contextState(pa_context* c, void* self) noexcept;
     static void subscribed(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) noexcept;
@@ -621,7 +622,7 @@ bool PulseBackend::outputStop()
         return false;
     for (const auto& s : d->allStreams())
         if (s->stream && !s->paused) {
-            pause(s->handle);
+            d->holdStream(*s);
             s->heldByOutput = true;
         }
     return true;
@@ -1084,13 +1085,23 @@ bool PulseBackend::pause(DWORD handle)
         setLastError(QStringLiteral("unknown channel"));
         return false;
     }
-    s->paused = true;
-    s->heldByOutput = false;
-    if (s->stream) {
-        LoopLock lock(d->loop);
-        dropOperation(pa_stream_cork(s->stream, 1, nullptr, nullptr));
+    // Only a playing stream can be paused: callers tell "pause" from "resume" by this answer.
+    if (s->paused || !s->stream) {
+        setLastError(QStringLiteral("not playing"));
+        return false;
     }
+    d->holdStream(*s);
     return true;
+}
+
+void PulseBackend::Private::holdStream(PulseStream& s)
+{
+    s.paused = true;
+    s.heldByOutput = false;
+    if (s.stream) {
+        LoopLock lock(loop);
+        dropOperation(pa_stream_cork(s.stream, 1, nullptr, nullptr));
+    }
 }
 
 bool PulseBackend::stop(DWORD handle)
@@ -1105,8 +1116,10 @@ bool PulseBackend::stop(DWORD handle)
         d->captures.erase(handle);
         return true;
     }
-    if (d->stream(handle))
-        return pause(handle);
+    if (const auto s = d->stream(handle)) {
+        d->holdStream(*s);
+        return true;
+    }
     setLastError(QStringLiteral("unknown channel"));
     return false;
 }

@@ -456,6 +456,31 @@ TEST_P(PulsePlayback, SeekToHalfWayIsHeardWithin20Ms)
 
 INSTANTIATE_TEST_SUITE_P(Formats, PulsePlayback, ::testing::ValuesIn(allFormats()), formatCaseName);
 
+// Pause answers false for a stream that is not playing, so a pause button can tell resume from pause.
+TEST_F(PulseAudio, PauseOfAStreamThatIsNotPlayingFailsAndStopStillHoldsIt)
+{
+    const QString file = makeNoiseFile(testsupport::makeTempDir(), Format::Wav, 3.0);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0));
+    const HSTREAM s = BASS_StreamCreateFile(kFalse, file, 0, 0, 0);
+    ASSERT_NE(s, 0u) << lastErrorText().toStdString();
+    EXPECT_FALSE(BASS_ChannelPause(s)) << "never started";
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    ASSERT_TRUE(eventually([&] { return BASS_ChannelGetPosition(s) > 0; }));
+    ASSERT_TRUE(BASS_ChannelPause(s));
+    EXPECT_FALSE(BASS_ChannelPause(s)) << "already paused";
+    std::this_thread::sleep_for(200ms);  // the server takes the cork a moment later
+    const QWORD held = BASS_ChannelGetPosition(s);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(s), held);
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    EXPECT_TRUE(eventually([&] { return BASS_ChannelGetPosition(s) > held; }));
+    EXPECT_TRUE(BASS_ChannelStop(s));
+    EXPECT_TRUE(BASS_ChannelStop(s)) << "stopping a held stream succeeds";
+    EXPECT_FALSE(BASS_ChannelPause(s));
+    EXPECT_TRUE(BASS_StreamFree(s));
+    BASS_Free();
+}
+
 TEST_F(PulseAudio, OutputVolumeIsOurStreamsAndKeptForLaterStreams)
 {
     const QString file = makeNoiseFile(testsupport::makeTempDir(), Format::Wav, 3.0);
