@@ -196,6 +196,16 @@ struct KeyGrabber::Private final : QAbstractNativeEventFilter {
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (kind == XCB_KEY_RELEASE) {
+            // The modifiers are often let go before the key: a release is known by its key alone.
+            const auto pressed = down.find(key->detail);
+            if (pressed == down.end() || !pressed->second)
+                return false;
+            pressed->second = false;
+            lastReleaseCode = key->detail;
+            lastReleaseTime = key->time;
+            return true;
+        }
         const std::uint16_t state = key->state & ~ignoredMask()
                                     & (XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
         for (const auto& [id, g] : grabs) {
@@ -203,12 +213,6 @@ struct KeyGrabber::Private final : QAbstractNativeEventFilter {
                 continue;
             if (std::find(g.keycodes.begin(), g.keycodes.end(), key->detail) == g.keycodes.end())
                 continue;
-            if (kind == XCB_KEY_RELEASE) {
-                down[key->detail] = false;
-                lastReleaseCode = key->detail;
-                lastReleaseTime = key->time;
-                return true;
-            }
             const bool repeat = down[key->detail]
                                 || (lastReleaseCode == key->detail && lastReleaseTime == key->time);
             down[key->detail] = true;

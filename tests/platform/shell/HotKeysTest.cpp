@@ -67,6 +67,24 @@ TEST(HotKeys, AGrabbedCombinationFiresOncePerPressWhateverTheLockKeys)
     EXPECT_FALSE(waitFor(spy, 1));
 }
 
+TEST(HotKeys, EveryPressOfTheSameCombinationFires)
+{
+    HotKeys keys;
+    QSignalSpy spy(&keys, &HotKeys::hotKey);
+    ASSERT_TRUE(keys.RegisterHotKey(2, gui::MOD_ALT, gui::VK_F2));
+    QCoreApplication::processEvents();
+    for (int press = 1; press <= 3; ++press) {
+        xdotool({QStringLiteral("key"), QStringLiteral("alt+F2")});
+        ASSERT_TRUE(waitFor(spy, press)) << "press " << press;
+    }
+    // Held down, the key repeats; a repeat is no new press.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("alt+F2")});
+    xdotool({QStringLiteral("keydown"), QStringLiteral("F2")});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("alt+F2")});
+    EXPECT_TRUE(waitFor(spy, 4));
+    EXPECT_FALSE(waitFor(spy, 5));
+}
+
 TEST(HotKeys, ACombinationAnotherProgramHoldsIsNotRegistered)
 {
     // Another X client takes Ctrl+Shift+F5 first.
