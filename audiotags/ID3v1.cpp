@@ -99,7 +99,7 @@ void TID3v1::ResetData()
     *this = TID3v1(FProfile);
 }
 
-bool TID3v1::readTag(TagFile& file, bool takeFields)
+bool TID3v1::readTag(TagFile& file, bool takeFields, std::int64_t dataStart)
 {
     const std::int64_t size = file.size();
     if (size >= kTagSize) {
@@ -139,8 +139,8 @@ bool TID3v1::readTag(TagFile& file, bool takeFields)
         return true;
     const int lyricsSize = trailer->left(6).toInt();
     const std::int64_t blockStart = tagStart - kTrailerSize - lyricsSize;
-    if (lyricsSize < 11 || blockStart < 0)
-        return true;  // a size that points before the file start is no block
+    if (lyricsSize < 11 || blockStart < std::max<std::int64_t>(dataStart, 0))
+        return true;  // a size that points before the file's data is no block
     const std::optional<QByteArray> block = file.readAt(blockStart, lyricsSize);
     if (!block)
         return false;
@@ -192,13 +192,13 @@ void TID3v1::readLyricsFields(const QByteArray& block)
     }
 }
 
-bool TID3v1::LoadTagFile(const QString& fileName)
+bool TID3v1::LoadTagFile(const QString& fileName, std::int64_t dataStart)
 {
     ResetData();
     TagFile file;
     if (!file.open(fileName))
         return false;
-    return readTag(file, true);
+    return readTag(file, true, dataStart);
 }
 
 QByteArray TID3v1::buildLyrics() const

@@ -54,7 +54,8 @@ public:
     std::int64_t TotalTagSize() const;
 
     void ResetData();
-    bool LoadTagFile(const QString& fileName);
+    // A Lyrics3 block that would start before dataStart (the end of an ID3v2 tag) is no block.
+    bool LoadTagFile(const QString& fileName, std::int64_t dataStart = 0);
     bool WriteTagFile(const QString& fileName);
     bool StripTagFile(const QString& fileName, bool keepID3v1 = false);
 
@@ -63,7 +64,7 @@ public:
 
 private:
     void setText(const QString& value, QString& shortField, QString& extField);
-    bool readTag(TagFile& file, bool takeFields);
+    bool readTag(TagFile& file, bool takeFields, std::int64_t dataStart = 0);
     void readLyricsFields(const QByteArray& block);
     QByteArray buildLyrics() const;
     QByteArray buildTag() const;

@@ -200,7 +200,7 @@ bool TMPEGaudio::LoadStreamFile(const QString& fileName)
     TagFile file;
     if (!file.open(fileName))
         return false;
-    if (!FID3v2.LoadTagFile(fileName) || !FID3v1.LoadTagFile(fileName))
+    if (!FID3v2.LoadTagFile(fileName) || !FID3v1.LoadTagFile(fileName, FID3v2.Size()))
         return false;
     FFileLength = file.size();
     const std::int64_t base = FID3v2.Size();

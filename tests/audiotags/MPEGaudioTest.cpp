@@ -196,3 +196,17 @@ TEST(MPEGaudio, RecorderNeedsBothTagReadsToSucceed)
     load(mpegFrames(kMono, 1).left(100), rpRecorder, false);
     load(mpegFrames(kMono, 1).left(100), rpEditor, true);
 }
+
+TEST(MPEGaudio, LyricsBlockReachingIntoTheID3v2TagIsNone)
+{
+    // The block's size digits point at a "LYRICSBEGIN" in the ID3v2 tag's padding.
+    QByteArray tag = id3v2Raw(3, 0, id3Frame(3, "TIT2", QByteArray("\0Song", 5)), 200);
+    tag.replace(100, 11, "LYRICSBEGIN");
+    const QByteArray audio = mpegFrames(kStereo128, 20);
+    const QByteArray trailer = QByteArray::number(audio.size() + 110).rightJustified(6, '0') + "LYRICS200";
+    QByteArray v1 = QByteArray("TAG") + QByteArray(125, '\0');
+    const TMPEGaudio m = load(tag + audio + trailer + v1);
+    EXPECT_FALSE(m.ID3v1().LyricsExists());
+    EXPECT_EQ(m.AudioEnd(), tag.size() + audio.size() + trailer.size());
+    EXPECT_EQ(m.ID3v2().Title(), QStringLiteral("Song"));
+}
