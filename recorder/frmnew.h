@@ -34,7 +34,7 @@ public:
     // What the dialog sets on the main window.
     gui::Event<const QString&> Setlname;
     gui::Event<const QString&> Setlinfo;
-    // The main window's naming rule; unset, the rule with the first counter value.
+    // The main window's naming rule; unset, the rule with the first counter value, as a preview.
     std::function<QString()> BuildRuleNameHook;
     QString BuildRuleName() const;
 

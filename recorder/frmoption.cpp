@@ -665,7 +665,8 @@ QString Tfrmoption::BuildRuleName() const
 {
     if (BuildRuleNameHook)
         return BuildRuleNameHook();
-    return recorder::BuildRuleName(FSettings, 1, QDateTime::currentDateTime());
+    // A preview only: the sub-folder of a day or hour pattern is made when a recording starts.
+    return recorder::BuildRuleName(FSettings, 1, QDateTime::currentDateTime(), false);
 }
 
 void Tfrmoption::RefreshPreview()

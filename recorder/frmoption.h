@@ -72,12 +72,14 @@ public:
     gui::Event<> ReRegisterHotKeys;
     gui::Event<const QString&> SetDefaultOutputFolder; // FDefaultOutputFolder
     // The main window's naming rule (its file counter and lname); unset, the rule with the
-    // first counter value.
+    // first counter value, as a preview.
     std::function<QString()> BuildRuleNameHook;
     // The folder browser (tests answer it); empty when nothing was chosen.
     std::function<QString(const QString& caption)> SelectFolder;
 
     QString BuildRuleName() const;
+    // A silence rule is on: the main window's soundcheck is greyed (sUn).
+    bool SilenceRuleOn() const;
 
     // Controls, named as the recorder names them.
     QTreeWidget* optiontree = nullptr;
@@ -161,7 +163,6 @@ private:
     void RefreshPreview();
     void ReadHotKeyControls(int action);
     void WriteHotKeyControls(int action);
-    bool SilenceRuleOn() const;
 
     TRecorderSettings& FSettings;
     bool FWmaListValid = false;

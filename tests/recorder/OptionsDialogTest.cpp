@@ -440,6 +440,16 @@ TEST_F(OptionsTest, TypedTextIsFilteredByField)
     EXPECT_EQ(d.slabel->text(), QStringLiteral("Ab9-01.mp3"));
 }
 
+TEST_F(OptionsTest, FolderPatternPreviewMakesNoFolderAndNeverFailsTheDialog)
+{
+    const QString missing = QDir::homePath() + QStringLiteral("/nowhere/deeper/");
+    dialogtest::writeSettings("[option]\ntimeon=1\ntime=5\noutput=" + missing.toUtf8() + "\n");
+    Tfrmoption& d = dialog();
+    EXPECT_TRUE(d.slabel->text().endsWith(QStringLiteral("-01.mp3"))) << d.slabel->text().toStdString();
+    EXPECT_TRUE(d.slabel->text().contains(QLatin1Char('/'))) << d.slabel->text().toStdString();
+    EXPECT_FALSE(QDir(QDir::homePath() + QStringLiteral("/nowhere")).exists());
+}
+
 TEST_F(OptionsTest, TreeShowsOnePageWithItsCaption)
 {
     Tfrmoption& d = dialog();
