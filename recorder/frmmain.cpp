@@ -115,7 +115,7 @@ Tfrmmain::~Tfrmmain()
 void Tfrmmain::BuildForm()
 {
     setObjectName(QStringLiteral("frmmain"));
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(gui::applicationTitle());
     setFixedSize(377, 131);
     setWindowIcon(QIcon(QPixmap::fromImage(skin::skinPicture(QStringLiteral("mureld_32")))));
 
@@ -430,7 +430,8 @@ void Tfrmmain::BuildSourceMenu()
 
 void Tfrmmain::btnsourceClick()
 {
-    sourcepopmenu->Popup(QCursor::pos().x(), QCursor::pos().y());
+    // The source menu is right-aligned: its right edge at the pointer.
+    sourcepopmenu->Popup(QCursor::pos().x() - sourcepopmenu->sizeHint().width(), QCursor::pos().y());
 }
 
 void Tfrmmain::SourceItemClick(int index)
@@ -753,7 +754,7 @@ void Tfrmmain::LoadPlaybackFile(const QString& path)
     } else if (ext == QLatin1String(".ogg")) {
         FOggReader->LoadStreamFile(path);
         show(FOggReader->IsValidStream(), FOggReader->Duration(), FOggReader->SampleRate(),
-             QString::number(FOggReader->BitRateNominal()) + QStringLiteral(" kbps"), FOggReader->ChannelModeName());
+             QString::number(FOggReader->BitRate()) + QStringLiteral(" kbps"), FOggReader->ChannelModeName());
 #endif
     }
     if (FPlayStream)
@@ -992,7 +993,7 @@ void Tfrmmain::SysTrayIcon1Click()
     else
         return;
     const QString text = QStringLiteral("size:") + lsize->text() + QStringLiteral(" ") + QStringLiteral("time:")
-                         + ltime->text() + QStringLiteral("\r") + QStringLiteral("formation infomation:") + linfo->text();
+                         + ltime->text() + QStringLiteral("\n") + QStringLiteral("formation infomation:") + linfo->text();
     SysTrayIcon1->ShowBalloonHint(title, text, skin::bitInfo, 10);
 }
 

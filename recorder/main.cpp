@@ -1,5 +1,6 @@
 // mureld: the sound recorder.
 #include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/core/Messages.h"
 #include "recorder/Application.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     gui::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mureld"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MURELD_VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Miravel Recorder XP"));
+    gui::setApplicationTitle(QStringLiteral("Miravel Recorder XP"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mureld"));
     gui::SingleInstance instance(QStringLiteral("Recorder"), QStringLiteral("mureld"));
     if (!instance.tryLock())

@@ -1,5 +1,7 @@
 #include "scheduler/Dialogs.h"
 
+#include "platform/gui/MessageBox.h"
+
 #include <QApplication>
 
 namespace scheduler {
@@ -18,7 +20,7 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, BoxKind kind, const QSt
 {
     if (hook())
         return hook()(parent, kind, text, buttons);
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = gui::applicationTitle();
     switch (kind) {
     case BoxKind::Error:
         return QMessageBox::critical(parent, title, text, buttons);

@@ -1,5 +1,6 @@
 #include "scheduler/TaskWizard.h"
 
+#include "platform/gui/MessageBox.h"
 #include "scheduler/Dialogs.h"
 #include "scheduler/TaskScheduler.h"
 
@@ -89,7 +90,7 @@ TNewTaskWizard::TNewTaskWizard(QWidget* parent) : QDialog(parent)
     ShowPage(tsStartPage);
     edtAccount->setText(userName());
     edtApplicationName->setText(QCoreApplication::applicationFilePath());
-    edtCreator->setText(QGuiApplication::applicationDisplayName());
+    edtCreator->setText(gui::applicationTitle());
     UpdateButtons();
 }
 

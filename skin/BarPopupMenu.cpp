@@ -1,5 +1,6 @@
 #include "skin/BarPopupMenu.h"
 
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/QtColor.h"
 #include "platform/gui/core/Helpers.h"
@@ -15,7 +16,7 @@ TBarPopupMenu::TBarPopupMenu(QWidget* parent) : QMenu(parent)
     FVerticalFont = gui::partFont(QStringLiteral("Tahoma"), 14);
     FVerticalFont.setBold(true);
     FVerticalFont.setItalic(true);
-    FVerticalText = QApplication::applicationDisplayName();
+    FVerticalText = gui::applicationTitle();
     setContentsMargins(FBarWidth, 0, 0, 0);
 }
 

@@ -28,9 +28,23 @@ QMessageBox::Icon iconFor(TMsgDlgType type)
 
 } // namespace
 
+namespace {
+QString& storedTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
+void setApplicationTitle(const QString& title)
+{
+    storedTitle() = title;
+}
+
 QString applicationTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    // Kept apart from Qt's display name, which the platform appends to every window title.
+    return storedTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : storedTitle();
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(Answer answer) : FAnswer(std::move(answer)), FPrevious(g_answerer)

@@ -33,6 +33,8 @@ struct MessageBoxRequest {
 
 // The caption every box carries: the application's display name.
 QString applicationTitle();
+// Sets that title (the application's display name until set).
+void setApplicationTitle(const QString& title);
 
 // Shows the box (or asks the installed answerer) and returns the modal result of the button.
 int messageBox(const MessageBoxRequest& request);
