@@ -758,6 +758,13 @@ bool PulseBackend::setInput(int input, DWORD setting)
                                                              nullptr, nullptr));
             source->activePort = in->port;
         }
+        // A running recording follows the input that is switched on, as a mixer input would.
+        std::lock_guard handles(d->handlesLock);
+        for (const auto& [h, c] : d->captures) {
+            if (c->stream && !c->finished && pa_stream_get_state(c->stream) == PA_STREAM_READY)
+                dropOperation(pa_context_move_source_output_by_name(d->context, pa_stream_get_index(c->stream),
+                                                                    in->source.constData(), nullptr, nullptr));
+        }
     }
     if (setting & kInputVolume) {
         const DWORD percent = std::min<DWORD>(setting & kInputVolumeMask, 100);
@@ -860,7 +867,7 @@ HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void
         attr.fragsize = std::uint32_t(pa_usec_to_bytes(20 * PA_USEC_PER_MSEC, &spec));
         attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
         const int rc = pa_stream_connect_record(c->stream, d->targetSource.constData(), &attr,
-                                                pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE));
+                                                pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY));
         if (rc < 0 || !waitReady(d->loop, c->stream)) {
             setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
             pa_stream_set_read_callback(c->stream, nullptr, nullptr);

@@ -300,6 +300,44 @@ TEST_F(PulseAudio, SwitchingTheInputChangesWhatIsCaptured)
     player.waitForFinished();
 }
 
+TEST_F(PulseAudio, SwitchingTheInputDuringACaptureMovesTheRunningRecording)
+{
+    addSink(QStringLiteral("run_sink"), QStringLiteral("RunSink"));
+    addSource(QStringLiteral("quiet_src"), QStringLiteral("QuietSource"));
+    const int quiet = inputNamed(QStringLiteral("QuietSource"));
+    const int monitor = inputNamed(QStringLiteral("Monitor of RunSink"));
+    ASSERT_GE(quiet, 0);
+    ASSERT_GE(monitor, 0);
+    const QString tone = testsupport::makeTempDir() + QStringLiteral("/t.wav");
+    ASSERT_TRUE(testsupport::makeSound(tone, {QStringLiteral("synth"), QStringLiteral("8"), QStringLiteral("sine"),
+                                              QStringLiteral("1000")}));
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=run_sink"), tone});
+    ASSERT_TRUE(player.waitForStarted());
+    ASSERT_TRUE(BASS_RecordSetInput(quiet, kInputOn));
+    std::atomic<bool> switched{false};
+    std::atomic<DWORD> loudBefore{0}, loudAfter{0};
+    Collector c;
+    c.wanted = 44100 * 3;
+    c.inspect = [&](HRECORD, const std::int16_t* s, std::size_t frames) {
+        const DWORD level = peakLevel(s, frames, 2) & 0xFFFF;
+        (switched ? loudAfter : loudBefore) = std::max<DWORD>(switched ? loudAfter : loudBefore, level);
+    };
+    const HRECORD ch = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
+    ASSERT_NE(ch, 0u);
+    EXPECT_TRUE(eventually([&] {
+        std::lock_guard guard(c.lock);
+        return c.samples.size() / 2 > 22050;
+    }, 10000ms));
+    switched = true;
+    ASSERT_TRUE(BASS_RecordSetInput(monitor, kInputOn));
+    EXPECT_TRUE(eventually([&] { return loudAfter.load() > 1000; }, 10000ms)) << "the capture did not follow the input";
+    BASS_ChannelStop(ch);
+    EXPECT_LT(loudBefore.load(), 100u);
+    player.kill();
+    player.waitForFinished();
+}
+
 TEST_F(PulseAudio, LostServerEndsTheCaptureAndIsReportedOnTheGuiThread)
 {
     // A daemon of this test's own, so the shared one stays up.
