@@ -17,6 +17,14 @@ cmake --build --preset ci
 phase build
 jobs=$(nproc)
 set +e
+# The readers' fuzz targets: libFuzzer with ASan and UBSan, about 10 s each (clang build).
+fuzz_status=0
+if cmake --preset asan >/dev/null && cmake --build --preset asan --target fuzz_all; then
+  ctest --test-dir build/asan -L '^fuzz$' --no-tests=error --output-on-failure -j "$jobs" || fuzz_status=1
+else
+  fuzz_status=1
+fi
+phase fuzz
 # A test that fails once under the load of the whole suite gets two more tries; one that
 # fails three times fails the run.
 ctest --test-dir build/ci -LE pipewire --timeout 300 --no-tests=error --output-on-failure -j "$jobs" \
@@ -27,4 +35,5 @@ phase test
 echo "== slowest tests"
 sort -t' ' -k3 -g -r build/ci/Testing/Temporary/CTestCostData.txt 2>/dev/null | grep -v '^---' | head -n 10 || true
 command -v ccache >/dev/null && ccache -s | head -n 12
+[ "$status" -eq 0 ] && status=$fuzz_status
 exit $status
