@@ -338,6 +338,13 @@ TEST_F(OptionsTest, StoredVbrQualityIsSelectedOnlyWhenTheListHasIt)
     d.optiontree->setCurrentItem(d.optiontree->topLevelItem(Tfrmoption::opWma));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("WMA Settings"));
     EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Can't find codec"));
+
+    // Back to CBR with a list from the codec: OK keeps the quality of the empty VBR list.
+    d.wmavbr->click();
+    choose(d.wmaratecom, 0);
+    ASSERT_TRUE(d.WmaListValid());
+    d.dxButton1->click();
+    EXPECT_EQ(FSettings.wma, (TWmaSettings{0, 1, 320000, 75, false}));
 }
 
 struct DescriptionCase {
