@@ -58,10 +58,17 @@ TRecorderEngine::TRecorderEngine(TRecorderSettings& settings, TEngineHost& host,
     : QObject(parent), FSettings(settings), FHost(host), FClock(clock)
 {
     InstallStandardFormats(FFormats);
-    FRecordTime = std::make_unique<TEngineTimer>(clock, 1000ms, [this] { recordtimeTimer(); });
-    FShowTimer = std::make_unique<TEngineTimer>(clock, 33ms, [this] { showtimerTimer(); });
-    FSilentTimer = std::make_unique<TEngineTimer>(clock, 1000ms, [this] { slienttimerTimer(); });
-    FShowTimer->SetEnabled(true);
+    auto makeTimer = [&](std::uint32_t interval, bool enabled, void (TRecorderEngine::*tick)()) {
+        auto timer = std::make_unique<skin::TCorvelTimer>(nullptr, clock);
+        timer->SetEnabled(enabled);
+        timer->SetInterval(interval);
+        timer->OnTimer = [this, tick](QObject*) { (this->*tick)(); };
+        timer->Loaded();
+        return timer;
+    };
+    FRecordTime = makeTimer(1000, false, &TRecorderEngine::recordtimeTimer);
+    FShowTimer = makeTimer(33, true, &TRecorderEngine::showtimerTimer);
+    FSilentTimer = makeTimer(1000, false, &TRecorderEngine::slienttimerTimer);
     SetControls({ecPlay, ecPause, ecStop, ecPause1, ecStop1, ecPlayVol}, false);
     SetControls({ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput}, true);
     FView.soundcheck = (settings.option.slientstop || settings.option.slientnew) ? scUn : scOff;

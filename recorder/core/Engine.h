@@ -5,9 +5,9 @@
 // The main window binds the texts and switches it publishes and answers its questions.
 #include "platform/audio/Bass.h"
 #include "platform/gui/core/Clock.h"
-#include "recorder/core/EngineTimer.h"
 #include "recorder/core/RecordFormat.h"
 #include "recorder/core/RecorderSettings.h"
+#include "skin/core/CorvelTimer.h"
 
 #include <QObject>
 #include <QString>
@@ -144,9 +144,10 @@ private:
     TFormatRegistry FFormats;
     TEngineView FView;
 
-    std::unique_ptr<TEngineTimer> FRecordTime;
-    std::unique_ptr<TEngineTimer> FShowTimer;
-    std::unique_ptr<TEngineTimer> FSilentTimer;
+    // The record clock, the display timer and the silence clock.
+    std::unique_ptr<skin::TCorvelTimer> FRecordTime;
+    std::unique_ptr<skin::TCorvelTimer> FShowTimer;
+    std::unique_ptr<skin::TCorvelTimer> FSilentTimer;
 
     // The recording in progress.
     TRecorderSettings FStarted;  // settings at Record

@@ -5,7 +5,9 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <sched.h>
 #include <sys/resource.h>
@@ -36,17 +38,22 @@ void applyPriority(TThreadPriority priority)
 } // namespace
 
 // What the main thread and the worker share. The worker "suspended" is a worker that
-// waits without a deadline; a new generation makes it look at the state again.
+// waits without a deadline; a new generation makes it look at the state again. A change is
+// handed over synchronously: the main thread returns once the worker has taken the new
+// generation and its wait is in place on the clock, so no advance of a virtual clock can
+// slip past the new deadline.
 struct TCorvelTimerState {
     std::mutex mutex;
-    std::condition_variable tickDone; // a handed-over tick ran, or termination was asked
+    std::condition_variable tickDone; // a handed-over tick ran, a new generation came, or termination was asked
+    std::condition_variable armed;    // the worker waits on a newer generation
     bool terminated = false;
     bool running = false;
     std::uint32_t interval = 1000;
     gui::Clock::Duration start{}; // the current interval began here
     std::uint64_t generation = 0;
+    std::uint64_t armedGeneration = 0;
     std::uint64_t handed = 0; // ticks handed to the main thread
-    std::uint64_t done = 0;   // ... and run there
+    std::uint64_t done = 0;   // ... and run there (or dropped)
 };
 
 class TCorvelTimerThread final : public QThread {
@@ -65,11 +72,13 @@ public:
             FState->terminated = true;
         }
         FState->tickDone.notify_all();
+        FState->armed.notify_all();
         FWakeUp.wake();
         wait();
     }
 
-    // Called on the main thread: idle, or running from now with the given interval.
+    // Called on the main thread: idle, or running from now with the given interval; returns
+    // once the worker has taken the change over and waits accordingly.
     void Suspend() { setRunning(false, 0); }
     void Resume(std::uint32_t interval) { setRunning(true, interval); }
     // Fixed for the worker's life: a lowered priority cannot always be raised again.
@@ -81,17 +90,21 @@ protected:
 private:
     void setRunning(bool running, std::uint32_t interval)
     {
-        {
-            std::lock_guard lock(FState->mutex);
-            FState->running = running;
-            if (running)
-                FState->interval = interval;
-            FState->start = FClock.elapsed();
-            ++FState->generation;
-        }
+        const gui::Clock::Duration now = FClock.elapsed();
+        std::unique_lock lock(FState->mutex);
+        FState->running = running;
+        if (running)
+            FState->interval = interval;
+        FState->start = now;
+        const std::uint64_t generation = ++FState->generation;
+        lock.unlock();
+        // A worker that waits for the main thread to run a tick drops it and takes the change.
+        FState->tickDone.notify_all();
         FWakeUp.wake();
+        lock.lock();
+        FState->armed.wait(lock, [&] { return FState->terminated || FState->armedGeneration >= generation; });
     }
-    void tick();
+    void tick(std::uint64_t generation);
 
     TCorvelTimer* FOwner;
     std::shared_ptr<TCorvelTimerState> FState;
@@ -104,8 +117,15 @@ void TCorvelTimerThread::run()
 {
     applyPriority(FPriority);
     TCorvelTimerState& s = *FState;
+    std::uint64_t generation = 0;
+    const std::function<void()> armed = [&] {
+        {
+            std::lock_guard lock(s.mutex);
+            s.armedGeneration = std::max(s.armedGeneration, generation);
+        }
+        s.armed.notify_all();
+    };
     for (;;) {
-        std::uint64_t generation = 0;
         bool running = false;
         gui::Clock::Duration deadline{};
         {
@@ -116,7 +136,7 @@ void TCorvelTimerThread::run()
             running = s.running;
             deadline = s.start + std::chrono::milliseconds(s.interval);
         }
-        if (!FWakeUp.waitUntil(running ? deadline : gui::Clock::Forever))
+        if (!FWakeUp.waitUntil(running ? deadline : gui::Clock::Forever, armed))
             continue; // woken: the state changed
         {
             std::lock_guard lock(s.mutex);
@@ -125,20 +145,17 @@ void TCorvelTimerThread::run()
             if (!s.running || s.generation != generation)
                 continue;
         }
-        if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
-            std::lock_guard lock(s.mutex);
-            if (s.generation == generation)
-                s.start = FClock.elapsed();
-            continue;
-        }
-        tick();
+        if (QCoreApplication::instance() && !QCoreApplication::closingDown())
+            tick(generation);
+        // The next interval begins when the tick is over.
+        const gui::Clock::Duration now = FClock.elapsed();
         std::lock_guard lock(s.mutex);
         if (s.generation == generation)
-            s.start = FClock.elapsed(); // the next interval begins when the tick is over
+            s.start = now;
     }
 }
 
-void TCorvelTimerThread::tick()
+void TCorvelTimerThread::tick(std::uint64_t generation)
 {
     if (!FOwner->SyncEvent()) {
         FOwner->Timer();
@@ -151,25 +168,29 @@ void TCorvelTimerThread::tick()
         serial = ++state->handed;
     }
     TCorvelTimer* owner = FOwner;
-    // Dropped by Qt when the timer dies first; skipped when its engine was released meanwhile.
+    // Dropped by Qt when the timer dies first; skipped when its engine was released or the
+    // state changed meanwhile (a tick of the old rhythm must not run after a switch).
     QMetaObject::invokeMethod(
         owner,
-        [owner, state, serial] {
+        [owner, state, serial, generation] {
+            bool current = false;
             {
                 std::lock_guard lock(state->mutex);
-                if (state->terminated)
-                    return;
+                current = !state->terminated && state->generation == generation;
             }
-            owner->Timer(); // may release or even destroy owner: touch only state afterwards
+            if (current)
+                owner->Timer(); // may release or even destroy owner: touch only state afterwards
             {
                 std::lock_guard lock(state->mutex);
-                state->done = serial;
+                state->done = std::max(state->done, serial);
             }
             state->tickDone.notify_all();
         },
         Qt::QueuedConnection);
     std::unique_lock lock(state->mutex);
-    state->tickDone.wait(lock, [&] { return state->terminated || state->done == serial; });
+    state->tickDone.wait(lock, [&] {
+        return state->terminated || state->done >= serial || state->generation != generation;
+    });
 }
 
 TCorvelTimer::TCorvelTimer(QObject* AOwner, gui::Clock& clock) : QObject(AOwner), FClock(clock) {}
@@ -291,15 +312,16 @@ void TCorvelTimer::Update()
             throw EOutOfResources(QCoreApplication::translate("skin", "No timer resources left."));
         return;
     }
-    FThread->Suspend();
-    if (!active)
+    if (!active) {
+        FThread->Suspend();
         return;
+    }
     if (FThread->Priority() != FPriority) {
         // A worker of the new priority takes over (safe inside its own tick too).
         Release();
         CreateEngine();
     }
-    FThread->Resume(FInterval);
+    FThread->Resume(FInterval); // restarts the interval, as suspending and resuming would
 }
 
 } // namespace skin

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <ostream>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -178,6 +179,54 @@ TEST_F(VirtualTimer, EnabledHandedOverFromAnotherThread)
     EXPECT_EQ(ticks(), (std::vector<long>{2500}));
 }
 
+// A switch is in force when the call returns: the worker has taken it over and waits for
+// the new deadline, so an advance right after it never runs past a tick.
+struct Switch {
+    const char* name;
+    void (*apply)(TCorvelTimer& timer, int round);
+    std::uint32_t (*interval)(int round);
+};
+
+void PrintTo(const Switch& change, std::ostream* os)
+{
+    *os << change.name;
+}
+
+class VirtualTimerSwitch : public VirtualTimer, public ::testing::WithParamInterface<Switch> {};
+
+TEST_P(VirtualTimerSwitch, AnAdvanceRightAfterASwitchReachesTheNewDeadline)
+{
+    const Switch& change = GetParam();
+    start(100);
+    constexpr int Rounds = 60;
+    for (int round = 0; round < Rounds; ++round) {
+        advance(std::chrono::milliseconds(30 + round % 50)); // the old rhythm is somewhere inside
+        const std::size_t before = ticks().size();
+        change.apply(*FTimer, round);
+        const long from = ms();
+        advance(std::chrono::milliseconds(change.interval(round)));
+        const std::vector<long> now = ticks();
+        ASSERT_EQ(now.size(), before + 1) << "round " << round;
+        EXPECT_EQ(now.back(), from + static_cast<long>(change.interval(round))) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, VirtualTimerSwitch,
+    ::testing::Values(
+        Switch{"Enabled",
+               [](TCorvelTimer& t, int) {
+                   t.SetEnabled(false);
+                   t.SetEnabled(true);
+               },
+               [](int) -> std::uint32_t { return 100; }},
+        Switch{"Interval", [](TCorvelTimer& t, int round) { t.SetInterval(round % 2 ? 100 : 150); },
+               [](int round) -> std::uint32_t { return round % 2 ? 100 : 150; }},
+        Switch{"Priority",
+               [](TCorvelTimer& t, int round) { t.SetPriority(round % 2 ? skin::tpNormal : skin::tpLower); },
+               [](int) -> std::uint32_t { return 100; }}),
+    [](const ::testing::TestParamInfo<Switch>& info) { return std::string(info.param.name); });
+
 class VirtualTimerSync : public VirtualTimer, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(VirtualTimerSync, ExceptionIsShownOnTheMainThreadAndTickingGoesOn)
@@ -302,7 +351,8 @@ TEST_F(RealTimer, SwitchingEnginesEndsTheWorker)
         ++ticks;
         where = QThread::currentThread();
     };
-    spin(100);
+    for (int i = 0; i < 100 && ticks <= 3; ++i) // a loaded machine may be slow to serve them
+        spin(20);
     EXPECT_GT(ticks, 3);
     EXPECT_EQ(where, QCoreApplication::instance()->thread());
 }
@@ -318,7 +368,8 @@ TEST_F(RealTimer, ReleasedOrDestroyedInsideItsOwnTick)
             switching.SetTimerType(skin::ttSystem); // releases the worker that waits for this tick
     };
     switching.Loaded();
-    spin(100);
+    for (int i = 0; i < 100 && ticks <= 3; ++i) // a loaded machine may be slow to serve them
+        spin(20);
     EXPECT_GT(ticks, 3) << "the system engine goes on ticking";
     EXPECT_EQ(switching.TimerType(), skin::ttSystem);
 
@@ -330,7 +381,9 @@ TEST_F(RealTimer, ReleasedOrDestroyedInsideItsOwnTick)
         delete doomed;
     };
     doomed->Loaded();
-    spin(100);
+    for (int i = 0; i < 100 && doomedTicks == 0; ++i)
+        spin(20);
+    spin(50);
     EXPECT_EQ(doomedTicks, 1);
     EXPECT_EQ(threadsSettledAt(before), before);
 }

@@ -26,6 +26,14 @@ void Waiter::wake()
     FCond.notify_all();
 }
 
+bool Waiter::waitUntil(Clock::Duration deadline, const std::function<void()>& armed)
+{
+    FArmed = &armed;
+    const bool passed = FClock.waitUntil(*this, deadline);
+    FArmed = nullptr;
+    return passed;
+}
+
 bool Waiter::waitFor(Clock::Duration d)
 {
     const Clock::Duration now = FClock.elapsed();
@@ -46,6 +54,16 @@ QDateTime SystemClock::now() const
 bool SystemClock::waitUntil(Waiter& waiter, Duration deadline)
 {
     std::unique_lock lock(waiter.FMutex);
+    if (waiter.FSignalled) {
+        waiter.FSignalled = false;
+        return false;
+    }
+    if (waiter.FArmed) {
+        // A wake-up meanwhile stays signalled, and the deadline is absolute.
+        lock.unlock();
+        waiter.notifyArmed();
+        lock.lock();
+    }
     if (deadline == Forever) {
         waiter.FCond.wait(lock, [&] { return waiter.FSignalled; });
         waiter.FSignalled = false;
@@ -110,8 +128,11 @@ bool VirtualClock::waitUntil(Waiter& waiter, Duration deadline)
             return false;
         }
     }
-    if (deadline <= FNow)
+    if (deadline <= FNow) {
+        lock.unlock();
+        waiter.notifyArmed();
         return true;
+    }
     if (std::find(FWaiters.begin(), FWaiters.end(), &waiter) == FWaiters.end())
         FWaiters.push_back(&waiter);
     waiter.FWaiting = true;
@@ -119,6 +140,13 @@ bool VirtualClock::waitUntil(Waiter& waiter, Duration deadline)
     waiter.FDeadline = deadline;
     ++waiter.FSerial;
     FChanged.notify_all();
+    if (waiter.FArmed) {
+        // Outside the clock's lock: the hook may take locks of its own that are held while
+        // reading the clock.
+        lock.unlock();
+        waiter.notifyArmed();
+        lock.lock();
+    }
     bool passed = false;
     for (;;) {
         if (waiter.FFired) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace gui {
@@ -45,13 +46,23 @@ public:
     void wake();
     // True when the deadline passed, false when woken. Clock::Forever waits for a wake-up only.
     bool waitUntil(Clock::Duration deadline) { return FClock.waitUntil(*this, deadline); }
+    // As above; `armed` runs on the waiting thread once the wait is in place, so that a wake-up
+    // or an advance of a virtual clock from then on reaches it (not when an earlier wake-up
+    // ends the wait at once).
+    bool waitUntil(Clock::Duration deadline, const std::function<void()>& armed);
     bool waitFor(Clock::Duration d);
     Clock& clock() const { return FClock; }
 
 private:
     friend class SystemClock;
     friend class VirtualClock;
+    void notifyArmed()
+    {
+        if (FArmed)
+            (*FArmed)();
+    }
     Clock& FClock;
+    const std::function<void()>* FArmed = nullptr; // set only while its thread waits
     std::mutex FMutex;
     std::condition_variable FCond;
     bool FSignalled = false;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -77,4 +79,56 @@ TEST(VirtualClock, TicksHandedToTheGuiThreadRunBeforeAdvanceReturns)
     stop = true;
     clock.advance(100ms);
     t.join();
+}
+
+// Another thread may act on a wait as soon as its armed hook ran: an advance right then
+// releases it, every time.
+TEST(VirtualClock, AnAdvanceRightAfterArmedReachesTheWait)
+{
+    VirtualClock clock;
+    constexpr int Rounds = 300;
+    std::mutex m;
+    std::condition_variable cv;
+    int armed = 0;
+    std::atomic<int> passed{0};
+    std::thread t([&] {
+        Waiter w(clock);
+        for (int i = 0; i < Rounds; ++i) {
+            const std::function<void()> hook = [&] {
+                {
+                    std::lock_guard l(m);
+                    ++armed;
+                }
+                cv.notify_all();
+            };
+            if (w.waitUntil(clock.elapsed() + 10ms, hook))
+                ++passed;
+        }
+    });
+    for (int i = 1; i <= Rounds; ++i) {
+        {
+            std::unique_lock l(m);
+            ASSERT_TRUE(cv.wait_for(l, 5s, [&] { return armed >= i; }));
+        }
+        clock.advance(10ms);
+        ASSERT_EQ(passed.load(), i) << "round " << i;
+    }
+    t.join();
+}
+
+TEST(Clock, ArmedRunsOnlyForAWaitThatIsInPlace)
+{
+    Waiter w(Clock::system());
+    int armed = 0;
+    const std::function<void()> hook = [&] { ++armed; };
+    w.wake();
+    EXPECT_FALSE(w.waitUntil(Clock::Forever, hook)) << "an earlier wake-up ends the wait at once";
+    EXPECT_EQ(armed, 0);
+    std::atomic<bool> armedOnThread{false};
+    const std::function<void()> wakeWhenArmed = [&] {
+        armedOnThread = true;
+        w.wake();
+    };
+    EXPECT_FALSE(w.waitUntil(Clock::Forever, wakeWhenArmed)) << "a wake-up from the hook on reaches the wait";
+    EXPECT_TRUE(armedOnThread);
 }
