@@ -73,6 +73,9 @@ void Application::BindForms()
     FWiz->SetRecordVolume = [main](int volume) { main->SetRecordVolume(volume); };
     FWiz->RebuildSourceMenu = [main](const QStringList& names, int chosen) { main->RebuildSourceMenu(names, chosen); };
     FWiz->Terminate = [] { QCoreApplication::exit(1); };
+    // A silence rule stored by an earlier run greys the sound-activated switch from the start.
+    if (FOption->SilenceRuleOn())
+        main->Engine().SetSoundcheck(scUn);
     FHistory->MainWindow = main;
     FHistory->Recording = [main] { return main->Recording(); };
     FHistory->PlayFile = [main](const QString& path) { main->PlayFile(path); };

@@ -4,6 +4,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/QtColor.h"
 #include "platform/shell/core/Process.h"
+#include "recorder/core/EditorProgram.h"
 #include "recorder/core/RecordingInfo.h"
 #include "recorder/core/Settings.h"
 
@@ -36,11 +37,6 @@ QIcon iconForFile(const QString& path)
 }
 } // namespace
 
-QString TarnixProgram()
-{
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tarnix");
-    return QFileInfo(beside).isExecutable() ? beside : QStringLiteral("tarnix");
-}
 
 Tfrmhrl::Tfrmhrl(QWidget* parent) : QDialog(parent)
 {
@@ -208,7 +204,7 @@ void Tfrmhrl::dxButton7Click()
     QTreeWidgetItem* row = audiolist->currentItem();
     if (!row || !row->isSelected())
         return;
-    shell::startDetached(TarnixProgram(), {row->data(colFileName, kPathRole).toString()});
+    shell::startDetached(EditorProgram(), {row->data(colFileName, kPathRole).toString()});
 }
 
 void Tfrmhrl::audiolistMouseDown(QTreeWidgetItem* item)

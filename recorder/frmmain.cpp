@@ -9,6 +9,8 @@
 #include "platform/shell/core/Process.h"
 #include "recorder/Forms.h"
 #include "recorder/core/FormatDescription.h"
+#include "recorder/core/EditorProgram.h"
+#include "recorder/core/RecordingInfo.h"
 #include "recorder/core/Settings.h"
 #include "recorder/core/VorbisDll.h"
 #include "recorder/frmabout.h"
@@ -64,15 +66,6 @@ QString TimeText(qint64 ms)
         .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString PlaybackSizeText(qint64 size)
-{
-    if (size < 1025)
-        return QString::number(size) + QStringLiteral("Bytes");
-    if (size <= 1048576)
-        return QString::number(size / 1024) + QStringLiteral("kB");
-    return QString::number(double(size) / 1048576.0, 'f', 6).left(4) + QStringLiteral("MB");
 }
 
 } // namespace
@@ -350,12 +343,6 @@ bool Tfrmmain::FormCreate()
         return false;
     }
     RegisterHotKeys();
-    FMpegReader = std::make_unique<audiotags::TMPEGaudio>(audiotags::rpRecorder);
-    FWavReader = std::make_unique<TWAVfile>();
-#ifdef MURELD_HAVE_OGG_WMA_READERS
-    FWmaReader = std::make_unique<audiotags::TWMAfile>(audiotags::rpRecorder);
-    FOggReader = std::make_unique<audiotags::TOggVorbis>(audiotags::rpRecorder);
-#endif
     LoadVorbisDll();  // without it OGG recording is refused with its message; the rest works
     // The options dialog loads the settings as it is created; the engine reads the same model.
     const gui::IniFile ini = SettingsFile();
@@ -536,7 +523,7 @@ void Tfrmmain::btnscheduleClick()
 
 QString Tfrmmain::EditorProgram()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/tarnix");
+    return recorder::EditorProgram();
 }
 
 void Tfrmmain::btneditorClick()
@@ -727,40 +714,18 @@ void Tfrmmain::ClearSpectrum()
 
 void Tfrmmain::LoadPlaybackFile(const QString& path)
 {
-    const QFileInfo info(path);
-    lname->setText(info.fileName());
-    const QString ext = (info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix()).toLower().left(4);
-    const qint64 size = info.size();
-    auto show = [&](bool valid, double seconds, int rate, const QString& middle, const QString& mode) {
-        if (valid)
-            lsize->setText(PlaybackSizeText(size));
-        ltime->setText(TimeText(static_cast<qint64>(seconds * 1000.0)));
-        linfo->setText(QString::number(rate) + QStringLiteral(" Hz") + QStringLiteral(" ") + middle + QStringLiteral(" ")
-                       + mode);
-    };
-    if (ext == QLatin1String(".wav")) {
-        const bool valid = FWavReader->LoadWavFile(path) && FWavReader->Valid;
-        show(valid, FWavReader->Duration(), FWavReader->SampleRate,
-             QString::number(FWavReader->BitsPerSample) + QStringLiteral(" bit"), FWavReader->ChannelModeName());
-    } else if (ext == QLatin1String(".mp3")) {
-        FMpegReader->LoadStreamFile(path);
-        show(FMpegReader->IsValidStream(), FMpegReader->Duration(), FMpegReader->SampleRate(),
-             QString::number(FMpegReader->BitRate()) + QStringLiteral(" kbps"), FMpegReader->ChannelModeName());
-#ifdef MURELD_HAVE_OGG_WMA_READERS
-    } else if (ext == QLatin1String(".wma")) {
-        const bool valid = FWmaReader->LoadStreamFile(path);
-        show(valid && FWmaReader->Valid(), FWmaReader->Duration(), FWmaReader->SampleRate(),
-             QString::number(FWmaReader->BitRate()) + QStringLiteral(" kbps"), FWmaReader->ChannelModeName());
-    } else if (ext == QLatin1String(".ogg")) {
-        FOggReader->LoadStreamFile(path);
-        show(FOggReader->IsValidStream(), FOggReader->Duration(), FOggReader->SampleRate(),
-             QString::number(FOggReader->BitRate()) + QStringLiteral(" kbps"), FOggReader->ChannelModeName());
-#endif
+    lname->setText(QFileInfo(path).fileName());
+    const TRecordingInfo file = ReadRecordingInfo(path);
+    if (file.format >= 0) {
+        if (file.valid)
+            lsize->setText(FileSizeText(file.size));
+        ltime->setText(TimeText(static_cast<qint64>(file.duration * 1000.0)));
+        linfo->setText(file.info);
     }
     if (FPlayStream)
         audio::BASS_StreamFree(FPlayStream);
-    FPlayStream = ext == QLatin1String(".wma") ? audio::BASS_WMA_StreamCreateFile(audio::kFalse, path, 0, 0, 0)
-                                               : audio::BASS_StreamCreateFile(audio::kFalse, path, 0, 0, 0);
+    FPlayStream = file.format == rfWma ? audio::BASS_WMA_StreamCreateFile(audio::kFalse, path, 0, 0, 0)
+                                       : audio::BASS_StreamCreateFile(audio::kFalse, path, 0, 0, 0);
     if (!FPlayStream)
         gui::errorBox(tr("Can not create stream"), this);
 }

@@ -2,17 +2,10 @@
 // The recorder's main window: the skinned face with its buttons, labels, gauge, slider and
 // spectrum, the main and source menus, the tray icon and the global hot keys. It owns the
 // recording engine and plays recordings back.
-#include "audiotags/MPEGaudio.h"
-#include "audiotags/OggVorbis.h"
-#if __has_include("audiotags/WMAfile.h")
-#include "audiotags/WMAfile.h"
-#define MURELD_HAVE_OGG_WMA_READERS 1
-#endif
 #include "platform/audio/Bass.h"
 #include "recorder/Spectrum.h"
 #include "recorder/core/Engine.h"
 #include "recorder/core/RecorderSettings.h"
-#include "recorder/core/WavFile.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -211,12 +204,6 @@ private:
     int FSelectedInput = -1;
     int FRecordVolume = 50;
     QList<QAction*> FSourceItems;
-    std::unique_ptr<audiotags::TMPEGaudio> FMpegReader;
-    std::unique_ptr<TWAVfile> FWavReader;
-#ifdef MURELD_HAVE_OGG_WMA_READERS
-    std::unique_ptr<audiotags::TWMAfile> FWmaReader;
-    std::unique_ptr<audiotags::TOggVorbis> FOggReader;
-#endif
 };
 
 // Paints the spectrum picture.
