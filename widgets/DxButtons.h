@@ -23,7 +23,7 @@ public:
     virtual void SetAutoGray(bool value);
     const QImage& Glyph() const { return FGlyph; }
     virtual void SetGlyph(const QImage& glyph);
-    // The glyph's place (the Part's Layout; Qt's layout() names the widget's layout manager).
+    // The glyph's place (named apart from Qt's layout(), the widget's layout manager).
     TdxLayout GlyphLayout() const { return FLayout; }
     virtual void SetGlyphLayout(TdxLayout value);
     bool ShowAccelChar() const { return FShowAccelChar; }
