@@ -77,9 +77,10 @@ Heartbeat::Heartbeat(HeartbeatOptions options) : FOptions(std::move(options)) {}
 
 const QStringList& Heartbeat::sessionVariables()
 {
+    // PULSE_SERVER: a session may name its sound server; the recorder finds no other then.
     static const QStringList vars = {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
                                      QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                                     QStringLiteral("XAUTHORITY")};
+                                     QStringLiteral("XAUTHORITY"), QStringLiteral("PULSE_SERVER")};
     return vars;
 }
 

@@ -54,7 +54,7 @@ protected:
         f.open(QIODevice::WriteOnly);
         f.write(QStringLiteral("#!/bin/sh\n"
                                "tag=\"$1\"; shift\n"
-                               "{ echo \"display=$DISPLAY\"; echo \"runtime=$XDG_RUNTIME_DIR\"; echo \"args=$*\";"
+                               "{ echo \"display=$DISPLAY\"; echo \"runtime=$XDG_RUNTIME_DIR\"; echo \"pulse=$PULSE_SERVER\"; echo \"args=$*\";"
                                "  echo \"nice=$(nice)\"; echo \"pwd=$(pwd)\"; } > \"%1/$tag.tmp\"\n"
                                "mv \"%1/$tag.tmp\" \"%1/$tag\"\n"
                                "exec sleep %2\n")
@@ -84,6 +84,7 @@ protected:
         QProcessEnvironment env;
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":42"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + runtime + QStringLiteral("/pulse"));
         env.insert(QStringLiteral("UNRELATED"), QStringLiteral("x"));
         heartbeat.login(utc(8, 0), env);
     }
@@ -156,6 +157,7 @@ TEST_F(HeartbeatTest, OnceTriggerStartsAtItsMinuteWithTheSessionEnvironment)
     const auto r = report(QStringLiteral("Rec"));
     EXPECT_EQ(r.value(QStringLiteral("display")), ":42");
     EXPECT_EQ(r.value(QStringLiteral("runtime")), runtime);
+    EXPECT_EQ(r.value(QStringLiteral("pulse")), QStringLiteral("unix:") + runtime + QStringLiteral("/pulse"));
     EXPECT_EQ(r.value(QStringLiteral("args")), "-run two words");
     EXPECT_EQ(r.value(QStringLiteral("nice")), "19");
     EXPECT_EQ(r.value(QStringLiteral("pwd")), runtime);
