@@ -121,7 +121,8 @@ bool Heartbeat::startRun(const QString& name, const TaskRecord& record, RunState
         state.lastError = QStringLiteral("Could not start: no desktop session.");
     } else {
         const SessionEnvironment env(*session);
-        const StartResult started = startTask(record);
+        // Not cron's pipe: cron would wait for the whole run and mail what the program says.
+        const StartResult started = startTask(record, FOptions.stateFolder + QStringLiteral("/runs.log"));
         state.pid = started.pid;
         state.pidStartTicks = started.startTicks;
         state.lastError = started.error;

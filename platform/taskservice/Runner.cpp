@@ -51,7 +51,7 @@ bool isRunning(const RunState& state)
     return state.pid > 0 && processStartTicks(state.pid) == state.pidStartTicks && state.pidStartTicks != 0;
 }
 
-StartResult startTask(const TaskRecord& record)
+StartResult startTask(const TaskRecord& record, const QString& outputFile)
 {
     StartResult result;
     if (record.applicationName.isEmpty()) {
@@ -72,7 +72,21 @@ StartResult startTask(const TaskRecord& record)
         args = QStringList{QStringLiteral("-n"), QString::number(nice), program} + args;
         program = QStringLiteral("nice");
     }
-    if (!shell::startDetached(program, args, folder, &pid) || pid <= 0) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!outputFile.isEmpty()) {
+        constexpr qint64 Limit = 1 << 20;
+        if (QFileInfo(outputFile).size() > Limit) {
+            QFile::remove(outputFile + QStringLiteral(".old"));
+            QFile::rename(outputFile, outputFile + QStringLiteral(".old"));
+        }
+        process.setStandardOutputFile(outputFile, QIODevice::Append);
+        process.setStandardErrorFile(outputFile, QIODevice::Append);
+    }
+    if (!process.startDetached(&pid) || pid <= 0) {
         result.error = QStringLiteral("Could not start %1.").arg(record.applicationName);
         return result;
     }

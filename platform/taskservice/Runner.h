@@ -25,8 +25,9 @@ struct StartResult {
 
 // Starts the program with its parameters (split like a command line, never through a
 // shell) in its working folder (else the home folder), at the task's priority. The
-// program gets this process's environment.
-StartResult startTask(const TaskRecord& record);
+// program gets this process's environment; its output is appended to outputFile when
+// one is named (else it goes where ours goes).
+StartResult startTask(const TaskRecord& record, const QString& outputFile = {});
 
 // Ends the recorded process (SIGTERM) when it is still ours; true when a signal was sent.
 bool terminateRun(const RunState& state);

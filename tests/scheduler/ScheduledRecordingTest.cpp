@@ -52,15 +52,17 @@ QFileInfoList recordings()
     return QDir(outputFolder()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Runs mureld-sched with only the given variables besides what cron itself sets.
+// Runs mureld-sched as cron does: only the given variables besides cron's own, and its
+// output read through a pipe until every writer closed it.
 testsupport::ProcessResult runSched(const QString& command, const QStringList& extra = {})
 {
-    QStringList args = {QStringLiteral("-i"), QStringLiteral("HOME=") + QDir::homePath(),
+    QStringList args = {QStringLiteral("-c"), QStringLiteral("\"$@\" 2>&1 | cat"), QStringLiteral("sh"),
+                        QStringLiteral("env"), QStringLiteral("-i"), QStringLiteral("HOME=") + QDir::homePath(),
                         QStringLiteral("LOGNAME=") + qEnvironmentVariable("LOGNAME", QStringLiteral("user")),
                         QStringLiteral("SHELL=/bin/sh"), QStringLiteral("PATH=/usr/bin:/bin"),
                         QStringLiteral("TZ=UTC")};
     args << extra << Sched << command;
-    return testsupport::runProcess(QStringLiteral("env"), args);
+    return testsupport::runProcess(QStringLiteral("sh"), args, 15000);
 }
 
 // The recording task as the wizard makes it: this build's recorder, "-run", a once-trigger.
@@ -142,11 +144,12 @@ TEST_F(ScheduledRecording, CronTickStartsTheRecorderInTheLogOnSessionOnceAndItFi
     const auto login = runSched(QStringLiteral("login"),
                                 {QStringLiteral("DISPLAY=") + display, QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
                                  QStringLiteral("PULSE_SERVER=") + sharedPulse().server()});
-    ASSERT_TRUE(login.ok()) << login.err.constData();
+    ASSERT_TRUE(login.ok()) << login.out.constData();
 
     // The minute's tick, from cron: no display, no sound server, no runtime folder.
     const auto tick = runSched(QStringLiteral("tick"));
-    ASSERT_TRUE(tick.ok()) << tick.err.constData();
+    EXPECT_FALSE(tick.timedOut) << "the started recorder holds cron's output pipe";
+    EXPECT_TRUE(tick.ok()) << tick.out.constData();
     const taskservice::RunState first = store.loadState(QStringLiteral("Evening news.job"));
     EXPECT_EQ(first.lastError, QString());
     ASSERT_TRUE(taskservice::isRunning(first)) << "the recorder was not started";

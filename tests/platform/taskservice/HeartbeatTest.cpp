@@ -56,6 +56,7 @@ protected:
                                "tag=\"$1\"; shift\n"
                                "{ echo \"display=$DISPLAY\"; echo \"runtime=$XDG_RUNTIME_DIR\"; echo \"pulse=$PULSE_SERVER\"; echo \"args=$*\";"
                                "  echo \"nice=$(nice)\"; echo \"pwd=$(pwd)\"; } > \"%1/$tag.tmp\"\n"
+                               "echo \"$tag says hello\"; echo \"$tag complains\" >&2\n"
                                "mv \"%1/$tag.tmp\" \"%1/$tag\"\n"
                                "exec sleep %2\n")
                     .arg(out)
@@ -161,6 +162,10 @@ TEST_F(HeartbeatTest, OnceTriggerStartsAtItsMinuteWithTheSessionEnvironment)
     EXPECT_EQ(r.value(QStringLiteral("args")), "-run two words");
     EXPECT_EQ(r.value(QStringLiteral("nice")), "19");
     EXPECT_EQ(r.value(QStringLiteral("pwd")), runtime);
+    // What the program says goes to a log of ours, not to the output cron collects.
+    QFile log(options.stateFolder + QStringLiteral("/runs.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "Rec says hello\nRec complains\n");
     EXPECT_EQ(options.store.loadState(QStringLiteral("Rec")).lastRun, utc(9, 30));
     EXPECT_TRUE(heartbeat.tick(utc(9, 31)).isEmpty()) << "a run is started once";
     EXPECT_FALSE(qEnvironmentVariableIsSet("DISPLAY")) << "our own environment is left as it was";
