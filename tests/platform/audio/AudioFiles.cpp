@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cmath>
+#include <random>
 
 using testsupport::runProcess;
 
@@ -110,6 +113,81 @@ std::int64_t bestOffset(const std::vector<std::int16_t>& reference, const std::i
     if (correlation)
         *correlation = bestScore;
     return bestScore > 0.5 ? best : -1;
+}
+
+
+const std::vector<OddFile>& oddFiles()
+{
+    static const std::vector<OddFile> all{
+    {"mp3_mpeg2_22050_mono", "a.mp3", {"lame", "--quiet", "-b", "32", "--resample", "22.05", "-m", "m", "in.wav", "a.mp3"}},
+    {"mp3_mpeg25_11025", "a.mp3", {"lame", "--quiet", "-b", "16", "--resample", "11.025", "-m", "m", "in.wav", "a.mp3"}},
+    {"mp3_mono_8k", "a.mp3", {"lame", "--quiet", "-b", "8", "mono8.wav", "a.mp3"}},
+    {"mp3_vbr_xing", "a.mp3", {"lame", "--quiet", "-V", "2", "in.wav", "a.mp3"}},
+    {"mp2_layer2", "a.mp3", {"ffmpeg", "-loglevel", "error", "-i", "in.wav", "-c:a", "mp2", "-f", "mp2", "a.mp3"}},
+    {"wav_8bit", "a.wav", {"sox", "in.wav", "-b", "8", "-e", "unsigned", "a.wav"}},
+    {"wav_24bit", "a.wav", {"sox", "in.wav", "-b", "24", "a.wav"}},
+    {"wav_float", "a.wav", {"sox", "in.wav", "-b", "32", "-e", "float", "a.wav"}},
+    {"wav_6ch_extensible", "a.wav", {"sox", "in.wav", "-c", "6", "a.wav"}},
+    {"wav_mulaw_8k", "a.wav", {"ffmpeg", "-loglevel", "error", "-i", "mono8.wav", "-c:a", "pcm_mulaw", "a.wav"}},
+    {"wav_list_chunk", "a.wav",
+     {"ffmpeg", "-loglevel", "error", "-i", "in.wav", "-metadata", "title=T", "-c:a", "pcm_s16le", "a.wav"}},
+    {"ogg_mono_8k", "a.ogg", {"oggenc", "-Q", "-o", "a.ogg", "mono8.wav"}},
+    {"ogg_opus", "a.ogg", {"ffmpeg", "-loglevel", "error", "-i", "in.wav", "-c:a", "libopus", "a.ogg"}},
+    {"wma_v1_8k", "a.wma", {"ffmpeg", "-loglevel", "error", "-i", "mono8.wav", "-c:a", "wmav1", "a.wma"}},
+    {"wma_v2_22050", "a.wma", {"ffmpeg", "-loglevel", "error", "-i", "in.wav", "-ar", "22050", "-c:a", "wmav2", "a.wma"}},
+};
+    return all;
+}
+
+QString makeOddFile(const QString& dir, const OddFile& c, double seconds)
+{
+    const auto sox = [&](const char* name, QStringList format) {
+        const auto r = runProcess(QStringLiteral("sox"),
+                                  QStringList{QStringLiteral("-n")} + format +
+                                      QStringList{dir + QLatin1Char('/') + QLatin1String(name), QStringLiteral("synth"),
+                                                  QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440")});
+        EXPECT_TRUE(r.ok()) << r.err.constData();
+    };
+    sox("in.wav", {QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                   QStringLiteral("-b"), QStringLiteral("16")});
+    sox("mono8.wav", {QStringLiteral("-r"), QStringLiteral("8000"), QStringLiteral("-c"), QStringLiteral("1"),
+                      QStringLiteral("-b"), QStringLiteral("16")});
+    QStringList args;
+    for (std::size_t i = 1; i < c.command.size(); ++i) {
+        const QString a = QLatin1String(c.command[i]);
+        args << (a.endsWith(QLatin1String(".wav")) || a.endsWith(QLatin1String(".mp3")) || a.endsWith(QLatin1String(".ogg")) ||
+                         a.endsWith(QLatin1String(".wma"))
+                     ? dir + QLatin1Char('/') + a
+                     : a);
+    }
+    const auto r = runProcess(QLatin1String(c.command[0]), args);
+    EXPECT_TRUE(r.ok()) << c.command[0] << ": " << r.err.constData();
+    return dir + QLatin1Char('/') + QLatin1String(c.file);
+}
+
+QStringList makeDamagedCopies(const QString& file)
+{
+    QFile in(file);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    std::mt19937 random(1);
+    QByteArray scrambled = bytes;
+    for (int i = 0; i < 64 && !bytes.isEmpty(); ++i)
+        scrambled[int(random() % scrambled.size())] = char(random());
+    QByteArray zeroed = bytes;
+    zeroed.replace(0, 512, QByteArray(512, '\0'));
+    const QByteArray variants[] = {bytes.left(bytes.size() / 2), bytes.left(100), zeroed, scrambled};
+    QStringList paths;
+    const QString ext = file.mid(file.lastIndexOf(QLatin1Char('.')));
+    for (const QByteArray& v : variants) {
+        const QString path = file.left(file.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/damaged-") +
+                             QString::number(paths.size()) + ext;
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(v);
+        paths << path;
+    }
+    return paths;
 }
 
 } // namespace audiotest

@@ -494,6 +494,47 @@ TEST_P(PulsePlayback, SeekToHalfWayIsHeardWithin20Ms)
 
 INSTANTIATE_TEST_SUITE_P(Formats, PulsePlayback, ::testing::ValuesIn(allFormats()), formatCaseName);
 
+class PulseOddFiles : public PulseAudio, public ::testing::WithParamInterface<OddFile> {
+protected:
+    // Plays a stream until its position reaches its length, as the recorder's position clock waits for.
+    bool playsToItsEnd(HSTREAM s, std::chrono::milliseconds limit)
+    {
+        if (!BASS_ChannelPlay(s, kFalse))
+            return true;  // refused cleanly
+        return eventually([&] { return BASS_ChannelGetPosition(s) >= BASS_ChannelGetLength(s); }, limit);
+    }
+};
+
+std::string oddCaseName(const ::testing::TestParamInfo<OddFile>& info)
+{
+    return info.param.name;
+}
+
+TEST_P(PulseOddFiles, ValidFilesPlayToTheirEndAndDamagedCopiesEndOrFail)
+{
+    const QString file = makeOddFile(testsupport::makeTempDir(), GetParam(), 0.6);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0));
+    const HSTREAM s = BASS_StreamCreateFile(kFalse, file, 0, 0, 0);
+    ASSERT_NE(s, 0u) << lastErrorText().toStdString();
+    EXPECT_TRUE(playsToItsEnd(s, 8000ms));
+    const double seconds = testsupport::ffprobe(file)[QStringLiteral("format")].toObject()[QStringLiteral("duration")]
+                               .toString()
+                               .toDouble();
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(s, BASS_ChannelGetLength(s)), seconds, 0.1);
+    EXPECT_TRUE(BASS_StreamFree(s));
+    for (const QString& damaged : makeDamagedCopies(file)) {
+        const HSTREAM d = BASS_StreamCreateFile(kFalse, damaged, 0, 0, 0);
+        if (d == 0)
+            continue;
+        EXPECT_TRUE(playsToItsEnd(d, 8000ms)) << damaged.toStdString() << " stays short of its length "
+                                              << BASS_ChannelGetPosition(d) << " / " << BASS_ChannelGetLength(d);
+        EXPECT_TRUE(BASS_StreamFree(d));
+    }
+    BASS_Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PulseOddFiles, ::testing::ValuesIn(oddFiles()), oddCaseName);
+
 // Pause answers false for a stream that is not playing, so a pause button can tell resume from pause.
 TEST_F(PulseAudio, PauseOfAStreamThatIsNotPlayingFailsAndStopStillHoldsIt)
 {
