@@ -514,6 +514,13 @@ TEST_P(PulseOddFiles, ValidFilesPlayToTheirEndAndDamagedCopiesEndOrFail)
 {
     const QString file = makeOddFile(testsupport::makeTempDir(), GetParam(), 0.6);
     ASSERT_TRUE(BASS_Init(1, 44100, 0));
+    // A null sink renders in blocks of the latency its clients ask for, 2 s when idle, and a
+    // new stream waits for the current block: keep it busy at a short latency.
+    QProcess silence;
+    silence.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--device=testsink"),
+                                           QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
+                                           QStringLiteral("/dev/zero")});
+    ASSERT_TRUE(silence.waitForStarted());
     const HSTREAM s = BASS_StreamCreateFile(kFalse, file, 0, 0, 0);
     ASSERT_NE(s, 0u) << lastErrorText().toStdString();
     EXPECT_TRUE(playsToItsEnd(s, 8000ms));
@@ -531,6 +538,8 @@ TEST_P(PulseOddFiles, ValidFilesPlayToTheirEndAndDamagedCopiesEndOrFail)
         EXPECT_TRUE(BASS_StreamFree(d));
     }
     BASS_Free();
+    silence.kill();
+    silence.waitForFinished();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PulseOddFiles, ::testing::ValuesIn(oddFiles()), oddCaseName);
