@@ -51,6 +51,24 @@ TEST_P(OddFiles, DecodeToTheEndWithFfmpegsFrameCount)
     EXPECT_EQ(d->position(), total);
 }
 
+// The length known before playing may lie past the real end: a seek there still succeeds and
+// the stream ends, so the player's position can meet the length it learns at the end.
+TEST_P(OddFiles, SeekNearTheEstimatedEndEndsTheStream)
+{
+    const QString file = makeOddFile(testsupport::makeTempDir(), GetParam());
+    auto d = Decoder::open(file);
+    ASSERT_TRUE(d);
+    const std::int64_t length = d->exactLength();
+    for (std::int64_t back : {std::int64_t(1), std::int64_t(d->rate() / 50), std::int64_t(d->rate() / 10)}) {
+        SCOPED_TRACE(back);
+        ASSERT_TRUE(d->seek(length - back)) << d->errorString().toStdString();
+        const std::int64_t rest = decodeAll(*d, length);
+        EXPECT_GE(rest, 0);
+        EXPECT_LE(rest, back + d->rate() / 10);
+        EXPECT_GE(d->position(), length - back);
+    }
+}
+
 // Cut in the middle, header zeroed, bytes scrambled: whatever opens plays to an end.
 TEST_P(OddFiles, DamagedCopiesFailOrEndCleanly)
 {
