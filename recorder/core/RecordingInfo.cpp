@@ -9,11 +9,15 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace recorder {
 
 namespace {
+// About 31700 years.
+constexpr double kLongestDuration = 1e12;
+
 QString describe(int rate, const QString& middle, const QString& channels)
 {
     return QString::number(rate) + QStringLiteral(" Hz") + QLatin1Char(' ') + middle + QLatin1Char(' ') + channels;
@@ -68,12 +72,18 @@ TRecordingInfo ReadRecordingInfo(const QString& path)
     default:
         break;
     }
+    // A damaged or hostile header can claim any length; keep it where a clock in
+    // milliseconds still holds it.
+    if (!std::isfinite(r.duration) || r.duration < 0)
+        r.duration = 0;
+    r.duration = std::min(r.duration, kLongestDuration);
     return r;
 }
 
 QString DurationText(double seconds)
 {
-    const std::int64_t whole = seconds > 0 && std::isfinite(seconds) ? std::int64_t(std::floor(seconds)) : 0;
+    const std::int64_t whole =
+        seconds > 0 && std::isfinite(seconds) ? std::int64_t(std::floor(std::min(seconds, kLongestDuration))) : 0;
     auto two = [](std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     return two(whole / 60) + QLatin1Char(':') + two(whole % 60);
 }

@@ -11,7 +11,7 @@ struct TRecordingInfo {
     int format = -1;        // rfWav .. rfOgg by the extension; -1 for any other
     bool valid = false;     // the reader accepted the file
     QString type;           // "WAV", "MP3", "WMA", "OGG"
-    double duration = 0;    // seconds
+    double duration = 0;    // seconds, finite, 0 to 1e12 whatever a header claims
     std::int64_t size = 0;  // bytes
     QString info;           // rate + " Hz " + bits or bit rate + " " + channel mode
 };
