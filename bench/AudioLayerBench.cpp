@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -139,12 +141,6 @@ private:
     pid_t FPid = -1;
 };
 
-double processCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void BM_CaptureFromServerCpuPerSecondOfAudio(benchmark::State& state)
 {
@@ -169,12 +165,12 @@ void BM_CaptureFromServerCpuPerSecondOfAudio(benchmark::State& state)
     for (auto _ : state) {
         frames = 0;
         done = false;
-        const double before = processCpuSeconds();
+        const double before = bench::processCpuSeconds();
         const audio::HRECORD ch = audio::BASS_RecordStart(44100, 2, 0, proc, nullptr);
         if (ch)
             done.wait(false);  // this thread sleeps: what is counted is the capture's own work
         audio::BASS_ChannelStop(ch);
-        state.SetIterationTime(processCpuSeconds() - before);
+        state.SetIterationTime(bench::processCpuSeconds() - before);
     }
     audio::setBackend(nullptr);
 }

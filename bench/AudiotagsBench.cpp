@@ -12,20 +12,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstring>
-#include <fcntl.h>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -34,34 +30,7 @@ int g_ffprobeFiles = 100;  // ffprobe starts once per file: a sample, scaled per
 std::unique_ptr<QTemporaryDir> g_dir;
 std::vector<std::string> g_paths;
 
-double processCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
-double childCpu(const std::vector<std::string>& argv)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 bool run(const QString& program, const QStringList& args)
 {
@@ -110,7 +79,7 @@ void perFile(benchmark::State& state, double cpu, int files)
 void BM_OurReaders(benchmark::State& state)
 {
     for (auto _ : state) {
-        const double start = processCpu();
+        const double start = bench::processCpuSeconds();
         double sink = 0;
         for (const std::string& p : g_paths) {
             const QString path = QFile::decodeName(p.c_str());
@@ -129,7 +98,7 @@ void BM_OurReaders(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(sink);
-        perFile(state, processCpu() - start, int(g_paths.size()));
+        perFile(state, bench::processCpuSeconds() - start, int(g_paths.size()));
     }
 }
 
@@ -138,7 +107,7 @@ void BM_Tagdump(benchmark::State& state)
     std::vector<std::string> argv{TAGDUMP_PATH};
     argv.insert(argv.end(), g_paths.begin(), g_paths.end());
     for (auto _ : state) {
-        const double cpu = childCpu(argv);
+        const double cpu = bench::childCpuSeconds(argv, true);
         if (cpu < 0)
             state.SkipWithError("tagdump failed");
         perFile(state, cpu, int(g_paths.size()));
@@ -154,7 +123,7 @@ void BM_Mutagen(benchmark::State& state)
                                   "    _ = (f.info.length, f.info.bitrate, dict(f.tags or {}))\n"};
     argv.insert(argv.end(), g_paths.begin(), g_paths.end());
     for (auto _ : state) {
-        const double cpu = childCpu(argv);
+        const double cpu = bench::childCpuSeconds(argv, true);
         if (cpu < 0)
             state.SkipWithError("mutagen failed (apt-get install python3-mutagen)");
         perFile(state, cpu, int(g_paths.size()));
@@ -167,7 +136,7 @@ void BM_Ffprobe(benchmark::State& state)
     for (auto _ : state) {
         double cpu = 0;
         for (int i = 0; i < n; ++i) {
-            const double c = childCpu({"ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", g_paths[size_t(i)]});
+            const double c = bench::childCpuSeconds({"ffprobe", "-v", "error", "-show_format", "-show_streams", "-of", "json", g_paths[size_t(i)]}, true);
             if (c < 0) {
                 state.SkipWithError("ffprobe failed");
                 break;

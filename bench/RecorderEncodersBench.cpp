@@ -11,11 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstring>
@@ -23,8 +22,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -35,30 +32,7 @@ QTemporaryDir* g_dir = nullptr;
 std::vector<std::int16_t> g_pcm; // 44100 Hz stereo
 QString g_wav;
 
-double processCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
-// User + system time of one run of a program, or a negative value when it failed.
-double childCpu(const std::vector<std::string>& argv)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 void makeInput()
 {
@@ -100,7 +74,7 @@ double ourRun(int format, const TRecorderSettings& settings, const QString& name
 {
     TFormatRegistry registry;
     InstallStandardFormats(registry);
-    const double start = processCpu();
+    const double start = bench::processCpuSeconds();
     auto writer = registry.Create(format, settings);
     if (!writer || !writer->Open(g_dir->filePath(name)))
         return -1;
@@ -111,7 +85,7 @@ double ourRun(int format, const TRecorderSettings& settings, const QString& name
             return -1;
     if (!writer->Close())
         return -1;
-    return processCpu() - start;
+    return bench::processCpuSeconds() - start;
 }
 
 void report(benchmark::State& state, double (*run)())
@@ -133,21 +107,21 @@ void report(benchmark::State& state, double (*run)())
 double mp3Ours() { return ourRun(rfMp3, TRecorderSettings{}, QStringLiteral("ours.mp3")); }
 double mp3Lame()
 {
-    return childCpu({"lame", "--quiet", "-m", "f", "-b", "128", "-q", "5", "--strictly-enforce-ISO",
+    return bench::childCpuSeconds({"lame", "--quiet", "-m", "f", "-b", "128", "-q", "5", "--strictly-enforce-ISO",
                      g_wav.toStdString(), g_dir->filePath(QStringLiteral("lame.mp3")).toStdString()});
 }
 // OGG: quality 0.4, 44100 Hz stereo (the defaults).
 double oggOurs() { return ourRun(rfOgg, TRecorderSettings{}, QStringLiteral("ours.ogg")); }
 double oggEnc()
 {
-    return childCpu({"oggenc", "--quiet", "-q", "4", "-o", g_dir->filePath(QStringLiteral("oggenc.ogg")).toStdString(),
+    return bench::childCpuSeconds({"oggenc", "--quiet", "-q", "4", "-o", g_dir->filePath(QStringLiteral("oggenc.ogg")).toStdString(),
                      g_wav.toStdString()});
 }
 // WMA: wmav2 128 kbit/s, 44100 Hz stereo (the defaults).
 double wmaOurs() { return ourRun(rfWma, TRecorderSettings{}, QStringLiteral("ours.wma")); }
 double wmaFfmpeg()
 {
-    return childCpu({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", g_wav.toStdString(), "-c:a", "wmav2", "-b:a",
+    return bench::childCpuSeconds({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", g_wav.toStdString(), "-c:a", "wmav2", "-b:a",
                      "128k", g_dir->filePath(QStringLiteral("ffmpeg.wma")).toStdString()});
 }
 
