@@ -393,24 +393,18 @@ bool Tfrmmain::FormShow()
 
 void Tfrmmain::BuildSourceMenu()
 {
-    sourcepopmenu->clear();
-    FSourceItems.clear();
+    QStringList names;
     FSelectedInput = -1;
-    const QIcon off(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_off"))));
     for (int i = 0;; ++i) {
         const std::optional<QString> name = audio::BASS_RecordGetInputName(i);
         if (!name)
             break;
-        QAction* a = sourcepopmenu->addAction(off, *name);
-        a->setObjectName(QStringLiteral("source%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { SourceItemClick(i); });
-        FSourceItems << a;
+        names << *name;
         const audio::DWORD state = audio::BASS_RecordGetInput(i);
         if (state != audio::kError && !(state & audio::kInputOff))
-            FSelectedInput = i;
+            FSelectedInput = i;  // the last input that is on wins
     }
-    if (!FSourceItems.isEmpty() && FSelectedInput != -1)
-        FSourceItems[FSelectedInput]->setIcon(QIcon(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_on")))));
+    RebuildSourceMenu(names, FSelectedInput);
 }
 
 // ---- sound source and volume ---------------------------------------------------------------------
@@ -423,10 +417,8 @@ void Tfrmmain::btnsourceClick()
 
 void Tfrmmain::SourceItemClick(int index)
 {
-    const QIcon off(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_off"))));
-    const QIcon on(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_on"))));
     for (int i = 0; i < FSourceItems.size(); ++i)
-        FSourceItems[i]->setIcon(i == index ? on : off);
+        FSourceItems[i]->setIcon(SourceIcon(i == index));
     audio::BASS_RecordSetInput(index, static_cast<audio::DWORD>(sourcevoluem->Progress()) | 0x60000);
 }
 
@@ -436,14 +428,17 @@ void Tfrmmain::SetRecordVolume(int volume)
     FRecordVolume = sourcevoluem->Progress();
 }
 
+QIcon Tfrmmain::SourceIcon(bool on)
+{
+    return QIcon(QPixmap::fromImage(skin::skinPicture(on ? QStringLiteral("source_on") : QStringLiteral("source_off"))));
+}
+
 void Tfrmmain::RebuildSourceMenu(const QStringList& names, int chosen)
 {
     sourcepopmenu->clear();
     FSourceItems.clear();
-    const QIcon off(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_off"))));
-    const QIcon on(QPixmap::fromImage(skin::skinPicture(QStringLiteral("source_on"))));
     for (int i = 0; i < names.size(); ++i) {
-        QAction* a = sourcepopmenu->addAction(i == chosen ? on : off, names[i]);
+        QAction* a = sourcepopmenu->addAction(SourceIcon(i == chosen), names[i]);
         a->setObjectName(QStringLiteral("source%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { SourceItemClick(i); });
         FSourceItems << a;
@@ -740,11 +735,9 @@ void Tfrmmain::PlayFile(const QString& path)
     if (Recording())
         return;  // a playback would orphan the capture and lose the file
     LoadPlaybackFile(path);
+    // Without a stream the loader has said so already; the message comes a second time here.
     if (!FPlayStream || !audio::BASS_ChannelPlay(FPlayStream, audio::kFalse)) {
-        if (FPlayStream)
-            gui::errorBox(tr("Can not create stream"), this);
-        else
-            gui::errorBox(tr("Can not create stream"), this);
+        gui::errorBox(tr("Can not create stream"), this);
         return;
     }
     FPlaying = true;  // first: the switch below makes the engine report, which must not repaint the labels
@@ -927,7 +920,6 @@ void Tfrmmain::TBItem11Click()
         showMinimized();  // no notification area: the task bar brings the window back
         return;
     }
-    FHiddenToTray = true;
     SysTrayIcon1->SetMinimizeToTray(true);
     SysTrayIcon1->SetIconVisible(true);
     hide();
@@ -938,7 +930,6 @@ void Tfrmmain::TBItem11Click()
 
 void Tfrmmain::btnrestoryClick()
 {
-    FHiddenToTray = false;
     SysTrayIcon1->SetMinimizeToTray(false);
     SysTrayIcon1->SetIconVisible(false);
     SysTrayIcon1->SetCycleIcons(false);

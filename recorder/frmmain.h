@@ -7,6 +7,7 @@
 #include "recorder/core/Engine.h"
 #include "recorder/core/RecorderSettings.h"
 
+#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 
@@ -177,6 +178,7 @@ private:
     void BuildForm();
     void ApplyLayout();
     void BuildSourceMenu();
+    static QIcon SourceIcon(bool on);
     void ShowVolume(int volume);
     void ApplyVolume();
     void UpdateTrayIcon();
@@ -197,7 +199,6 @@ private:
     bool FSeeking = false;
     bool FEndCheckPending = false;
     bool FPlayPaused = false;
-    bool FHiddenToTray = false;
     audio::HSTREAM FPlayStream = 0;
     QString FLastFile;
     int FRecordDevice = 0;
