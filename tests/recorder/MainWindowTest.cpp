@@ -9,6 +9,7 @@
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
 #include "tests/support/Xvfb.h"
 
 #include <QAction>
@@ -30,22 +31,10 @@
 
 using namespace recorder;
 using testsupport::sharedPulse;
+using testsupport::waitUntil;
 
 namespace {
 
-template <typename F>
-bool waitUntil(F done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 QString outputFolder()
 {

@@ -8,6 +8,7 @@
 
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
+#include "tests/support/Wait.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,13 @@
 using namespace scheduler;
 using testsupport::sharedPulse;
 
+using testsupport::waitUntil;
+
 namespace {
 
 const QString Mureld = QStringLiteral(MURELD_PROGRAM);
 const QString Sched = QStringLiteral(MURELD_SCHED_PROGRAM);
 
-template <typename F>
-bool waitUntil(F done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 QString outputFolder() { return QDir::homePath() + QStringLiteral("/output"); }
 
