@@ -1,11 +1,29 @@
 #pragma once
 #include "platform/audio/Bass.h"
+#include "platform/audio/DeviceList.h"
+#include "platform/audio/FrameSource.h"
 
 #include <QObject>
 
 #include <memory>
 
 namespace audio {
+
+// Where a stream plays or records from, and how much it buffers.
+struct StreamOptions {
+    QByteArray device;            // a sink or source by its server name; empty: the server's default
+    std::uint32_t bufferMs = 0;   // what the server holds for us; 0: the layer's choice
+};
+
+// What a mixer call changes; what is left empty stays.
+struct MixerSetting {
+    std::optional<double> volume;   // 1.0 = the server's 100 %
+    std::optional<double> balance;  // -1 .. +1
+    std::optional<bool> muted;
+    QByteArray port;                // a port to make active; empty: none
+};
+
+enum class MixerTarget { Sink, Source, SinkInput };
 
 // One implementation per sound system. Every member answers as the call of the
 // same meaning in Bass.h does; handles are unique across capture channels and streams.
@@ -44,6 +62,19 @@ public:
 
     virtual HSTREAM streamCreateFile(const QString& file) = 0;
     virtual bool streamFree(HSTREAM handle) = 0;
+
+    // The editor's side: a stream over any source, to a chosen sink; it starts with play().
+    virtual HSTREAM streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options) = 0;
+    // Volume, balance and mute of one of our streams, kept for its whole life.
+    virtual bool setStreamLevel(HSTREAM handle, const MixerSetting& setting) = 0;
+    // Capture from a chosen source, without a recording device opened first.
+    virtual HRECORD recordStartFrom(const StreamOptions& options, DWORD freq, DWORD chans, RECORDPROC proc,
+                                    void* user) = 0;
+    // The server's sinks, sources and streams as last reported; nullopt without a server.
+    virtual std::optional<ServerSnapshot> serverSnapshot() = 0;
+    // Sends a change to a sink or source (key: its name) or a stream (key: its index in
+    // decimal) without waiting; the snapshot shows it at once. The default is never changed.
+    virtual bool setMixer(MixerTarget target, const QByteArray& key, const MixerSetting& setting) = 0;
 };
 
 // The backend every call goes through. Created on first use: PulseAudio, or the

@@ -18,6 +18,13 @@ struct ServerPort {
     InputType type = itUndefined;
 };
 
+// A volume as the server holds it, for a sink, a source or a stream.
+struct ServerLevel {
+    double volume = 1.0;   // 1.0 = the server's 100 %
+    double balance = 0.0;  // -1 all left .. +1 all right
+    bool muted = false;
+};
+
 struct ServerSource {
     std::uint32_t index = 0;
     QByteArray name;
@@ -29,6 +36,28 @@ struct ServerSource {
     DWORD volume = 100;  // the server's percent
     std::uint8_t channels = 2;
     DWORD latencyMs = 0;
+    ServerLevel level;
+};
+
+struct ServerSink {
+    std::uint32_t index = 0;
+    QByteArray name;
+    QString description;
+    std::uint32_t card = kNoCard;
+    std::vector<ServerPort> ports;
+    QByteArray activePort;
+    QByteArray monitorSource;
+    std::uint8_t channels = 2;
+    ServerLevel level;
+};
+
+// A playback stream of any program on a sink.
+struct ServerSinkInput {
+    std::uint32_t index = 0;
+    QString name;         // the program's name and the stream's
+    std::uint32_t sink = 0;
+    DWORD ownStream = 0;  // our HSTREAM when the stream is one of ours, else 0
+    ServerLevel level;
 };
 
 struct ServerCard {
@@ -42,6 +71,8 @@ struct ServerSnapshot {
     QByteArray defaultSink;
     std::vector<ServerCard> cards;
     std::vector<ServerSource> sources;
+    std::vector<ServerSink> sinks;
+    std::vector<ServerSinkInput> sinkInputs;
 };
 
 struct InputEntry {

@@ -1,7 +1,6 @@
 #include "platform/audio/FakeBackend.h"
 
 #include "platform/audio/Log.h"
-#include "platform/audio/av/Decoder.h"
 
 #include <cmath>
 #include <numbers>
@@ -74,6 +73,7 @@ FakeSignal fakeStretches(std::vector<FakeStretch> stretches)
 
 struct FakeBackend::Capture {
     HRECORD handle = 0;
+    QByteArray source;
     RECORDPROC proc;
     void* user = nullptr;
     FakeSignal signal;
@@ -105,6 +105,9 @@ struct FakeBackend::Stream {
     std::int64_t baseFrame = 0;   // position when playback last started or was set
     Duration startedAt{};
     bool playing = false;
+    std::unique_ptr<FrameSource> source;
+    StreamOptions options;
+    std::optional<MixerSetting> level;
 };
 
 FakeBackend::FakeBackend(gui::Clock& clock) : FClock(clock), FSignal(fakeSilence())
@@ -307,12 +310,45 @@ bool FakeBackend::setInput(int input, DWORD setting)
 
 HRECORD FakeBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user)
 {
+    {
+        std::lock_guard guard(FLock);
+        if (FRecordDevice < 0 || freq != kCaptureRate || chans != kCaptureChannels) {
+            setLastError(QStringLiteral("capture not available"));
+            return 0;
+        }
+    }
+    return startCapture({}, std::move(proc), user);
+}
+
+HRECORD FakeBackend::recordStartFrom(const StreamOptions& options, DWORD freq, DWORD chans, RECORDPROC proc, void* user)
+{
+    if (freq != kCaptureRate || chans != kCaptureChannels) {
+        setLastError(QStringLiteral("capture runs at 44100 Hz, 2 channels"));
+        return 0;
+    }
+    QByteArray source = options.device;
+    {
+        std::lock_guard guard(FLock);
+        if (source.isEmpty() && FServer)
+            source = FServer->defaultSource;
+        if (FServer && std::none_of(FServer->sources.begin(), FServer->sources.end(),
+                                    [&](const ServerSource& s) { return s.name == source; })) {
+            setLastError(QStringLiteral("no such source"));
+            return 0;
+        }
+    }
+    return startCapture(source, std::move(proc), user);
+}
+
+HRECORD FakeBackend::startCapture(const QByteArray& source, RECORDPROC proc, void* user)
+{
     auto c = std::make_shared<Capture>();
+    c->source = source;
     int waitingBefore = 0;
     auto* virtualClock = dynamic_cast<gui::VirtualClock*>(&FClock);
     {
         std::lock_guard guard(FLock);
-        if (FFailRecordStart || FRecordDevice < 0 || freq != kCaptureRate || chans != kCaptureChannels) {
+        if (FFailRecordStart) {
             setLastError(QStringLiteral("capture not available"));
             return 0;
         }
@@ -539,15 +575,27 @@ bool FakeBackend::channelFormat(DWORD handle, DWORD& rate, DWORD& channels)
 HSTREAM FakeBackend::streamCreateFile(const QString& file)
 {
     QString error;
-    const auto decoder = av::Decoder::open(file, &error);
-    if (!decoder) {
+    auto source = openFileSource(file, &error);
+    if (!source) {
         setLastError(error);
         return 0;
     }
+    return streamCreate(std::move(source), {});
+}
+
+HSTREAM FakeBackend::streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options)
+{
+    if (!source || source->rate() <= 0 || source->channels() < 1 || source->channels() > 2) {
+        setLastError(QStringLiteral("nothing to play"));
+        return 0;
+    }
     auto s = std::make_shared<Stream>();
-    s->rate = DWORD(decoder->rate());
-    s->channels = DWORD(decoder->channels());
-    s->lengthFrames = decoder->exactLength();
+    s->rate = DWORD(source->rate());
+    s->channels = DWORD(source->channels());
+    s->lengthFrames = source->length();
+    s->baseFrame = source->position();
+    s->source = std::move(source);
+    s->options = options;
     std::lock_guard guard(FLock);
     s->handle = FNextHandle++;
     FStreams[s->handle] = s;
@@ -558,6 +606,101 @@ bool FakeBackend::streamFree(HSTREAM handle)
 {
     std::lock_guard guard(FLock);
     return FStreams.erase(handle) > 0;
+}
+
+} // namespace audio
+
+namespace audio {
+
+void FakeBackend::setServer(std::optional<ServerSnapshot> server)
+{
+    std::lock_guard guard(FLock);
+    FServer = std::move(server);
+}
+
+QByteArray FakeBackend::captureSource(HRECORD handle) const
+{
+    const auto c = capture(handle);
+    return c ? c->source : QByteArray();
+}
+
+std::optional<StreamOptions> FakeBackend::streamOptions(HSTREAM handle) const
+{
+    const auto s = stream(handle);
+    return s ? std::optional(s->options) : std::nullopt;
+}
+
+std::optional<MixerSetting> FakeBackend::streamLevel(HSTREAM handle) const
+{
+    std::lock_guard guard(FLock);
+    const auto it = FStreams.find(handle);
+    return it == FStreams.end() ? std::nullopt : it->second->level;
+}
+
+bool FakeBackend::setStreamLevel(HSTREAM handle, const MixerSetting& setting)
+{
+    std::lock_guard guard(FLock);
+    const auto it = FStreams.find(handle);
+    if (it == FStreams.end()) {
+        setLastError(QStringLiteral("unknown channel"));
+        return false;
+    }
+    MixerSetting kept = it->second->level.value_or(MixerSetting{});
+    if (setting.volume)
+        kept.volume = setting.volume;
+    if (setting.balance)
+        kept.balance = setting.balance;
+    if (setting.muted)
+        kept.muted = setting.muted;
+    it->second->level = kept;
+    return true;
+}
+
+std::optional<ServerSnapshot> FakeBackend::serverSnapshot()
+{
+    std::lock_guard guard(FLock);
+    if (!FServer)
+        setLastError(QStringLiteral("no sound server"));
+    return FServer;
+}
+
+bool FakeBackend::setMixer(MixerTarget target, const QByteArray& key, const MixerSetting& setting)
+{
+    std::lock_guard guard(FLock);
+    if (!FServer) {
+        setLastError(QStringLiteral("no sound server"));
+        return false;
+    }
+    auto apply = [&](ServerLevel& level, QByteArray* activePort) {
+        if (setting.volume)
+            level.volume = std::clamp(*setting.volume, 0.0, 10.0);
+        if (setting.balance)
+            level.balance = std::clamp(*setting.balance, -1.0, 1.0);
+        if (setting.muted)
+            level.muted = *setting.muted;
+        if (activePort && !setting.port.isEmpty())
+            *activePort = setting.port;
+        return true;
+    };
+    switch (target) {
+    case MixerTarget::Sink:
+        for (ServerSink& s : FServer->sinks)
+            if (s.name == key)
+                return apply(s.level, &s.activePort);
+        break;
+    case MixerTarget::Source:
+        for (ServerSource& s : FServer->sources)
+            if (s.name == key)
+                return apply(s.level, &s.activePort);
+        break;
+    case MixerTarget::SinkInput:
+        for (ServerSinkInput& s : FServer->sinkInputs)
+            if (QByteArray::number(s.index) == key)
+                return apply(s.level, nullptr);
+        break;
+    }
+    setLastError(QStringLiteral("no such device or stream on the server"));
+    return false;
 }
 
 } // namespace audio

@@ -65,6 +65,11 @@ public:
     bool outputStarted() const { return FOutputStarted; }
     int activeCaptures() const;
     std::int64_t capturedFrames(HRECORD handle) const;
+    // The server the editor's calls see; the mixer calls change it.
+    void setServer(std::optional<ServerSnapshot> server);
+    QByteArray captureSource(HRECORD handle) const;
+    std::optional<StreamOptions> streamOptions(HSTREAM handle) const;
+    std::optional<MixerSetting> streamLevel(HSTREAM handle) const;
 
     // Backend
     DWORD version() override { return FVersion; }
@@ -97,12 +102,19 @@ public:
     HSTREAM streamCreateFile(const QString& file) override;
     bool streamFree(HSTREAM handle) override;
 
+    HSTREAM streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options) override;
+    bool setStreamLevel(HSTREAM handle, const MixerSetting& setting) override;
+    HRECORD recordStartFrom(const StreamOptions& options, DWORD freq, DWORD chans, RECORDPROC proc, void* user) override;
+    std::optional<ServerSnapshot> serverSnapshot() override;
+    bool setMixer(MixerTarget target, const QByteArray& key, const MixerSetting& setting) override;
+
 private:
     struct Capture;
     struct Stream;
     std::shared_ptr<Capture> capture(DWORD handle) const;
     std::shared_ptr<Stream> stream(DWORD handle) const;
     void runCapture(const std::shared_ptr<Capture>& c);
+    HRECORD startCapture(const QByteArray& source, RECORDPROC proc, void* user);
     void endCapture(const std::shared_ptr<Capture>& c);
     FakeDevice* currentDevice();
     QWORD streamPosition(const Stream& s) const;
@@ -123,6 +135,7 @@ private:
     DWORD FNextHandle = 1;
     std::map<DWORD, std::shared_ptr<Capture>> FCaptures;
     std::map<DWORD, std::shared_ptr<Stream>> FStreams;
+    std::optional<ServerSnapshot> FServer;
 };
 
 } // namespace audio

@@ -4,7 +4,6 @@
 #include "platform/audio/DeviceList.h"
 #include "platform/audio/Log.h"
 #include "platform/audio/SpscRing.h"
-#include "platform/audio/av/Decoder.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -67,6 +66,28 @@ pa_cvolume volumeOf(DWORD percent, std::uint8_t channels)
 {
     pa_cvolume v;
     pa_cvolume_set(&v, std::max<std::uint8_t>(channels, 1), pa_volume_t(std::llround(double(PA_VOLUME_NORM) * percent / 100.0)));
+    return v;
+}
+
+ServerLevel levelOf(const pa_cvolume& v, const pa_channel_map& map, int muted)
+{
+    ServerLevel level;
+    level.volume = v.channels == 0 ? 1.0 : double(pa_cvolume_max(&v)) / PA_VOLUME_NORM;
+    level.balance = pa_cvolume_get_balance(&v, &map);
+    level.muted = muted != 0;
+    return level;
+}
+
+// The volume a setting asks for, from what the server holds now.
+pa_cvolume applyLevel(pa_cvolume v, const pa_channel_map& map, const MixerSetting& setting)
+{
+    if (setting.volume) {
+        const double balance = pa_cvolume_get_balance(&v, &map);
+        pa_cvolume_set(&v, v.channels, pa_volume_t(std::llround(std::clamp(*setting.volume, 0.0, 10.0) * PA_VOLUME_NORM)));
+        pa_cvolume_set_balance(&v, &map, balance);
+    }
+    if (setting.balance)
+        pa_cvolume_set_balance(&v, &map, std::clamp(*setting.balance, -1.0, 1.0));
     return v;
 }
 
@@ -138,7 +159,9 @@ void PulseCapture::run()
 // ---------------------------------------------------------------------------------------
 struct PulseStream {
     HSTREAM handle = 0;
-    std::unique_ptr<av::Decoder> decoder;  // the decoder thread's while it runs
+    std::unique_ptr<FrameSource> source;   // the decoder thread's while it runs
+    StreamOptions options;
+    std::optional<MixerSetting> level;       // set for this stream; else the output volume
     DWORD rate = 0;
     DWORD channels = 0;
     std::atomic<std::int64_t> lengthFrames{0};
@@ -179,10 +202,10 @@ void PulseStream::decode()
             seq.wait(seen, std::memory_order_acquire);
             continue;
         }
-        const std::int64_t got = decoder->read(chunk.data(), kDecodeChunkFrames);
+        const std::int64_t got = source->read(chunk.data(), kDecodeChunkFrames);
         if (got <= 0) {
             // The end (or a file that fails from here on): what was decoded is the length.
-            lengthFrames = decoder->position();
+            lengthFrames = source->position();
             decodeEnded = true;
             feedServer();
             return;
@@ -218,6 +241,8 @@ struct PulseBackend::Private {
     ServerSnapshot snapshot;
     std::atomic<std::uint64_t> generation{0};
     ServerSnapshot pending;
+    // Channel maps by kind and key, for balance; the main loop thread's.
+    std::map<std::pair<MixerTarget, QByteArray>, std::pair<pa_cvolume, pa_channel_map>> volumes, pendingVolumes;
     int outstanding = 0;
     bool refreshAgain = false;
 
@@ -262,6 +287,7 @@ struct PulseBackend::Private {
     }
     void endCapture(PulseCapture& c);
     bool startPlayback(PulseStream& s);
+    HRECORD startCapture(const StreamOptions& options, RECORDPROC proc, void* user);
     void stopPlayback(PulseStream& s);
     void holdStream(PulseStream& s);  // corks a stream, whatever it was doing
 
@@ -270,6 +296,9 @@ struct PulseBackend::Private {
     static void serverInfo(pa_context*, const pa_server_info* info, void* self) noexcept;
     static void cardInfo(pa_context*, const pa_card_info* info, int eol, void* self) noexcept;
     static void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* self) noexcept;
+    static void sinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) noexcept;
+    static void sinkInputInfo(pa_context*, const pa_sink_input_info* info, int eol, void* self) noexcept;
+    pa_cvolume streamVolume(PulseStream& s, std::uint8_t channels) const;
     static void reconnectDue(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) noexcept;
 };
 
@@ -311,7 +340,8 @@ void PulseBackend::Private::contextState(pa_context* c, void* self) noexcept
         d->reconnectDelayMs = 500;
         pa_context_set_subscribe_callback(c, &Private::subscribed, d);
         dropOperation(pa_context_subscribe(
-            c, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_CARD | PA_SUBSCRIPTION_MASK_SERVER),
+            c, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_CARD | PA_SUBSCRIPTION_MASK_SERVER |
+                                   PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT),
             nullptr, nullptr));
         d->ready = true;
         d->refresh();
@@ -427,10 +457,13 @@ void PulseBackend::Private::refresh()
         return;
     }
     pending = ServerSnapshot{};
-    outstanding = 3;
+    pendingVolumes.clear();
+    outstanding = 5;
     dropOperation(pa_context_get_server_info(context, &Private::serverInfo, this));
     dropOperation(pa_context_get_card_info_list(context, &Private::cardInfo, this));
     dropOperation(pa_context_get_source_info_list(context, &Private::sourceInfo, this));
+    dropOperation(pa_context_get_sink_info_list(context, &Private::sinkInfo, this));
+    dropOperation(pa_context_get_sink_input_info_list(context, &Private::sinkInputInfo, this));
 }
 
 void PulseBackend::Private::finishRefreshPart()
@@ -441,6 +474,7 @@ void PulseBackend::Private::finishRefreshPart()
         std::lock_guard guard(snapLock);
         snapshot = std::move(pending);
     }
+    volumes = std::move(pendingVolumes);
     ++generation;
     postDevicesChanged();
     pa_threaded_mainloop_signal(loop, 0);
@@ -496,7 +530,62 @@ void PulseBackend::Private::sourceInfo(pa_context*, const pa_source_info* info, 
     s.volume = percentOf(info->volume);
     s.channels = info->sample_spec.channels;
     s.latencyMs = DWORD((info->configured_latency ? info->configured_latency : info->latency) / PA_USEC_PER_MSEC);
+    s.level = levelOf(info->volume, info->channel_map, info->mute);
+    d->pendingVolumes[{MixerTarget::Source, s.name}] = {info->volume, info->channel_map};
     d->pending.sources.push_back(std::move(s));
+}
+
+void PulseBackend::Private::sinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) noexcept
+{
+    auto* d = static_cast<Private*>(self);
+    if (eol) {
+        d->finishRefreshPart();
+        return;
+    }
+    if (!info)
+        return;
+    ServerSink s;
+    s.index = info->index;
+    s.name = info->name;
+    s.description = QString::fromUtf8(info->description);
+    s.card = info->card;
+    for (std::uint32_t i = 0; i < info->n_ports; ++i)
+        s.ports.push_back({info->ports[i]->name, QString::fromUtf8(info->ports[i]->description), itSpeaker});
+    if (info->active_port)
+        s.activePort = info->active_port->name;
+    if (info->monitor_source_name)
+        s.monitorSource = info->monitor_source_name;
+    s.channels = info->sample_spec.channels;
+    s.level = levelOf(info->volume, info->channel_map, info->mute);
+    d->pendingVolumes[{MixerTarget::Sink, s.name}] = {info->volume, info->channel_map};
+    d->pending.sinks.push_back(std::move(s));
+}
+
+void PulseBackend::Private::sinkInputInfo(pa_context* c, const pa_sink_input_info* info, int eol, void* self) noexcept
+{
+    auto* d = static_cast<Private*>(self);
+    if (eol) {
+        d->finishRefreshPart();
+        return;
+    }
+    if (!info)
+        return;
+    ServerSinkInput in;
+    in.index = info->index;
+    const char* program = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME);
+    in.name = QString::fromUtf8(program ? program : "");
+    if (info->name && *info->name)
+        in.name = in.name.isEmpty() ? QString::fromUtf8(info->name) : in.name + QStringLiteral(": ") + QString::fromUtf8(info->name);
+    in.sink = info->sink;
+    in.level = levelOf(info->volume, info->channel_map, info->mute);
+    if (info->client == pa_context_get_index(c)) {
+        std::lock_guard guard(d->handlesLock);
+        for (const auto& [h, s] : d->streams)
+            if (s->stream && pa_stream_get_state(s->stream) == PA_STREAM_READY && pa_stream_get_index(s->stream) == info->index)
+                in.ownStream = h;
+    }
+    d->pendingVolumes[{MixerTarget::SinkInput, QByteArray::number(info->index)}] = {info->volume, info->channel_map};
+    d->pending.sinkInputs.push_back(std::move(in));
 }
 
 const DeviceEntry* PulseBackend::Private::device(const std::vector<DeviceEntry>& devices) const
@@ -672,7 +761,7 @@ bool PulseBackend::setOutputVolume(DWORD volume)
     std::lock_guard guard(d->handlesLock);
     for (const auto& [h, s] : d->streams)
         if (s->stream && pa_stream_get_state(s->stream) == PA_STREAM_READY) {
-            const pa_cvolume v = volumeOf(d->outputVolume, std::uint8_t(s->channels));
+            const pa_cvolume v = d->streamVolume(*s, std::uint8_t(s->channels));
             dropOperation(pa_context_set_sink_input_volume(d->context, pa_stream_get_index(s->stream), &v, nullptr,
                                                            nullptr));
         }
@@ -845,6 +934,28 @@ HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void
         setLastError(QStringLiteral("no input to record from"));
         return 0;
     }
+    StreamOptions options;
+    options.device = d->targetSource;
+    return d->startCapture(options, std::move(proc), user);
+}
+
+HRECORD PulseBackend::recordStartFrom(const StreamOptions& options, DWORD freq, DWORD chans, RECORDPROC proc, void* user)
+{
+    if (freq != kCaptureRate || chans != kCaptureChannels) {
+        setLastError(QStringLiteral("capture runs at 44100 Hz, 2 channels"));
+        return 0;
+    }
+    if (!d->ensureConnected())
+        return 0;
+    StreamOptions chosen = options;
+    if (chosen.device.isEmpty())
+        chosen.device = d->currentServerSnapshot().defaultSource;
+    return d->startCapture(chosen, std::move(proc), user);
+}
+
+HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORDPROC proc, void* user)
+{
+    auto* d = this;
     auto c = std::make_shared<PulseCapture>();
     c->proc = std::move(proc);
     c->user = user;
@@ -864,9 +975,10 @@ HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void
         pa_stream_set_state_callback(c->stream, signalLoop, d->loop);
         pa_buffer_attr attr;
         attr.maxlength = std::uint32_t(-1);
-        attr.fragsize = std::uint32_t(pa_usec_to_bytes(20 * PA_USEC_PER_MSEC, &spec));
+        const std::uint32_t fragmentMs = options.bufferMs ? std::clamp<std::uint32_t>(options.bufferMs, 5, 500) : 20;
+        attr.fragsize = std::uint32_t(pa_usec_to_bytes(fragmentMs * PA_USEC_PER_MSEC, &spec));
         attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
-        const int rc = pa_stream_connect_record(c->stream, d->targetSource.constData(), &attr,
+        const int rc = pa_stream_connect_record(c->stream, options.device.isEmpty() ? nullptr : options.device.constData(), &attr,
                                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY));
         if (rc < 0 || !waitReady(d->loop, c->stream)) {
             setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
@@ -985,11 +1097,12 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
     pa_stream_set_write_callback(s.stream, playbackWrite, &s);
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(150 * PA_USEC_PER_MSEC, &spec));
+    const std::uint32_t bufferMs = s.options.bufferMs ? std::clamp<std::uint32_t>(s.options.bufferMs, 10, 2000) : 150;
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(bufferMs * PA_USEC_PER_MSEC, &spec));
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(-1);
-    const pa_cvolume volume = volumeOf(outputVolume, std::uint8_t(s.channels));
+    const pa_cvolume volume = streamVolume(s, std::uint8_t(s.channels));
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                          PA_STREAM_ADJUST_LATENCY | (s.paused ? PA_STREAM_START_CORKED : 0));
     s.written = 0;
@@ -999,7 +1112,8 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
     s.stopDecoder = false;
     s.loop = loop;
     s.thread = std::thread([&s] { s.decode(); });
-    const int rc = pa_stream_connect_playback(s.stream, nullptr, &attr, flags, &volume, nullptr);
+    const int rc = pa_stream_connect_playback(s.stream, s.options.device.isEmpty() ? nullptr : s.options.device.constData(),
+                                              &attr, flags, &volume, nullptr);
     if (rc < 0 || !waitReady(loop, s.stream)) {
         setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
         pa_stream_set_write_callback(s.stream, nullptr, nullptr);
@@ -1015,7 +1129,19 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
         return false;
     }
     pa_stream_set_state_callback(s.stream, nullptr, nullptr);
+    if (s.level && s.level->muted)
+        dropOperation(pa_context_set_sink_input_mute(context, pa_stream_get_index(s.stream), *s.level->muted, nullptr, nullptr));
     return true;
+}
+
+pa_cvolume PulseBackend::Private::streamVolume(PulseStream& s, std::uint8_t channels) const
+{
+    pa_cvolume v = volumeOf(outputVolume, channels);
+    if (!s.level)
+        return v;
+    pa_channel_map map;
+    pa_channel_map_init_auto(&map, channels, PA_CHANNEL_MAP_DEFAULT);
+    return applyLevel(v, map, *s.level);
 }
 
 void PulseBackend::Private::stopPlayback(PulseStream& s)
@@ -1173,8 +1299,8 @@ bool PulseBackend::setPosition(DWORD handle, QWORD pos)
     }
     const bool wasRunning = s->stream != nullptr;
     d->stopPlayback(*s);
-    if (!s->decoder->seek(frame)) {
-        setLastError(s->decoder->errorString());
+    if (!s->source->seek(frame)) {
+        setLastError(s->source->errorString());
         return false;
     }
     s->ring.clear();
@@ -1207,16 +1333,27 @@ bool PulseBackend::channelFormat(DWORD handle, DWORD& rate, DWORD& channels)
 HSTREAM PulseBackend::streamCreateFile(const QString& file)
 {
     QString error;
-    auto decoder = av::Decoder::open(file, &error);
-    if (!decoder) {
+    auto source = openFileSource(file, &error);
+    if (!source) {
         setLastError(error);
         return 0;
     }
+    return streamCreate(std::move(source), {});
+}
+
+HSTREAM PulseBackend::streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options)
+{
+    if (!source || source->rate() <= 0 || source->channels() < 1 || source->channels() > 2) {
+        setLastError(QStringLiteral("nothing to play"));
+        return 0;
+    }
     auto s = std::make_shared<PulseStream>();
-    s->rate = DWORD(decoder->rate());
-    s->channels = DWORD(decoder->channels());
-    s->lengthFrames = decoder->exactLength();
-    s->decoder = std::move(decoder);
+    s->rate = DWORD(source->rate());
+    s->channels = DWORD(source->channels());
+    s->lengthFrames = source->length();
+    s->baseFrame = source->position();
+    s->source = std::move(source);
+    s->options = options;
     std::lock_guard guard(d->handlesLock);
     s->handle = d->nextHandle++;
     d->streams[s->handle] = s;
@@ -1231,6 +1368,113 @@ bool PulseBackend::streamFree(HSTREAM handle)
     d->stopPlayback(*s);
     std::lock_guard guard(d->handlesLock);
     d->streams.erase(handle);
+    return true;
+}
+
+} // namespace audio
+
+namespace audio {
+
+bool PulseBackend::setStreamLevel(HSTREAM handle, const MixerSetting& setting)
+{
+    const auto s = d->stream(handle);
+    if (!s) {
+        setLastError(QStringLiteral("unknown channel"));
+        return false;
+    }
+    MixerSetting kept = s->level.value_or(MixerSetting{});
+    if (setting.volume)
+        kept.volume = setting.volume;
+    if (setting.balance)
+        kept.balance = setting.balance;
+    if (setting.muted)
+        kept.muted = setting.muted;
+    s->level = kept;
+    if (!d->loop)
+        return true;
+    LoopLock lock(d->loop);
+    if (s->stream && pa_stream_get_state(s->stream) == PA_STREAM_READY) {
+        const std::uint32_t index = pa_stream_get_index(s->stream);
+        const pa_cvolume v = d->streamVolume(*s, std::uint8_t(s->channels));
+        dropOperation(pa_context_set_sink_input_volume(d->context, index, &v, nullptr, nullptr));
+        if (kept.muted)
+            dropOperation(pa_context_set_sink_input_mute(d->context, index, *kept.muted, nullptr, nullptr));
+    }
+    return true;
+}
+
+std::optional<ServerSnapshot> PulseBackend::serverSnapshot()
+{
+    if (!d->ensureConnected())
+        return std::nullopt;
+    return d->currentServerSnapshot();
+}
+
+bool PulseBackend::setMixer(MixerTarget target, const QByteArray& key, const MixerSetting& setting)
+{
+    if (!d->ensureConnected() || !d->ready)
+        return false;
+    LoopLock lock(d->loop);
+    const auto known = d->volumes.find({target, key});
+    if (known == d->volumes.end()) {
+        setLastError(QStringLiteral("no such device or stream on the server"));
+        return false;
+    }
+    pa_cvolume v = applyLevel(known->second.first, known->second.second, setting);
+    known->second.first = v;
+    const ServerLevel level = levelOf(v, known->second.second, 0);
+    const QByteArray name = key;
+    bool ok = false;
+    const std::uint32_t index = key.toUInt(&ok);
+    std::lock_guard guard(d->snapLock);
+    auto update = [&](ServerLevel& l) {
+        l.volume = level.volume;
+        l.balance = level.balance;
+        if (setting.muted)
+            l.muted = *setting.muted;
+    };
+    switch (target) {
+    case MixerTarget::Sink:
+        if (setting.volume || setting.balance)
+            dropOperation(pa_context_set_sink_volume_by_name(d->context, name.constData(), &v, nullptr, nullptr));
+        if (setting.muted)
+            dropOperation(pa_context_set_sink_mute_by_name(d->context, name.constData(), *setting.muted, nullptr, nullptr));
+        if (!setting.port.isEmpty())
+            dropOperation(pa_context_set_sink_port_by_name(d->context, name.constData(), setting.port.constData(), nullptr, nullptr));
+        for (ServerSink& s : d->snapshot.sinks)
+            if (s.name == key) {
+                update(s.level);
+                if (!setting.port.isEmpty())
+                    s.activePort = setting.port;
+            }
+        break;
+    case MixerTarget::Source:
+        if (setting.volume || setting.balance)
+            dropOperation(pa_context_set_source_volume_by_name(d->context, name.constData(), &v, nullptr, nullptr));
+        if (setting.muted)
+            dropOperation(pa_context_set_source_mute_by_name(d->context, name.constData(), *setting.muted, nullptr, nullptr));
+        if (!setting.port.isEmpty())
+            dropOperation(pa_context_set_source_port_by_name(d->context, name.constData(), setting.port.constData(), nullptr, nullptr));
+        for (ServerSource& s : d->snapshot.sources)
+            if (s.name == key) {
+                update(s.level);
+                s.volume = percentOf(v);
+                if (!setting.port.isEmpty())
+                    s.activePort = setting.port;
+            }
+        break;
+    case MixerTarget::SinkInput:
+        if (!ok)
+            return false;
+        if (setting.volume || setting.balance)
+            dropOperation(pa_context_set_sink_input_volume(d->context, index, &v, nullptr, nullptr));
+        if (setting.muted)
+            dropOperation(pa_context_set_sink_input_mute(d->context, index, *setting.muted, nullptr, nullptr));
+        for (ServerSinkInput& s : d->snapshot.sinkInputs)
+            if (s.index == index)
+                update(s.level);
+        break;
+    }
     return true;
 }
 

@@ -41,6 +41,12 @@ public:
     HSTREAM streamCreateFile(const QString& file) override;
     bool streamFree(HSTREAM handle) override;
 
+    HSTREAM streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options) override;
+    bool setStreamLevel(HSTREAM handle, const MixerSetting& setting) override;
+    HRECORD recordStartFrom(const StreamOptions& options, DWORD freq, DWORD chans, RECORDPROC proc, void* user) override;
+    std::optional<ServerSnapshot> serverSnapshot() override;
+    bool setMixer(MixerTarget target, const QByteArray& key, const MixerSetting& setting) override;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

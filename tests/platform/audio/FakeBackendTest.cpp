@@ -353,4 +353,45 @@ TEST_F(FakeAudio, CaptureConversionsCountFramesOf44100Stereo)
     BASS_ChannelStop(ch);
 }
 
+
+// The editor's calls: a scripted server whose mixer changes stick, capture from a named source.
+TEST_F(FakeAudio, ScriptedServerTakesMixerChangesAndNamesTheCaptureSource)
+{
+    EXPECT_FALSE(fake->serverSnapshot()) << "no server scripted";
+    ServerSnapshot server;
+    server.defaultSink = "out";
+    server.defaultSource = "mic";
+    server.sinks.push_back({});
+    server.sinks.back().name = "out";
+    server.sources.push_back({});
+    server.sources.back().name = "mic";
+    server.sinkInputs.push_back({});
+    server.sinkInputs.back().index = 7;
+    fake->setServer(server);
+
+    MixerSetting setting;
+    setting.volume = 0.5;
+    setting.balance = 2.0;
+    setting.muted = true;
+    EXPECT_TRUE(fake->setMixer(MixerTarget::Sink, "out", setting));
+    EXPECT_TRUE(fake->setMixer(MixerTarget::SinkInput, "7", setting));
+    EXPECT_FALSE(fake->setMixer(MixerTarget::Source, "out", setting)) << "a sink is not a source";
+    const auto snap = fake->serverSnapshot();
+    ASSERT_TRUE(snap);
+    EXPECT_DOUBLE_EQ(snap->sinks[0].level.volume, 0.5);
+    EXPECT_DOUBLE_EQ(snap->sinks[0].level.balance, 1.0) << "clamped";
+    EXPECT_TRUE(snap->sinkInputs[0].level.muted);
+    EXPECT_FALSE(snap->sources[0].level.muted);
+
+    Recorded r;
+    const HRECORD byDefault = fake->recordStartFrom({}, 44100, 2, r.proc(), nullptr);
+    ASSERT_NE(byDefault, 0u);
+    EXPECT_EQ(fake->captureSource(byDefault), QByteArray("mic"));
+    EXPECT_EQ(fake->recordStartFrom({"nowhere"}, 44100, 2, r.proc(), nullptr), 0u);
+    EXPECT_EQ(fake->recordStartFrom({"mic"}, 22050, 2, r.proc(), nullptr), 0u);
+    clock.advance(250ms);
+    EXPECT_GE(r.calls(), 2u);
+    EXPECT_TRUE(BASS_ChannelStop(byDefault));
+}
+
 } // namespace

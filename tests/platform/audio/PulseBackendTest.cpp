@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <functional>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -594,6 +596,231 @@ TEST_F(PulseAudio, OutputVolumeIsOurStreamsAndKeptForLaterStreams)
     BASS_StreamFree(s);
     EXPECT_FALSE(BASS_SetVolume(101));
     BASS_Free();
+}
+
+// --- streams over any source, chosen devices, mixer ---------------------------------------
+
+// A sine of a whole number of frames per period, counted in frames.
+class SineSource final : public FrameSource {
+public:
+    SineSource(double frequency, std::int64_t frames, int channels = 2) : FFrequency(frequency), FFrames(frames), FChannels(channels) {}
+    int rate() const override { return 44100; }
+    int channels() const override { return FChannels; }
+    std::int64_t length() const override { return FFrames; }
+    std::int64_t read(std::int16_t* out, std::int64_t frames) override
+    {
+        const std::int64_t n = std::min(frames, FFrames - FPos);
+        for (std::int64_t i = 0; i < n; ++i, ++FPos) {
+            const auto v = std::int16_t(std::lround(16000 * std::sin(2 * M_PI * FFrequency * double(FPos) / 44100)));
+            for (int c = 0; c < FChannels; ++c)
+                out[i * FChannels + c] = v;
+        }
+        return n;
+    }
+    std::int64_t position() const override { return FPos; }
+    bool seek(std::int64_t frame) override
+    {
+        FPos = std::clamp<std::int64_t>(frame, 0, FFrames);
+        return true;
+    }
+
+private:
+    double FFrequency;
+    std::int64_t FFrames;
+    int FChannels;
+    std::int64_t FPos = 0;
+};
+
+// The frames from the first to the last sample above the threshold, left channel.
+struct Heard {
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    int crossings = 0;       // upward zero crossings between them
+    std::int64_t gaps = 0;   // frames between them in silences longer than a few frames
+};
+
+Heard heardIn(const std::vector<std::int16_t>& stereo, int threshold = 2000)
+{
+    Heard h;
+    const auto frames = std::int64_t(stereo.size() / 2);
+    for (std::int64_t i = 0; i < frames; ++i)
+        if (std::abs(stereo[std::size_t(i) * 2]) > threshold) {
+            if (h.first < 0)
+                h.first = i;
+            h.last = i;
+        }
+    std::int64_t quiet = 0;
+    for (std::int64_t i = std::max<std::int64_t>(h.first, 1); h.first >= 0 && i <= h.last; ++i) {
+        if (stereo[std::size_t(i - 1) * 2] < 0 && stereo[std::size_t(i) * 2] >= 0)
+            ++h.crossings;
+        quiet = std::abs(stereo[std::size_t(i) * 2]) > 100 ? 0 : quiet + 1;
+        if (quiet == 20)
+            h.gaps += 19;
+        else if (quiet > 20)
+            ++h.gaps;
+    }
+    return h;
+}
+
+std::optional<ServerSnapshot> snapshotWhen(const std::function<bool(const ServerSnapshot&)>& ready)
+{
+    std::optional<ServerSnapshot> snap;
+    eventually([&] {
+        snap = backend().serverSnapshot();
+        return snap && ready(*snap);
+    });
+    return snap;
+}
+
+class BusySink {
+public:
+    // A null sink renders in blocks of the latency its clients ask for: keep it busy at a short one.
+    explicit BusySink(const QString& sink)
+    {
+        FProcess.start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--device=") + sink,
+                                                 QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
+                                                 QStringLiteral("/dev/zero")});
+        FProcess.waitForStarted();
+    }
+    ~BusySink()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+
+private:
+    QProcess FProcess;
+};
+
+TEST_F(PulseAudio, AStreamOverASourcePlaysOnTheChosenSinkWholeAndListedAsOurs)
+{
+    addSink(QStringLiteral("edit_sink"), QStringLiteral("EditSink"));
+    const auto snap = snapshotWhen([](const ServerSnapshot& s) {
+        return std::any_of(s.sinks.begin(), s.sinks.end(), [](const ServerSink& k) { return k.name == "edit_sink"; });
+    });
+    ASSERT_TRUE(snap);
+    const auto sink = std::find_if(snap->sinks.begin(), snap->sinks.end(), [](const ServerSink& k) { return k.name == "edit_sink"; });
+    EXPECT_EQ(sink->description, QStringLiteral("EditSink"));
+    EXPECT_EQ(snap->defaultSink, QByteArray("testsink"));
+    BusySink busy(QStringLiteral("edit_sink"));
+    Collector c;
+    c.wanted = 44100 * 30;
+    const HRECORD rec = backend().recordStartFrom({sink->monitorSource}, 44100, 2, c.proc(), nullptr);
+    ASSERT_NE(rec, 0u) << lastErrorText().toStdString();
+    ASSERT_TRUE(eventually([&] { return c.calls > 2; }));
+
+    // 441 Hz: 100 frames a period, one second.
+    const HSTREAM s = backend().streamCreate(std::make_unique<SineSource>(441.0, 44100), {"edit_sink", 200});
+    ASSERT_NE(s, 0u) << lastErrorText().toStdString();
+    EXPECT_EQ(BASS_ChannelGetLength(s), QWORD(44100 * 4));
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    const auto ours = snapshotWhen([&](const ServerSnapshot& x) {
+        return std::any_of(x.sinkInputs.begin(), x.sinkInputs.end(),
+                           [&](const ServerSinkInput& in) { return in.ownStream == s && in.sink == sink->index; });
+    });
+    EXPECT_TRUE(ours) << "our stream is listed on the chosen sink";
+    EXPECT_TRUE(eventually([&] { return BASS_ChannelGetPosition(s) == BASS_ChannelGetLength(s); }, 8000ms));
+    // Half a second of silence after the tone ends.
+    EXPECT_TRUE(eventually(
+        [&] {
+            std::lock_guard guard(c.lock);
+            const Heard h = heardIn(c.samples);
+            return h.last >= 0 && std::int64_t(c.samples.size() / 2) > h.last + 22050;
+        },
+        8000ms));
+    EXPECT_TRUE(BASS_ChannelStop(rec));
+    EXPECT_TRUE(BASS_StreamFree(s));
+    std::lock_guard guard(c.lock);
+    const Heard h = heardIn(c.samples);
+    // The sink mixes a new stream in by rewinding what it had rendered ahead (20 ms here), which
+    // its monitor has already passed on: up to that much of the start may be missing there.
+    // A loaded machine may starve the stream now and then; the server plays silence meanwhile.
+    const std::int64_t heard = h.last - h.first + 1 - h.gaps;
+    EXPECT_GE(heard, 44100 - 882);
+    EXPECT_LE(heard, 44100 + 5);
+    EXPECT_GE(h.crossings, 441 - 21);
+    EXPECT_LE(h.crossings, 441);
+}
+
+TEST_F(PulseAudio, CaptureFromAChosenSourceGivesItsSignalForTheFramesAsked)
+{
+    FModules.push_back(sharedPulse().loadModule(QStringLiteral("module-sine-source"),
+                                                QStringLiteral("source_name=sine_src frequency=1000 rate=44100")));
+    ASSERT_TRUE(snapshotWhen([](const ServerSnapshot& s) {
+        return std::any_of(s.sources.begin(), s.sources.end(), [](const ServerSource& x) { return x.name == "sine_src"; });
+    }));
+    Collector c;
+    c.wanted = 2 * 44100;
+    const HRECORD rec = backend().recordStartFrom({"sine_src"}, 44100, 2, c.proc(), nullptr);
+    ASSERT_NE(rec, 0u) << lastErrorText().toStdString();
+    EXPECT_TRUE(eventually([&] { return c.full.load(); }, 10000ms));
+    EXPECT_TRUE(BASS_ChannelStop(rec));
+    std::lock_guard guard(c.lock);
+    const std::vector<std::int16_t> twoSeconds(c.samples.begin(), c.samples.begin() + 2 * 88200);
+    const Heard h = heardIn(twoSeconds, 1000);
+    EXPECT_LE(h.first, 100);
+    EXPECT_GE(h.last, 88100);
+    EXPECT_NEAR(h.crossings, 2000, 3);
+
+    EXPECT_EQ(backend().recordStartFrom({"no_such_source"}, 44100, 2, c.proc(), nullptr), 0u);
+    EXPECT_EQ(backend().recordStartFrom({"sine_src"}, 48000, 2, c.proc(), nullptr), 0u) << "44100 Hz stereo only";
+}
+
+TEST_F(PulseAudio, MixerChangesReachTheServerAndTheDefaultsStay)
+{
+    addSink(QStringLiteral("mix_sink"), QStringLiteral("MixSink"));
+    addSource(QStringLiteral("mix_src"), QStringLiteral("MixSource"));
+    ASSERT_TRUE(snapshotWhen([](const ServerSnapshot& s) {
+        return std::any_of(s.sinks.begin(), s.sinks.end(), [](const ServerSink& k) { return k.name == "mix_sink"; }) &&
+               std::any_of(s.sources.begin(), s.sources.end(), [](const ServerSource& k) { return k.name == "mix_src"; });
+    }));
+    const auto pactl = [](std::initializer_list<const char*> args) {
+        QStringList list;
+        for (const char* a : args)
+            list << QString::fromLatin1(a);
+        return sharedPulse().pactl(list);
+    };
+    MixerSetting half;
+    half.volume = 0.5;
+    ASSERT_TRUE(backend().setMixer(MixerTarget::Sink, "mix_sink", half));
+    EXPECT_TRUE(eventually([&] { return pactl({"get-sink-volume", "mix_sink"}).contains(QStringLiteral("50%")); }));
+    MixerSetting left;
+    left.balance = -1.0;
+    ASSERT_TRUE(backend().setMixer(MixerTarget::Sink, "mix_sink", left));
+    const auto sinkOf = [](const ServerSnapshot& s) {
+        return *std::find_if(s.sinks.begin(), s.sinks.end(), [](const ServerSink& k) { return k.name == "mix_sink"; });
+    };
+    EXPECT_NEAR(sinkOf(*backend().serverSnapshot()).level.balance, -1.0, 0.01) << "seen at once";
+    EXPECT_NEAR(sinkOf(*backend().serverSnapshot()).level.volume, 0.5, 0.01) << "balance keeps the volume";
+    EXPECT_TRUE(eventually([&] {
+        const QString v = pactl({"get-sink-volume", "mix_sink"});
+        return v.contains(QStringLiteral("50%")) && v.contains(QStringLiteral(" 0%"));
+    })) << pactl({"get-sink-volume", "mix_sink"}).toStdString();
+    MixerSetting mute;
+    mute.muted = true;
+    ASSERT_TRUE(backend().setMixer(MixerTarget::Sink, "mix_sink", mute));
+    EXPECT_TRUE(eventually([&] { return pactl({"get-sink-mute", "mix_sink"}).contains(QStringLiteral("yes")); }));
+    MixerSetting quiet;
+    quiet.volume = 0.3;
+    ASSERT_TRUE(backend().setMixer(MixerTarget::Source, "mix_src", quiet));
+    EXPECT_TRUE(eventually([&] { return pactl({"get-source-volume", "mix_src"}).contains(QStringLiteral("30%")); }));
+    EXPECT_FALSE(backend().setMixer(MixerTarget::Sink, "no_such_sink", half));
+
+    // Our own stream's level, set before it plays and changed while it does.
+    const HSTREAM s = backend().streamCreate(std::make_unique<SineSource>(441.0, 44100 * 20), {"mix_sink", 0});
+    ASSERT_NE(s, 0u);
+    MixerSetting quarter;
+    quarter.volume = 0.25;
+    ASSERT_TRUE(backend().setStreamLevel(s, quarter));
+    ASSERT_TRUE(BASS_ChannelPlay(s, kFalse));
+    const auto sinkInputs = [&] { return pactl({"list", "sink-inputs"}); };
+    EXPECT_TRUE(eventually([&] { return sinkInputs().contains(QStringLiteral("25%")); })) << sinkInputs().toStdString();
+    ASSERT_TRUE(backend().setStreamLevel(s, mute));
+    EXPECT_TRUE(eventually([&] { return sinkInputs().contains(QStringLiteral("Mute: yes")); })) << sinkInputs().toStdString();
+    EXPECT_TRUE(BASS_StreamFree(s));
+
+    EXPECT_EQ(pactl({"get-default-sink"}).trimmed(), QStringLiteral("testsink"));
+    EXPECT_EQ(backend().serverSnapshot()->defaultSink, QByteArray("testsink"));
 }
 
 } // namespace
