@@ -145,14 +145,15 @@ void CascadeRunner::process(int channel, const float* in, float* out, std::size_
             const double y = q.b0 * x + s1;
             s1 = q.b1 * x - q.a1 * y + s2;
             s2 = q.b2 * x - q.a2 * y;
+            // A decaying state would otherwise end in subnormals, which stall the FPU.
+            if (std::abs(s1) < 1e-30)
+                s1 = 0;
+            if (std::abs(s2) < 1e-30)
+                s2 = 0;
             x = y;
         }
-        out[i] = float(x);
+        out[i] = std::abs(x) < 1e-30 ? 0.0f : float(x);
     }
-    // A decaying state would otherwise end in subnormals, which stall the FPU.
-    for (double& s : state)
-        if (std::abs(s) < 1e-30)
-            s = 0;
 }
 
 } // namespace audioeditor::dsp

@@ -218,37 +218,45 @@ private:
     CascadeRunner FRunner;
 };
 
+// The level is a true RMS (mean square averaged over the attack time); attack and release
+// then shape how fast the gain follows it, so a steady tone reads its RMS without bias.
 class Dynamics final : public PerChannel {
 public:
     Dynamics(const Format& f, bool expand, double thresholdDb, double rate, double outPercent)
         : PerChannel(f), FExpand(expand), FThreshold(thresholdDb), FRatio(dynamicsRatio(rate)),
-          FOut(outPercent / 100), FAttack(std::exp(-1000.0 / (kDynamicsAttackMs * f.rate))),
-          FRelease(std::exp(-1000.0 / (kDynamicsReleaseMs * f.rate))), FEnvelope(std::size_t(f.channels), 0.0)
+          FOut(std::max(outPercent, 0.0) / 100), FAverage(1 - std::exp(-1000.0 / (kDynamicsAttackMs * f.rate))),
+          FAttack(1 - std::exp(-1000.0 / (kDynamicsAttackMs * f.rate))),
+          FRelease(1 - std::exp(-1000.0 / (kDynamicsReleaseMs * f.rate))),
+          // Starting at the threshold leaves the region's first milliseconds alone.
+          FState(std::size_t(f.channels), State{std::pow(10.0, thresholdDb / 10), 0.0})
     {
     }
 
 protected:
     void run(int channel, const float* in, float* out, std::size_t frames) override
     {
-        double& env = FEnvelope[std::size_t(channel)];
+        State& st = FState[std::size_t(channel)];
         for (std::size_t i = 0; i < frames; ++i) {
-            const double power = double(in[i]) * in[i];
-            const double k = power > env ? FAttack : FRelease;
-            env = std::max(k * env + (1 - k) * power, 1e-20);
-            const double level = 10 * std::log10(env);
-            double gainDb = 0;
+            st.meanSquare += (double(in[i]) * in[i] - st.meanSquare) * FAverage;
+            st.meanSquare = std::max(st.meanSquare, 1e-24);
+            const double level = 10 * std::log10(st.meanSquare);
+            double target = 0;
             if (!FExpand && level > FThreshold)
-                gainDb = (level - FThreshold) * (1 / FRatio - 1);
+                target = (level - FThreshold) * (1 / FRatio - 1);
             else if (FExpand && level < FThreshold)
-                gainDb = std::max((level - FThreshold) * (FRatio - 1), -200.0);
-            out[i] = float(in[i] * FOut * std::pow(10.0, gainDb / 20));
+                target = std::max((level - FThreshold) * (FRatio - 1), -200.0);
+            st.gainDb += (target - st.gainDb) * (target < st.gainDb ? FAttack : FRelease);
+            out[i] = float(in[i] * FOut * std::pow(10.0, st.gainDb / 20));
         }
     }
 
 private:
+    struct State {
+        double meanSquare = 0, gainDb = 0;
+    };
     bool FExpand;
-    double FThreshold, FRatio, FOut, FAttack, FRelease;
-    std::vector<double> FEnvelope;
+    double FThreshold, FRatio, FOut, FAverage, FAttack, FRelease;
+    std::vector<State> FState;
 };
 
 // A line of past samples read at a fractional delay of at least one sample.
