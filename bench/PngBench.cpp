@@ -63,7 +63,8 @@ QByteArray qtEncode(const QImage& img, int level)
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setCompression(level);
+    // Qt takes 0..100 and gives zlib n x 9 / 91.
+    writer.setCompression((level * 91 + 8) / 9);
     writer.write(img);
     return out;
 }

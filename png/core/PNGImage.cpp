@@ -151,7 +151,11 @@ public:
         while (FZ.avail_out > 0) {
             if (FZ.avail_in == 0 && !Refill())
                 return false;
+            const uInt inBefore = FZ.avail_in, outBefore = FZ.avail_out;
             const int rc = inflate(&FZ, Z_SYNC_FLUSH);
+            // A buffer error means more input is needed; with input at hand it cannot go on.
+            if (rc == Z_BUF_ERROR && FZ.avail_in == inBefore && FZ.avail_out == outBefore && inBefore > 0)
+                throw EPNGZLIBError(rc);
             if (rc == Z_STREAM_END) {
                 FEnded = true;
                 return FZ.avail_out == 0;

@@ -7,7 +7,9 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace png
@@ -46,19 +48,25 @@ template <typename T> std::unique_ptr<TChunk> make(TPNGObject& owner)
     return c;
 }
 
-const std::array<std::uint32_t, 256>& crcTable()
+// Eight tables, so that the CRC takes eight bytes a step.
+using TCrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+const TCrcTables& crcTables()
 {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
+    static const TCrcTables tables = [] {
+        TCrcTables t{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (std::size_t k = 1; k < 8; ++k)
+            for (std::size_t n = 0; n < 256; ++n)
+                t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
         return t;
     }();
-    return table;
+    return tables;
 }
 
 std::uint32_t chunkCrc(const QByteArray& name, const QByteArray& data)
@@ -105,11 +113,21 @@ std::optional<QByteArray> inflateBounded(const char* data, std::size_t size, std
 
 std::uint32_t update_crc(std::uint32_t crc, const void* data, std::size_t size)
 {
-    const auto& table = crcTable();
+    const TCrcTables& t = crcTables();
     std::uint32_t c = ~crc;
     const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; size >= 8; size -= 8, p += 8) {
+            std::uint32_t lo = 0, hi = 0;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + 4, 4);
+            lo ^= c;
+            c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+                t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+        }
+    }
+    for (; size > 0; --size, ++p)
+        c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return ~c;
 }
 
