@@ -556,6 +556,72 @@ int Canvas::drawText(const QString& text, TRect& rect, unsigned format)
     return (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - rect.Top + total : total;
 }
 
+namespace {
+
+// Whether the pixel (x, y) of a w x h box lies inside the rounded shape.
+bool insideRound(int x, int y, int w, int h, int cw, int ch)
+{
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return false;
+    const double rx = std::min(cw, w) / 2.0, ry = std::min(ch, h) / 2.0;
+    if (rx <= 0 || ry <= 0)
+        return true;
+    const double px = x + 0.5, py = y + 0.5;
+    const double cx = px < rx ? rx : (px > w - rx ? w - rx : px);
+    const double cy = py < ry ? ry : (py > h - ry ? h - ry : py);
+    const double dx = (px - cx) / rx, dy = (py - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+} // namespace
+
+void Canvas::roundRect(const TRect& rect, int cornerW, int cornerH)
+{
+    const int w = rect.Width(), h = rect.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!insideRound(x, y, w, h, cornerW, cornerH))
+                continue;
+            const bool edge = !insideRound(x - 1, y, w, h, cornerW, cornerH) || !insideRound(x + 1, y, w, h, cornerW, cornerH)
+                || !insideRound(x, y - 1, w, h, cornerW, cornerH) || !insideRound(x, y + 1, w, h, cornerW, cornerH);
+            const int lx = rect.Left + x, ly = rect.Top + y;
+            if (edge && FState.pen != clNone) {
+                setPixel(lx, ly, FState.pen);
+            } else {
+                fillRect(Rect(lx, ly, lx + 1, ly + 1));
+            }
+        }
+}
+
+void Canvas::textOutRotated(TPoint at, const QString& text, int escapement)
+{
+    if (text.isEmpty() || FState.text == clNone)
+        return;
+    const QFontMetrics fm(FState.font);
+    QPainter& p = painter();
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setFont(FState.font);
+    p.setPen(QColor::fromRgb(toQRgb(FState.text)));
+    p.translate(at.X + FState.origin.X, at.Y + FState.origin.Y);
+    p.rotate(-escapement / 10.0);
+    p.drawText(QPoint(0, -fm.descent()), text);
+    p.restore();
+}
+
+void Canvas::maskBlit(TPoint at, const QImage& mask, TColor color)
+{
+    if (color == clNone || mask.isNull())
+        return;
+    const QImage mono = mask.convertToFormat(QImage::Format_Mono);
+    for (int y = 0; y < mono.height(); ++y)
+        for (int x = 0; x < mono.width(); ++x)
+            if (mono.pixelIndex(x, y) == 1)
+                setPixel(at.X + x, at.Y + y, color);
+}
+
 void Canvas::drawImage(TPoint at, const QImage& image)
 {
     painter().drawImage(QPoint(at.X + FState.origin.X, at.Y + FState.origin.Y), image);

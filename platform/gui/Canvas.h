@@ -143,6 +143,16 @@ public:
     int textWidth(const QString& text) const;
     int textHeight() const;
 
+    // GDI's RoundRect: the outline in the pen colour, the inside with the brush; the corners
+    // are quarters of a cornerW x cornerH ellipse.
+    void roundRect(const TRect& rect, int cornerW, int cornerH);
+    // Text turned by escapement (tenths of a degree, counter-clockwise: 2700 runs downward),
+    // placed as TA_LEFT | TA_BOTTOM places it: the bottom of the unturned cell's left edge at at.
+    void textOutRotated(TPoint at, const QString& text, int escapement);
+    // The 1-bit mask blit of raster operation 0xE20746: set bits of the mask (colour index 1
+    // of a Format_Mono image) take color, clear bits leave the destination as it is.
+    void maskBlit(TPoint at, const QImage& mask, TColor color);
+
     void drawImage(TPoint at, const QImage& image);
     // The image with its key colour transparent, scaled (nearest neighbour) into dest.
     void drawKeyed(const TRect& dest, const QImage& image, TColor key);

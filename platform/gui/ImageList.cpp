@@ -5,9 +5,45 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace gui {
 
+ImageChangeLink::~ImageChangeLink()
+{
+    if (FSender)
+        FSender->UnRegisterChanges(*this);
+}
+
 ImageList::ImageList(int width, int height) : FWidth(width), FHeight(height) {}
+
+ImageList::~ImageList()
+{
+    const std::vector<ImageChangeLink*> links = std::move(FLinks);
+    FLinks.clear();
+    for (ImageChangeLink* link : links) {
+        link->FSender = nullptr;
+        link->OnSenderDestroyed();
+    }
+}
+
+void ImageList::RegisterChanges(ImageChangeLink& link)
+{
+    if (link.FSender == this)
+        return;
+    if (link.FSender)
+        link.FSender->UnRegisterChanges(link);
+    link.FSender = this;
+    FLinks.push_back(&link);
+}
+
+void ImageList::UnRegisterChanges(ImageChangeLink& link)
+{
+    if (link.FSender != this)
+        return;
+    link.FSender = nullptr;
+    FLinks.erase(std::remove(FLinks.begin(), FLinks.end(), &link), FLinks.end());
+}
 
 void ImageList::SetSize(int width, int height)
 {
@@ -115,6 +151,11 @@ void ImageList::Draw(Canvas& canvas, int x, int y, int index, bool enabled) cons
 void ImageList::changed()
 {
     OnChange();
+    // A listener may unregister (or register another) while it is told.
+    const std::vector<ImageChangeLink*> links = FLinks;
+    for (ImageChangeLink* link : links)
+        if (std::find(FLinks.begin(), FLinks.end(), link) != FLinks.end())
+            link->OnChange(FWidth, FHeight);
 }
 
 } // namespace gui

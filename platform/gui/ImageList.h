@@ -11,10 +11,36 @@
 namespace gui {
 
 class Canvas;
+class ImageList;
+
+// A listener of one image list: told the list's width and height after every change, and
+// left without a sender when the list goes.
+class ImageChangeLink final {
+public:
+    ImageChangeLink() = default;
+    ~ImageChangeLink();
+    ImageChangeLink(const ImageChangeLink&) = delete;
+    ImageChangeLink& operator=(const ImageChangeLink&) = delete;
+
+    ImageList* Sender() const { return FSender; }
+    Event<int, int> OnChange;  // width, height
+    Event<> OnSenderDestroyed;
+
+private:
+    friend class ImageList;
+    ImageList* FSender = nullptr;
+};
 
 class ImageList final {
 public:
     ImageList(int width = 16, int height = 16);
+    ~ImageList();
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
+
+    // A link listens to one list at a time; registering it elsewhere moves it.
+    void RegisterChanges(ImageChangeLink& link);
+    void UnRegisterChanges(ImageChangeLink& link);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -45,6 +71,7 @@ private:
     int FWidth;
     int FHeight;
     std::vector<QImage> FImages;
+    std::vector<ImageChangeLink*> FLinks;
 };
 
 } // namespace gui

@@ -262,6 +262,35 @@ const std::vector<ProbeCase>& probeCases()
              c.drawKeyed(Rect(0, 0, 4, 4), img, clFuchsia);
          },
          {"BBRRB", "BBRRB", "##BBB", "##BBB", "BBBBB"}},
+        // Round rectangles: outline in the pen, inside with the brush, corners cut by the ellipse.
+        {"RoundRectCutsItsCorners",
+         [](Canvas& c) {
+             c.setPenColor(clBlack);
+             c.setBrushColor(clRed);
+             c.roundRect(Rect(0, 0, 5, 5), 4, 4);
+         },
+         {".###..", "#RRR#.", "#RRR#.", "#RRR#.", ".###..", "......"}},
+        {"RoundRectWithoutPenFillsTheShape",
+         [](Canvas& c) {
+             c.setPenColor(clNone);
+             c.setBrushColor(clBlue);
+             c.roundRect(Rect(1, 0, 6, 5), 4, 4);
+         },
+         {"..BBB.", ".BBBBB", ".BBBBB", ".BBBBB", "..BBB."}},
+        // The mask blit: set bits take the colour, clear bits keep what was there.
+        {"MaskBlitPaintsOnlySetBits",
+         [](Canvas& c) {
+             QImage mask(3, 2, QImage::Format_Mono);
+             mask.setColor(0, qRgb(255, 255, 255));
+             mask.setColor(1, qRgb(0, 0, 0));
+             mask.fill(0);
+             mask.setPixel(0, 0, 1);
+             mask.setPixel(2, 0, 1);
+             mask.setPixel(1, 1, 1);
+             c.fillRect(Rect(0, 2, 5, 3), clBlue);
+             c.maskBlit(Point(1, 1), mask, clRed);
+         },
+         {".....", ".R.R.", "BBRBB", "....."}},
         {"KeyedBitmapAtItsOwnSize",
          [](Canvas& c) {
              QImage img(2, 1, QImage::Format_RGB32);
@@ -447,6 +476,20 @@ TEST_F(CanvasText, AlignmentPlacesTheInk)
         EXPECT_EQ(got.Top, c.top + refInk.Top) << std::hex << c.format;
         EXPECT_EQ(ret, c.top - 10 + fm.height()) << "offset from the top to the bottom of the text";
     }
+}
+
+TEST_F(CanvasText, RotatedTextRunsDownFromItsReferencePoint)
+{
+    const QFontMetrics fm(canvas->font());
+    const QString text = QStringLiteral("HHHH");
+    canvas->textOutRotated(Point(40, 10), text, 2700);
+    const TRect got = ink();
+    // Turned clockwise about (40, 10): the cell lies right of x = 40 and below y = 10.
+    EXPECT_GE(got.Left, 40);
+    EXPECT_LE(got.Right, 40 + fm.height());
+    EXPECT_GE(got.Top, 10);
+    EXPECT_LE(got.Bottom, 10 + fm.horizontalAdvance(text) + 1);
+    EXPECT_GT(got.Height(), got.Width()) << "the text runs downward";
 }
 
 TEST_F(CanvasText, PrefixUnderlinesUnlessHiddenOrOff)
