@@ -1,5 +1,6 @@
 #include "platform/gui/Component.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -135,12 +136,22 @@ void Component::Destroying()
         c->Destroying();
 }
 
+QEvent::Type preDestroyEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 void Component::BeforeDestruction()
 {
     if (FNotified)
         return;
     FNotified = true;
     Destroying();
+    if (FObject && QCoreApplication::instance()) {
+        QEvent notice(preDestroyEventType());
+        QCoreApplication::sendEvent(FObject, &notice);
+    }
     while (!FFreeNotifies.empty()) {
         Component* other = FFreeNotifies.back();
         FFreeNotifies.pop_back();

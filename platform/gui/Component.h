@@ -5,6 +5,7 @@
 // stay apart.
 #include "platform/gui/core/Helpers.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -90,6 +91,10 @@ public:
 };
 
 using ObjectComponent = ComponentOf<QObject>;
+
+// Sent to a component's Qt object from BeforeDestruction(), while it and its children are
+// still whole, so that application-wide observers hear of its end first.
+QEvent::Type preDestroyEventType();
 
 // The Component behind a Qt object, if it is one.
 Component* componentOf(QObject* object);

@@ -1,0 +1,9 @@
+#pragma once
+// Start and end of the menu and toolbar code, for a program's main: the toolbar font and
+// its refresh, the deferred-click receiver and the thread hooks.
+namespace toolbar {
+
+void initialize();
+void shutdown();
+
+} // namespace toolbar
