@@ -1,0 +1,102 @@
+// How long the layout takes where users feel it: a 25-button toolbar and a 500-item popup
+// laid out (target under 1 ms each), and 1,000 items inserted into a shown view (target
+// under 100 ms). Targets are reported in the counters, not enforced.
+#include "platform/gui/Window.h"
+#include "toolbar/Item.h"
+#include "toolbar/Toolbar.h"
+#include "toolbar/View.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+class BenchWindow final : public gui::Window {
+public:
+    using gui::Window::Window;
+};
+
+class BenchView final : public toolbar::TTBView {
+public:
+    using toolbar::TTBView::TTBView;
+    void SizeToContent(int w, int h) override
+    {
+        if (Window())
+            Window()->resize(w, h);
+    }
+};
+
+void fill(toolbar::TTBCustomItem& root, int count, bool separators)
+{
+    for (int i = 0; i < count; ++i) {
+        toolbar::TTBCustomItem* item = (separators && i % 6 == 5) ? new toolbar::TTBSeparatorItem : new toolbar::TTBCustomItem;
+        item->SetCaption(QStringLiteral("Item &%1").arg(i));
+        if (i % 7 == 0)
+            item->SetShortCut(0x4000 | ('A' + i % 26));
+        root.AppendItem(item);
+    }
+}
+
+void layout(benchmark::State& state, int count, bool toolbarView)
+{
+    toolbar::TTBRootItem root;
+    fill(root, count, true);
+    BenchWindow window;
+    BenchView view(nullptr, nullptr, &root, &window, toolbarView, false, toolbarView);
+    if (!toolbarView)
+        view.MaxHeight = 740;
+    view.ValidatePositions();
+    for (auto _ : state) {
+        const toolbar::TTBLayoutResult r = view.LayoutViewers(true, toolbar::tbvoHorizontal, 0, 0, 0);
+        benchmark::DoNotOptimize(r.TotalSize);
+    }
+    state.counters["target_ms"] = 1.0;
+}
+
+void BM_LayoutToolbar25(benchmark::State& state)
+{
+    layout(state, 25, true);
+}
+BENCHMARK(BM_LayoutToolbar25)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutPopup500(benchmark::State& state)
+{
+    layout(state, 500, false);
+}
+BENCHMARK(BM_LayoutPopup500)->Unit(benchmark::kMicrosecond);
+
+// Each item inserted into a shown view lays the view out again, as the editor's recent-file
+// and skin menus do.
+void BM_Insert1000IntoShownView(benchmark::State& state)
+{
+    for (auto _ : state) {
+        toolbar::TTBRootItem root;
+        BenchWindow window;
+        BenchView view(nullptr, nullptr, &root, &window, false, false, false);
+        view.MaxHeight = 740;
+        window.show();
+        view.ValidatePositions();
+        fill(root, 1000, false);
+        benchmark::DoNotOptimize(view.ViewerCount());
+    }
+    state.counters["target_ms"] = 100.0;
+}
+BENCHMARK(BM_Insert1000IntoShownView)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    toolbar::initialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    toolbar::shutdown();
+    return 0;
+}
