@@ -325,7 +325,7 @@ void TTBCustomItem::PlacePopupWindow(TTBView* ParentView, TTBPopupPositionRec& P
             for (TTBItemViewer* v : ParentView->ViewerList()) {
                 if (!v->Show)
                     continue;
-                const QPoint tl = win->mapToGlobal(QPoint(v->BoundsRect.Left, v->BoundsRect.Top));
+                const QPoint tl = win->mapToGlobal(win->clientToWindow(QPoint(v->BoundsRect.Left, v->BoundsRect.Top)));
                 const gui::TRect r = gui::Bounds(tl.x(), tl.y(), v->BoundsRect.Width(), v->BoundsRect.Height());
                 gui::TRect common;
                 if (gui::IntersectRect(common, r, popup) && common == r)
