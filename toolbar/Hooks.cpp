@@ -71,7 +71,6 @@ bool isInput(QEvent::Type t)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::ShortcutOverride:
         return true;
     default:
         return false;

@@ -57,9 +57,9 @@ public:
             if (popup == window)
                 popup = nullptr;
         });
+        window->view->ValidatePositions();
         if (selectFirst)
             window->view->Select(window->view->FirstSelectable());
-        window->view->ValidatePositions();
         if (parentView)
             parentView->SetOpenPopup(parentViewer, window, window->view.get());
         return window;

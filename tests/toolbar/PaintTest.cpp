@@ -4,6 +4,7 @@
 // every logical pixel must be a whole 2 x 2 block.
 #include "platform/gui/QtColor.h"
 #include "tests/toolbar/Fixtures.h"
+#include "toolbar/Common.h"
 #include "toolbar/View.h"
 #include "toolbar/core/Common.h"
 
@@ -40,12 +41,13 @@ struct Painted {
         canvas.fillRect(gui::Rect(0, 0, host->width(), host->height()), gui::controlColor(host.get()));
         host->view->DrawAllItems(canvas);
     }
-    // The colour of a logical pixel, checked to be one whole block.
-    TColor at(int x, int y) const
+    // The colour of a logical pixel, checked to be one whole block (text, drawn at device
+    // resolution, is read by its first device pixel only).
+    TColor at(int x, int y, bool whole = true) const
     {
         const int r = ratio();
         const QRgb first = surface.pixel(x * r, y * r);
-        for (int dy = 0; dy < r; ++dy)
+        for (int dy = 0; dy < (whole ? r : 0); ++dy)
             for (int dx = 0; dx < r; ++dx)
                 EXPECT_EQ(surface.pixel(x * r + dx, y * r + dy), first) << "pixel " << x << "," << y << " is not whole";
         return gui::fromQRgb(first);
@@ -205,7 +207,7 @@ TEST(ClassicPaint, DisabledEmbossAndVerticalText)
     int shadow = 0, light = 0, dark = 0;
     for (int y = b.Top; y < b.Bottom; ++y)
         for (int x = b.Left; x < b.Right; ++x) {
-            const TColor c = p.at(x, y);
+            const TColor c = p.at(x, y, false);
             shadow += c == rgb(gui::clBtnShadow);
             light += c == rgb(gui::clBtnHighlight);
             dark += c == rgb(gui::clBtnText);
@@ -225,7 +227,7 @@ TEST(ClassicPaint, DisabledEmbossAndVerticalText)
     gui::TRect ink{1 << 20, 1 << 20, -1, -1};
     for (int y = vb.Top; y < vb.Bottom; ++y)
         for (int x = vb.Left; x < vb.Right; ++x)
-            if (qGray(gui::toQRgb(v.at(x, y))) < 100) {
+            if (qGray(gui::toQRgb(v.at(x, y, false))) < 100) {
                 ink.Left = std::min(ink.Left, x);
                 ink.Top = std::min(ink.Top, y);
                 ink.Right = std::max(ink.Right, x + 1);
@@ -233,6 +235,34 @@ TEST(ClassicPaint, DisabledEmbossAndVerticalText)
             }
     ASSERT_GT(ink.Right, ink.Left);
     EXPECT_GT(ink.Height(), 2 * ink.Width()) << "the caption runs downward";
+}
+
+TEST(DragFrame, InvertedFramesUndoThemselves)
+{
+    const auto fresh = [] {
+        QImage s = gui::Canvas::makeSurface(QSize(20, 20), ratio());
+        return s;
+    };
+    QImage moved = fresh(), direct = fresh();
+    const gui::TRect a = gui::Rect(2, 2, 12, 12), b = gui::Rect(4, 5, 14, 15);
+    {
+        gui::Canvas c(moved);
+        DrawHalftoneInvertRect(c, &a, nullptr, {2, 2}, {0, 0});
+        EXPECT_EQ(c.pixel(2, 2), gui::clWhite) << "the halftone's clear bit";
+        EXPECT_EQ(c.pixel(3, 2), gui::clBlack);
+        EXPECT_EQ(c.pixel(6, 6), gui::clWhite) << "inside the band nothing changes";
+        DrawHalftoneInvertRect(c, &b, &a, {2, 2}, {2, 2}); // the frame moves
+    }
+    {
+        gui::Canvas c(direct);
+        DrawHalftoneInvertRect(c, &b, nullptr, {2, 2}, {0, 0});
+    }
+    EXPECT_EQ(moved, direct) << "moving inverts only what changed";
+    {
+        gui::Canvas c(moved);
+        DrawHalftoneInvertRect(c, nullptr, &b, {0, 0}, {2, 2});
+    }
+    EXPECT_EQ(moved, fresh()) << "drawing a frame twice erases it";
 }
 
 } // namespace
