@@ -3,8 +3,12 @@
 #include "platform/gui/SystemSettings.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QFontMetrics>
 #include <QRegion>
+
+#include <array>
+#include <cstdint>
 
 namespace toolbar {
 
@@ -28,9 +32,71 @@ bool ApplicationHasActiveWindow()
     return QApplication::activeWindow() != nullptr;
 }
 
+namespace {
+
+struct Measures {
+    QFont font;
+    int height = 0;
+    int leading = 0;
+    QHash<QString, int> widths;
+    std::uint64_t used = 0;
+};
+
+// The two fonts last measured (a menu's plain and bold faces).
+std::array<Measures*, 2> g_measures{};
+std::uint64_t g_clock = 0;
+
+Measures& measuresFor(const QFont& font)
+{
+    for (Measures* m : g_measures)
+        if (m && m->font == font) {
+            m->used = ++g_clock;
+            return *m;
+        }
+    Measures*& slot = (!g_measures[0] || (g_measures[1] && g_measures[0]->used < g_measures[1]->used)) ? g_measures[0]
+                                                                                                      : g_measures[1];
+    delete slot;
+    slot = new Measures;
+    slot->font = font;
+    const QFontMetrics fm(font);
+    slot->height = fm.height();
+    slot->leading = std::max(0, fm.leading());
+    slot->used = ++g_clock;
+    return *slot;
+}
+
+} // namespace
+
 int MeasureTextWidth(const QFont& font, const QString& text, bool stripAccel)
 {
-    return QFontMetrics(font).horizontalAdvance(stripAccel ? StripAccelChars(text) : text);
+    Measures& m = measuresFor(font);
+    const QString shown = stripAccel ? StripAccelChars(text) : text;
+    const auto it = m.widths.constFind(shown);
+    if (it != m.widths.constEnd())
+        return *it;
+    if (m.widths.size() > 8192)
+        m.widths.clear();
+    const int width = QFontMetrics(font).horizontalAdvance(shown);
+    m.widths.insert(shown, width);
+    return width;
+}
+
+int TextHeight(const QFont& font)
+{
+    return measuresFor(font).height;
+}
+
+int ExternalLeading(const QFont& font)
+{
+    return measuresFor(font).leading;
+}
+
+void ClearTextMeasures()
+{
+    for (Measures*& m : g_measures) {
+        delete m;
+        m = nullptr;
+    }
 }
 
 QFont CreateVerticalFont(const QFont& font)

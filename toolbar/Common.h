@@ -15,7 +15,12 @@ bool AreFlatMenusEnabled();
 bool AreKeyboardCuesEnabled();
 bool ApplicationHasActiveWindow();
 
+// Text measures of a font, remembered (a layout measures the same captions again and again).
 int MeasureTextWidth(const QFont& font, const QString& text, bool stripAccel);
+int TextHeight(const QFont& font);
+int ExternalLeading(const QFont& font);
+// Forgets what was measured (shutdown, font changes).
+void ClearTextMeasures();
 // The font for captions that run top to bottom (the same font; the canvas turns it).
 QFont CreateVerticalFont(const QFont& font);
 // A caption top to bottom in rect (DT_NOPREFIX, DT_END_ELLIPSIS, DT_CENTER, DT_NOCLIP,

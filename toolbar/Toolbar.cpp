@@ -2,6 +2,7 @@
 
 #include "platform/gui/AppHooks.h"
 #include "platform/gui/SystemSettings.h"
+#include "toolbar/Common.h"
 #include "toolbar/Hooks.h"
 #include "toolbar/Item.h"
 #include "toolbar/View.h"
@@ -22,6 +23,7 @@ QFont ToolbarFont()
 
 void RefreshToolbarFont()
 {
+    ClearTextMeasures();
     if (g_toolbarFont)
         *g_toolbarFont = gui::systemSettings().MenuFont;
 }
@@ -46,6 +48,7 @@ void shutdown()
     g_toolbarFont = nullptr;
     DestroyDeferredClickReceiver();
     UninstallHooks();
+    ClearTextMeasures();
 }
 
 } // namespace toolbar

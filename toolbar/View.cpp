@@ -370,8 +370,10 @@ void TTBView::RecalcPositions()
     WrappedLines = r.WrappedLines;
     FValidated = true;
     SizeToContent(r.TotalSize.X, r.TotalSize.Y);
+    // Qt paints through a back buffer, so the new layout shows without flicker at the next
+    // paint; many changes in a row are painted once.
     if (r.Changed && FWindow && FWindow->isVisible() && !gui::IsRectEmpty(FWindow->ClientRect()))
-        FWindow->repaint();
+        FWindow->update();
 }
 
 gui::TRect TTBView::ViewMargins(TTBViewOrientation orientation) const

@@ -15,7 +15,7 @@ namespace {
 
 int externalLeading(const QFont& font)
 {
-    return std::max(0, QFontMetrics(font).leading());
+    return ExternalLeading(font);
 }
 
 int menuCheckWidth()
@@ -194,7 +194,7 @@ void TTBItemViewer::MeasureSize(gui::Canvas& canvas, int& AWidth, int& AHeight)
     const TTBItemOptions opts = FItem->EffectiveOptions();
     AWidth = AHeight = toolbarStyle ? 6 : 0;
     if (!toolbarStyle || CaptionShown()) {
-        const int th = canvas.textHeight();
+        const int th = TextHeight(canvas.font());
         const int tw = MeasureTextWidth(canvas.font(), CaptionText(), true);
         if (IsRotated()) {
             AWidth += th;
@@ -221,7 +221,7 @@ void TTBItemViewer::MeasureSize(gui::Canvas& canvas, int& AWidth, int& AHeight)
             (FView->Orientation == tbvoVertical ? AHeight : AWidth) += 8;
     }
     if (!toolbarStyle) {
-        int rowHeight = canvas.textHeight() + externalLeading(canvas.font()) + 4;
+        int rowHeight = TextHeight(canvas.font()) + externalLeading(canvas.font()) + 4;
         int column = rowHeight;
         if (images) {
             rowHeight = std::max(rowHeight, images->Height() + 3);
@@ -232,7 +232,7 @@ void TTBItemViewer::MeasureSize(gui::Canvas& canvas, int& AWidth, int& AHeight)
         AWidth += column + 6;
         const QString sc = FItem->ShortCutDisplayText();
         if (!sc.isEmpty())
-            AWidth += canvas.textWidth(sc) + rowHeight - 6;
+            AWidth += MeasureTextWidth(canvas.font(), sc, false) + rowHeight - 6;
         AWidth += rowHeight;
         AHeight = rowHeight;
     }
@@ -454,7 +454,7 @@ void TTBSeparatorItemViewer::MeasureSize(gui::Canvas& canvas, int& AWidth, int& 
         return;
     }
     AWidth = 0;
-    AHeight = DivRoundUp(2 * canvas.textHeight(), 3);
+    AHeight = DivRoundUp(2 * TextHeight(canvas.font()), 3);
 }
 
 void TTBSeparatorItemViewer::PaintItem(gui::Canvas& canvas, const gui::TRect& R, bool, bool, bool)
