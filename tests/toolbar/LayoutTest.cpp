@@ -18,9 +18,9 @@ struct Built {
     std::unique_ptr<HostWindow> host;
     std::vector<TTBCustomItem*> items;
     // "A40x22" a fixed item, "|" a separator, "T30x25" a toolbar-size item.
-    Built(const std::vector<std::string>& spec, bool toolbar, bool priority = false)
+    Built(const std::vector<std::string>& layout, bool toolbar, bool priority = false)
     {
-        for (const std::string& s : spec) {
+        for (const std::string& s : layout) {
             TTBCustomItem* item;
             if (s == "|") {
                 item = new TTBSeparatorItem;
@@ -131,8 +131,8 @@ TEST(Layout, WrapAndLineBreakBands)
 
 TEST(Layout, APopupTallerThanItsMonitorScrolls)
 {
-    std::vector<std::string> spec(45, "M100x20");
-    Built b(spec, false);
+    std::vector<std::string> rows(45, "M100x20");
+    Built b(rows, false);
     b.view().MaxHeight = 768;
     b.view().RecalcPositions();
     EXPECT_FALSE(b.view().ShowScrollUp());

@@ -57,6 +57,15 @@ struct Painted {
     QImage surface;
 };
 
+template <typename T = TTBCustomItem>
+T* append(TTBCustomItem& root, const char* caption)
+{
+    auto* item = new T;
+    item->SetCaption(QString::fromLatin1(caption));
+    root.AppendItem(item);
+    return item;
+}
+
 TColor rgb(TColor c)
 {
     return gui::ColorToRGB(c);
@@ -65,15 +74,10 @@ TColor rgb(TColor c)
 TEST(ClassicPaint, CheckMarkAndRadioDotInAMenu)
 {
     TTBRootItem root;
-    auto* check = new TTBCustomItem;
-    check->SetCaption(QStringLiteral("Check"));
-    check->SetChecked(true);
-    root.AppendItem(check);
-    auto* radio = new TTBCustomItem;
-    radio->SetCaption(QStringLiteral("Radio"));
+    append(root, "Check")->SetChecked(true);
+    auto* radio = append(root, "Radio");
     radio->SetRadioItem(true);
     radio->SetChecked(true);
-    root.AppendItem(radio);
     Painted p(&root, false);
     p.paint();
 
@@ -108,13 +112,9 @@ TEST(ClassicPaint, CheckMarkAndRadioDotInAMenu)
 TEST(ClassicPaint, EtchedSeparatorAndSubmenuArrow)
 {
     TTBRootItem root;
-    auto* a = new TTBCustomItem;
-    a->SetCaption(QStringLiteral("Above"));
-    root.AppendItem(a);
+    append(root, "Above");
     root.AppendItem(new TTBSeparatorItem);
-    auto* sub = new TTBSubmenuItem;
-    sub->SetCaption(QStringLiteral("More"));
-    root.AppendItem(sub);
+    append<TTBSubmenuItem>(root, "More");
     Painted p(&root, false);
     p.paint();
     const gui::TRect s = p.bounds(1);
@@ -136,11 +136,8 @@ TEST(ClassicPaint, EtchedSeparatorAndSubmenuArrow)
 TEST(ClassicPaint, ToolbarButtonsRaisedPushedAndChecked)
 {
     TTBRootItem root;
-    for (const char* c : {"Hot", "Down", "On"}) {
-        auto* item = new TTBCustomItem;
-        item->SetCaption(QString::fromLatin1(c));
-        root.AppendItem(item);
-    }
+    for (const char* c : {"Hot", "Down", "On"})
+        append(root, c);
     root.ItemAt(2)->SetChecked(true);
     Painted p(&root, true);
     TTBView& view = *p.host->view;
@@ -170,10 +167,7 @@ TEST(ClassicPaint, ToolbarButtonsRaisedPushedAndChecked)
 TEST(ClassicPaint, ComboArrowPart)
 {
     TTBRootItem root;
-    auto* combo = new TTBSubmenuItem;
-    combo->SetCaption(QStringLiteral("Undo"));
-    combo->SetDropdownCombo(true);
-    root.AppendItem(combo);
+    append<TTBSubmenuItem>(root, "Undo")->SetDropdownCombo(true);
     Painted p(&root, true);
     TTBView& view = *p.host->view;
     view.Select(view.Viewers(0));
@@ -197,10 +191,7 @@ TEST(ClassicPaint, ComboArrowPart)
 TEST(ClassicPaint, DisabledEmbossAndVerticalText)
 {
     TTBRootItem root;
-    auto* off = new TTBCustomItem;
-    off->SetCaption(QStringLiteral("HHH"));
-    off->SetEnabled(false);
-    root.AppendItem(off);
+    append(root, "HHH")->SetEnabled(false);
     Painted p(&root, true);
     p.paint();
     const gui::TRect b = p.bounds(0);
@@ -217,9 +208,7 @@ TEST(ClassicPaint, DisabledEmbossAndVerticalText)
     EXPECT_EQ(dark, 0);
 
     TTBRootItem vroot;
-    auto* play = new TTBCustomItem;
-    play->SetCaption(QStringLiteral("Playback"));
-    vroot.AppendItem(play);
+    append(vroot, "Playback");
     Painted v(&vroot, true, tbvoVertical);
     v.paint();
     const gui::TRect vb = v.bounds(0);
