@@ -12,7 +12,10 @@ extern "C" {
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+
+class QIODevice;
 
 namespace audio::av {
 
@@ -50,5 +53,24 @@ using CodecContext = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Resampler = std::unique_ptr<SwrContext, SwrDeleter>;
+
+// An FFmpeg I/O context that writes into (and seeks in) a Qt device, so muxers can write
+// into a save file the caller owns. Its failures surface as FFmpeg errors (EIO).
+class DeviceIo {
+public:
+    explicit DeviceIo(QIODevice* device);
+    ~DeviceIo();
+    DeviceIo(const DeviceIo&) = delete;
+    DeviceIo& operator=(const DeviceIo&) = delete;
+    AVIOContext* context() const { return FContext; }
+    bool failed() const { return FFailed; }
+
+private:
+    static int writePacket(void* opaque, std::uint8_t* data, int size);
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
+    QIODevice* FDevice;
+    AVIOContext* FContext = nullptr;
+    bool FFailed = false;
+};
 
 } // namespace audio::av

@@ -72,6 +72,8 @@ bool parametersValid(DWORD freq, DWORD chans, DWORD bitrate)
 } // namespace
 
 struct WmaEncoder::Private {
+    std::unique_ptr<DeviceIo> io;  // set when writing into a device
+    QIODevice* device = nullptr;
     OutputFormat format;
     CodecContext codec;
     AVStream* stream = nullptr;
@@ -95,6 +97,12 @@ struct WmaEncoder::Private {
         failed = true;
         return false;
     }
+    QString ioError(int rc) const { return io && io->failed() ? device->errorString() : errorText(rc); }
+    ~Private()
+    {
+        if (io && format)
+            format->pb = nullptr;
+    }
 };
 
 bool WmaEncoder::Private::writeHeader()
@@ -104,7 +112,7 @@ bool WmaEncoder::Private::writeHeader()
     headerWritten = true;
     const int rc = avformat_write_header(format.get(), nullptr);
     if (rc < 0)
-        return fail(errorText(rc));
+        return fail(ioError(rc));
     // wmav2 decoders drop the first frame; a frame of silence keeps the first buffer audible.
     std::vector<float> silence(std::size_t(frameSize), 0.0f);
     return encodeFrame(silence.data(), silence.data(), frameSize);
@@ -151,7 +159,7 @@ bool WmaEncoder::Private::drainPackets()
         packet->stream_index = stream->index;
         rc = av_interleaved_write_frame(format.get(), packet.get());
         if (rc < 0)
-            return fail(errorText(rc));
+            return fail(ioError(rc));
     }
 }
 
@@ -180,8 +188,7 @@ std::vector<DWORD> WmaEncoder::rates(DWORD freq, DWORD chans, bool vbr)
     return answer;
 }
 
-std::unique_ptr<WmaEncoder> WmaEncoder::open(DWORD freq, DWORD chans, DWORD bitrate, const QString& path,
-                                             QString* error)
+std::unique_ptr<WmaEncoder::Private> WmaEncoder::prepare(DWORD freq, DWORD chans, DWORD bitrate, QString* error)
 {
     routeLog();
     auto setError = [&](const QString& text) {
@@ -191,7 +198,7 @@ std::unique_ptr<WmaEncoder> WmaEncoder::open(DWORD freq, DWORD chans, DWORD bitr
     };
     if (!parametersValid(freq, chans, bitrate))
         return setError(QStringLiteral("no codec for these settings"));
-    auto p = std::make_unique<Private>();
+    auto p = std::make_unique<WmaEncoder::Private>();
     p->channels = int(chans);
     QString codecError;
     p->codec = makeCodec(freq, chans, bitrate, &codecError);
@@ -201,9 +208,8 @@ std::unique_ptr<WmaEncoder> WmaEncoder::open(DWORD freq, DWORD chans, DWORD bitr
     if (p->frameSize <= 0)
         return setError(QStringLiteral("encoder without a frame size"));
 
-    const QByteArray name = QFile::encodeName(path);
     AVFormatContext* raw = nullptr;
-    int rc = avformat_alloc_output_context2(&raw, nullptr, "asf", name.constData());
+    const int rc = avformat_alloc_output_context2(&raw, nullptr, "asf", nullptr);
     if (rc < 0 || !raw)
         return setError(errorText(rc));
     p->format.reset(raw);
@@ -214,9 +220,40 @@ std::unique_ptr<WmaEncoder> WmaEncoder::open(DWORD freq, DWORD chans, DWORD bitr
     avcodec_parameters_from_context(p->stream->codecpar, p->codec.get());
     p->stream->time_base = p->codec->time_base;
     av_opt_set_int(p->format->priv_data, "packet_size", packetSizeFor(p->codec->block_align), 0);
-    rc = avio_open(&p->format->pb, name.constData(), AVIO_FLAG_WRITE);
-    if (rc < 0)
-        return setError(errorText(rc));
+    return p;
+}
+
+std::unique_ptr<WmaEncoder> WmaEncoder::open(DWORD freq, DWORD chans, DWORD bitrate, const QString& path,
+                                             QString* error)
+{
+    auto p = prepare(freq, chans, bitrate, error);
+    if (!p)
+        return nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = avio_open(&p->format->pb, name.constData(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        if (error)
+            *error = errorText(rc);
+        return nullptr;
+    }
+    return std::unique_ptr<WmaEncoder>(new WmaEncoder(std::move(p)));
+}
+
+std::unique_ptr<WmaEncoder> WmaEncoder::open(DWORD freq, DWORD chans, DWORD bitrate, QIODevice* device,
+                                             QString* error)
+{
+    auto p = prepare(freq, chans, bitrate, error);
+    if (!p)
+        return nullptr;
+    p->device = device;
+    p->io = std::make_unique<DeviceIo>(device);
+    if (!p->io->context()) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    p->format->pb = p->io->context();
+    p->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     return std::unique_ptr<WmaEncoder>(new WmaEncoder(std::move(p)));
 }
 
@@ -274,13 +311,16 @@ bool WmaEncoder::close()
     if (d->headerWritten) {
         const int rc = av_write_trailer(d->format.get());
         if (rc < 0 && ok)
-            ok = d->fail(errorText(rc));
+            ok = d->fail(d->ioError(rc));
     }
     if (d->format->pb) {
         avio_flush(d->format->pb);
         if (d->format->pb->error < 0 && ok)
-            ok = d->fail(errorText(d->format->pb->error));
-        avio_closep(&d->format->pb);
+            ok = d->fail(d->ioError(d->format->pb->error));
+        if (d->io)
+            d->format->pb = nullptr;
+        else
+            avio_closep(&d->format->pb);
     }
     d->closed = true;
     return ok;

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+class QIODevice;
+
 namespace audio::av {
 
 class WmaEncoder {
@@ -20,6 +22,9 @@ public:
     static bool runtimeAvailable();
 
     static std::unique_ptr<WmaEncoder> open(DWORD freq, DWORD chans, DWORD bitrate, const QString& path,
+                                            QString* error);
+    // The same, writing into a seekable device the caller owns and keeps open.
+    static std::unique_ptr<WmaEncoder> open(DWORD freq, DWORD chans, DWORD bitrate, QIODevice* device,
                                             QString* error);
     ~WmaEncoder();
 
@@ -33,6 +38,8 @@ public:
 
 private:
     struct Private;
+    // Encoder and muxer; the caller then gives the muxer its output.
+    static std::unique_ptr<Private> prepare(DWORD freq, DWORD chans, DWORD bitrate, QString* error);
     explicit WmaEncoder(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d;
 };

@@ -1,0 +1,169 @@
+#include "platform/audioeditor/formats/FormatEncoder.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <map>
+
+namespace audioeditor {
+
+namespace {
+
+constexpr std::int64_t kMaxChunk = 16 * 1024 * 1024;  // markers never need more
+
+void append32(QByteArray& b, std::uint32_t v)
+{
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+}
+
+void appendChunk(QByteArray& b, const char* id, const QByteArray& body)
+{
+    b.append(id, 4);
+    append32(b, std::uint32_t(body.size()));
+    b.append(body);
+    if (body.size() % 2)
+        b.append('\0');
+}
+
+QByteArray zstring(const QString& text)
+{
+    QByteArray b = text.toUtf8();
+    b.append('\0');
+    return b;
+}
+
+std::uint32_t le32(const char* p) { return qFromLittleEndian<std::uint32_t>(p); }
+
+QString textAt(const QByteArray& body, qsizetype from)
+{
+    if (from >= body.size())
+        return {};
+    const qsizetype end = body.indexOf('\0', from);
+    return QString::fromUtf8(body.mid(from, end < 0 ? -1 : end - from));
+}
+
+} // namespace
+
+QByteArray cueChunk(const std::vector<WavMarker>& markers)
+{
+    QByteArray body;
+    append32(body, std::uint32_t(markers.size()));
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const auto pos = std::uint32_t(markers[i].position);
+        append32(body, std::uint32_t(i + 1));
+        append32(body, pos);
+        body.append("data", 4);
+        append32(body, 0);
+        append32(body, 0);
+        append32(body, pos);
+    }
+    QByteArray b;
+    appendChunk(b, "cue ", body);
+    return b;
+}
+
+QByteArray adtlListChunk(const std::vector<WavMarker>& markers)
+{
+    QByteArray body("adtl", 4);
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const WavMarker& m = markers[i];
+        QByteArray id;
+        append32(id, std::uint32_t(i + 1));
+        appendChunk(body, "labl", id + zstring(m.label));
+        if (!m.note.isEmpty())
+            appendChunk(body, "note", id + zstring(m.note));
+        if (m.length > 0 || !m.text.isEmpty()) {
+            QByteArray ltxt = id;
+            append32(ltxt, std::uint32_t(m.length));
+            ltxt.append("rgn ", 4);
+            ltxt.append(QByteArray(8, '\0'));  // country, language, dialect, code page
+            if (!m.text.isEmpty())
+                ltxt.append(zstring(m.text));
+            appendChunk(body, "ltxt", ltxt);
+        }
+    }
+    QByteArray b;
+    appendChunk(b, "LIST", body);
+    return b;
+}
+
+std::vector<WavMarker> readWavMarkers(QIODevice& in)
+{
+    std::vector<WavMarker> result;
+    if (!in.seek(0))
+        return result;
+    const QByteArray head = in.read(12);
+    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return result;
+    const std::int64_t fileEnd = std::min<std::int64_t>(in.size(), 8 + std::int64_t(le32(head.constData() + 4)));
+    std::vector<std::pair<std::uint32_t, std::int64_t>> cues;  // id, position
+    struct Info {
+        QString label, note, text;
+        std::int64_t length = 0;
+    };
+    std::map<std::uint32_t, Info> infos;
+    std::int64_t at = 12;
+    while (at + 8 <= fileEnd) {
+        if (!in.seek(at))
+            break;
+        const QByteArray header = in.read(8);
+        if (header.size() != 8)
+            break;
+        const std::int64_t size = le32(header.constData() + 4);
+        const QByteArray id = header.left(4);
+        const std::int64_t bodyStart = at + 8;
+        at = bodyStart + size + (size % 2);
+        const bool wanted = id == "cue " || id == "LIST";
+        if (!wanted || size > kMaxChunk || bodyStart + size > fileEnd)
+            continue;
+        const QByteArray body = in.read(size);
+        if (body.size() != size)
+            break;
+        if (id == "cue ") {
+            if (size < 4)
+                continue;
+            const std::int64_t count = std::min<std::int64_t>(le32(body.constData()), (size - 4) / 24);
+            cues.clear();
+            for (std::int64_t i = 0; i < count; ++i) {
+                const char* p = body.constData() + 4 + i * 24;
+                cues.emplace_back(le32(p), std::int64_t(le32(p + 20)));
+            }
+        } else if (body.startsWith("adtl")) {
+            qsizetype sub = 4;
+            while (sub + 8 <= body.size()) {
+                const QByteArray subId = body.mid(sub, 4);
+                const qsizetype subSize = qsizetype(le32(body.constData() + sub + 4));
+                const qsizetype start = sub + 8;
+                if (subSize < 4 || subSize > body.size() - start)
+                    break;
+                const QByteArray sb = body.mid(start, subSize);
+                Info& info = infos[le32(sb.constData())];
+                if (subId == "labl")
+                    info.label = textAt(sb, 4);
+                else if (subId == "note")
+                    info.note = textAt(sb, 4);
+                else if (subId == "ltxt" && sb.size() >= 20) {
+                    info.length = le32(sb.constData() + 4);
+                    info.text = textAt(sb, 20);
+                }
+                sub = start + subSize + (subSize % 2);
+            }
+        }
+    }
+    for (const auto& [id, position] : cues) {
+        WavMarker m;
+        m.position = position;
+        if (const auto it = infos.find(id); it != infos.end()) {
+            m.label = it->second.label;
+            m.note = it->second.note;
+            m.text = it->second.text;
+            m.length = it->second.length;
+        }
+        result.push_back(std::move(m));
+    }
+    return result;
+}
+
+} // namespace audioeditor
