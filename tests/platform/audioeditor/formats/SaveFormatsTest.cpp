@@ -359,6 +359,34 @@ bool layer2Allows(int rate, int kbps)
     return false;
 }
 
+// The first frame header of an MPEG audio file, as the standard lays it out.
+struct MpegHeader {
+    int rate = 0;
+    int kbps = 0;
+    bool mono = false;
+    bool layer2 = false;
+};
+MpegHeader firstFrame(const QString& path)
+{
+    QFile f(path);
+    MpegHeader h;
+    if (!f.open(QIODevice::ReadOnly))
+        return h;
+    const QByteArray b = f.read(4);
+    if (b.size() != 4 || quint8(b[0]) != 0xFF || (quint8(b[1]) & 0xE0) != 0xE0)
+        return h;
+    const int version = (quint8(b[1]) >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2
+    h.layer2 = ((quint8(b[1]) >> 1) & 3) == 2;
+    static const int l2v1[] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
+    static const int l2v2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    static const int r1[] = {44100, 48000, 32000, 0}, r2[] = {22050, 24000, 16000, 0};
+    const int bi = quint8(b[2]) >> 4, ri = (quint8(b[2]) >> 2) & 3;
+    h.kbps = version == 3 ? l2v1[bi] : l2v2[bi];
+    h.rate = version == 3 ? r1[ri] : version == 2 ? r2[ri] : 0;
+    h.mono = (quint8(b[3]) >> 6) == 3;
+    return h;
+}
+
 TEST(FormatChecks, Mp2CheckFollowsLayerTwoRatesAndEveryAcceptedRowSaves)
 {
     QTemporaryDir dir;
@@ -378,9 +406,17 @@ TEST(FormatChecks, Mp2CheckFollowsLayerTwoRatesAndEveryAcceptedRowSaves)
                     ++accepted;
                     state.SetMp2(rate, kbps, mode);
                     ASSERT_EQ(save(state.format(), shortSine, path), QString());
-                    const QJsonObject s = testsupport::ffprobe(path).value(QStringLiteral("streams")).toArray().at(0).toObject();
-                    EXPECT_EQ(s.value(QStringLiteral("sample_rate")).toString().toInt(), rate);
-                    EXPECT_EQ(s.value(QStringLiteral("channels")).toInt(), mode == mp2Mono ? 1 : 2);
+                    const MpegHeader h = firstFrame(path);
+                    EXPECT_TRUE(h.layer2);
+                    EXPECT_EQ(h.rate, rate);
+                    EXPECT_EQ(h.kbps, kbps);
+                    EXPECT_EQ(h.mono, mode == mp2Mono);
+                    if (kbps == 64) {  // ffprobe on one bit rate of each rate and mode
+                        const QJsonObject s = testsupport::ffprobe(path).value(QStringLiteral("streams")).toArray().at(0).toObject();
+                        EXPECT_EQ(s.value(QStringLiteral("codec_name")).toString(), QStringLiteral("mp2"));
+                        EXPECT_EQ(s.value(QStringLiteral("sample_rate")).toString().toInt(), rate);
+                        EXPECT_EQ(s.value(QStringLiteral("channels")).toInt(), mode == mp2Mono ? 1 : 2);
+                    }
                 } else {
                     EXPECT_THROW(state.SetMp2(rate, kbps, mode), gui::Exception);
                     EXPECT_NE(save(state.format(), shortSine, path), QString());
