@@ -204,8 +204,8 @@ bool SaveFormat::Mp2Accepted(std::int32_t rate, std::int32_t kbps, std::int32_t 
         return no(QStringLiteral("MP2: %1 kbps is no bit rate").arg(kbps));
     QString error;
     if (!audio::av::AudioEncoder::accepts(setup::mp2Encoder(rate, kbps, mode), &error))
-        return no(QStringLiteral("MP2: %1 Hz at %2 kbps is refused (MPEG-1: 32000, 44100, 48000 Hz at 32 to 384 kbps; "
-                                 "MPEG-2: 16000, 22050, 24000 Hz at 8 to 160 kbps): %3")
+        return no(QStringLiteral("MP2: %1 Hz at %2 kbps is refused (MPEG-1: 32000, 44100, 48000 Hz at 32 to 384 kbps, "
+                                 "two channels not at 32, 48, 56 or 80, one not above 192; MPEG-2: 16000, 22050, 24000 Hz at 8 to 160 kbps): %3")
                       .arg(rate).arg(kbps).arg(error));
     return true;
 }

@@ -346,14 +346,18 @@ TEST(SaveFormatDetails, WmaTableRowsAreOnesTheEncoderOffers)
 const std::vector<int> kDialogRates{6000, 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000};
 const std::vector<int> kDialogKbps{8, 16, 24, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 
-// MPEG audio Layer II: MPEG-1 at 32-48 kHz, MPEG-2 (low sampling frequencies) at 16-24 kHz.
-bool layer2Allows(int rate, int kbps)
+// MPEG audio Layer II: MPEG-1 at 32-48 kHz (two channels not at 32, 48, 56 or 80 kbps, one not
+// above 192), MPEG-2 (low sampling frequencies) at 16-24 kHz.
+bool layer2Allows(int rate, int kbps, int mode)
 {
     static const std::vector<int> mpeg1{32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
     static const std::vector<int> mpeg2{8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
     auto in = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
-    if (rate == 32000 || rate == 44100 || rate == 48000)
-        return in(mpeg1, kbps);
+    if (rate == 32000 || rate == 44100 || rate == 48000) {
+        if (mode == mp2Mono)
+            return in(mpeg1, kbps) && kbps <= 192;
+        return in(mpeg1, kbps) && kbps != 32 && kbps != 48 && kbps != 56 && kbps != 80;
+    }
     if (rate == 16000 || rate == 22050 || rate == 24000)
         return in(mpeg2, kbps);
     return false;
@@ -399,7 +403,7 @@ TEST(FormatChecks, Mp2CheckFollowsLayerTwoRatesAndEveryAcceptedRowSaves)
                 SCOPED_TRACE(testing::Message() << rate << " Hz " << kbps << " kbps mode " << mode);
                 FileFormatState state;
                 const bool ok = state.CheckMp2(rate, kbps, mode);
-                EXPECT_EQ(ok, layer2Allows(rate, kbps));
+                EXPECT_EQ(ok, layer2Allows(rate, kbps, mode));
                 const QString path = dir.filePath(QStringLiteral("c.mp2"));
                 QFile::remove(path);
                 if (ok) {
