@@ -1,0 +1,46 @@
+#pragma once
+// The editor's program block: creates the engine and the forms in their order, runs the
+// start-up steps and destroys the forms in reverse before the application goes.
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+namespace audioeditor {
+class IAudioEditor2;
+}
+
+namespace editor {
+
+class Tfrmabout;
+class Tfrmmain;
+class TfrmRaw;
+class TfrmVox;
+
+class Application final {
+public:
+    explicit Application(const QStringList& args);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Creates and shows the forms. Errors of the start-up steps are shown and the window stays.
+    void Start();
+    Tfrmmain* MainWindow() const { return FMain.get(); }
+    audioeditor::IAudioEditor2& Engine() const { return *FEngine; }
+
+private:
+    void CreateEngine();
+    void CreateForms();
+
+    QStringList FArgs;
+    std::unique_ptr<audioeditor::IAudioEditor2> FEngine;
+    QWidget* FView = nullptr; // the engine's window; the main window owns it
+    std::unique_ptr<Tfrmmain> FMain;
+    std::unique_ptr<TfrmVox> FVox;
+    std::unique_ptr<TfrmRaw> FRaw;
+    std::unique_ptr<Tfrmabout> FAbout;
+};
+
+} // namespace editor

@@ -1,0 +1,83 @@
+#include "editor/frmabout.h"
+
+#include "platform/shell/core/Process.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace editor {
+
+Tfrmabout* frmabout = nullptr;
+
+Tfrmabout::Tfrmabout(QWidget* parent) : QDialog(parent)
+{
+    BuildForm();
+}
+
+void Tfrmabout::BuildForm()
+{
+    setObjectName(QStringLiteral("frmabout"));
+    setWindowTitle(tr("About Miravel Editor XP"));
+    auto* layout = new QVBoxLayout(this);
+    ltitle = new QLabel(tr("Miravel Editor XP"), this);
+    QFont big = ltitle->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    ltitle->setFont(big);
+    layout->addWidget(ltitle);
+    lversion = new QLabel(tr("Version %1").arg(QApplication::applicationVersion()), this);
+    layout->addWidget(lversion);
+
+    auto link = [this](const QString& text, const QString& name) {
+        auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), this);
+        l->setObjectName(name);
+        l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        l->setCursor(Qt::PointingHandCursor);
+        return l;
+    };
+    lweb = link(WebSite, QStringLiteral("lweb"));
+    lmail = link(SupportMail, QStringLiteral("lmail"));
+    connect(lweb, &QLabel::linkActivated, this, [this] { lwebClick(); });
+    connect(lmail, &QLabel::linkActivated, this, [this] { lmailClick(); });
+    layout->addWidget(lweb);
+    layout->addWidget(lmail);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(tr("&Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    buttons->addWidget(Button1);
+    layout->addLayout(buttons);
+}
+
+void Tfrmabout::Button1Click()
+{
+    accept();
+}
+
+void Tfrmabout::lwebClick()
+{
+    OpenWebSite();
+}
+
+void Tfrmabout::lmailClick()
+{
+    OpenSupportMail();
+}
+
+void OpenWebSite()
+{
+    shell::startDetached(QStringLiteral("xdg-open"), {Tfrmabout::WebSite});
+}
+
+void OpenSupportMail()
+{
+    shell::startDetached(QStringLiteral("xdg-open"), {QStringLiteral("mailto:") + Tfrmabout::SupportMail});
+}
+
+} // namespace editor

@@ -1,0 +1,193 @@
+#pragma once
+// The editor's main window: menus, bars and popup over the audio editor, the status bar,
+// the recent-file list, file drop and the save road. Every command is a handler here.
+#include "editor/MenuSurface.h"
+#include "platform/gui/AppHooks.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+
+namespace audioeditor {
+class IAudioEditor2;
+}
+namespace audiotags {
+class TMPEGaudio;
+class TOggVorbis;
+class TWMAfile;
+} // namespace audiotags
+
+namespace editor {
+
+class TInfoStandIn;
+
+// What a file dialog shows and answers: a filter in "text|patterns|text|patterns" form.
+struct FileDialogState {
+    QString Filter;
+    QString Title;
+    QString FileName;
+};
+
+// The filter as Qt's file dialog takes it ("text (a b)" entries).
+QStringList QtNameFilters(const QString& filter);
+
+// The extensions a drop opens; anything else is ignored.
+bool IsDropExtension(const QString& lowerExtension);
+
+class Tfrmmain final : public QMainWindow {
+public:
+    static constexpr int WM_SAVE_REQUEST = 1125;
+    static constexpr int MaxRecent = 4;
+
+    // editor: the engine; view: its window, the central area.
+    Tfrmmain(audioeditor::IAudioEditor2& editor, QWidget* view, const QStringList& args);
+    ~Tfrmmain() override;
+
+    // Start-up steps; FormCreate raises "Cannot create " + folder only after finishing the
+    // rest, and the recent list then lives in memory only.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormDestroy();
+
+    void RefreshFileStatus();
+    void ShowPositionPanels();
+
+    // The engine's events.
+    void editorMeter(int levelLeft, int levelRight);
+    void editorBlockOperation(int percent);
+    void editorChangePosition();
+    void editorEndOperation();
+
+    // Recent files.
+    void AddRecentFile(const QString& path);
+    void LoadRecentFiles();
+    void RecentFileSelect(int indexInView);
+    void RecentFileClick(MenuSurface::Item item);
+    // The dropped names, in order; only the first counts.
+    void DropFileTarget1Drop(const QStringList& files);
+
+    // Commands.
+    void btnnewClick();
+    void btnopenClick();
+    void mnuConvertSampleType_OLDClick();
+    void TBSubmenuItem2Select();
+    void TBSubmenuItem3Select();
+    void btnsave1Click();
+    void mnuExit_OLDClick();
+    void mnuInfoList_OLDClick();
+    void nmuPasteFromFile_OLDClick();
+    void mnuMixFromFile_OLDClick();
+    void btnundoClick();
+    void btnredoClick();
+    void btnrecordClick();
+    void btnlchannelClick();
+    void btnrchannelClick();
+    void btnagcClick();
+    void TBItem49Click();
+    void TBItem50Click();
+    void TBItem51Click();
+    void mnuAbout_OLDClick();
+    void SkinItemClick(MenuSurface::Item item);
+    void InvertClick();
+    void DeleteSilenceClick();
+    void ReverseClick();
+    void EnvelopeClick();
+    void FIRClick();
+
+    // The commands whose dialogs are built elsewhere: called with the handler's name.
+    std::function<void(const QString& handler)> OnDialogCommand;
+
+    // Seams: how modal dialogs and the two file dialogs run (tests answer them).
+    std::function<int(QDialog& dialog)> ShowModal;
+    std::function<bool(FileDialogState& state, bool save)> RunFileDialog;
+
+    FileDialogState OpenDialog1;
+    FileDialogState SaveDialog1;
+
+    // State.
+    QString ProgramFolder;
+    QString SettingsFolder;
+    QString CurrentFileName;
+    QStringList RecentList;
+    int RecentIndex = -1;
+    bool FileOpened = false;
+    bool NewRecording = false;
+    bool SaveSelectionOnly = false;
+    bool FirstShow = true;
+
+    MenuSurface& Menus() { return *FMenus; }
+    ThemeService& Themes() { return *FThemes; }
+    audioeditor::IAudioEditor2& editor() { return FEditor; }
+    QWidget* EditorView() const { return FView; }
+    QString PanelText(int index) const;
+    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    MenuSurface::Item mnuFile_OLD = nullptr;
+    MenuSurface::Item skin1 = nullptr;
+    MenuSurface::Item TBSubmenuItem2 = nullptr;
+    MenuSurface::Item TBSubmenuItem3 = nullptr;
+    MenuSurface::Item TBToolbar2 = nullptr;
+    MenuSurface::Item TBToolbar3 = nullptr;
+    MenuSurface::Item TBToolbar4 = nullptr;
+    MenuSurface::Item TBPopupMenu1 = nullptr;
+    MenuSurface::Item btnlchannel = nullptr;
+    MenuSurface::Item btnrchannel = nullptr;
+    MenuSurface::Item btnagc = nullptr;
+    int btnagcTag = 0;
+
+    // Whether openlist.ini can be written (false when the settings folder could not be made).
+    bool SettingsFolderUsable() const { return FSettingsUsable; }
+    QString RecentFileName() const { return SettingsFolder + QStringLiteral("openlist.ini"); }
+
+    // Headerless formats ask for their layout first.
+    void PreDialogFor(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void BuildMenus();
+    void BuildSkinMenu();
+    void OpenChosenFile(const QString& path);
+    void DialogCommand(const QString& handler);
+    void ChannelClick();
+    void SetBusy(bool busy);
+    void ShowInfo(int kind, const QString& path);
+    int Modal(QDialog& dialog);
+    bool FileDialog(FileDialogState& state, bool save);
+
+    audioeditor::IAudioEditor2& FEditor;
+    QPointer<QWidget> FView;
+    QStringList FArgs;
+    std::unique_ptr<MenuSurface> FMenus;
+    std::unique_ptr<ThemeService> FThemes;
+    std::array<QLabel*, 7> FPanels{};
+    std::unique_ptr<audiotags::TMPEGaudio> MpegReader;
+    std::unique_ptr<audiotags::TOggVorbis> OggReader;
+    std::unique_ptr<audiotags::TWMAfile> WmaReader;
+    QPointer<TInfoStandIn> MpegInfoDialog;
+    QPointer<TInfoStandIn> OggInfoDialog;
+    QPointer<TInfoStandIn> WmaInfoDialog;
+    gui::AppHooks::Handle FSaveHook;
+    bool FSettingsUsable = true;
+    bool FDestroyed = false;
+};
+
+// The forms' global names, set and cleared by Application.
+extern Tfrmmain* frmmain;
+
+} // namespace editor

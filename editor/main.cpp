@@ -1,0 +1,26 @@
+// tarnix: the sound editor.
+#include "editor/Application.h"
+#include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/SingleInstance.h"
+#include "platform/gui/core/Messages.h"
+
+int main(int argc, char** argv)
+{
+    gui::Application::prepare(argc, argv);
+    gui::Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarnix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARNIX_VERSION));
+    gui::setApplicationTitle(QStringLiteral("Miravel Editor XP"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnix"));
+    gui::SingleInstance instance(QStringLiteral("TARNIX"), QStringLiteral("tarnix"));
+    if (!instance.tryLock())
+        return 0;  // a copy runs already: end at once, the command line dropped
+    gui::reserveMessages();
+    gui::installErrorBox();
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    editor::Application editor(args);
+    editor.Start();
+    return app.exec();
+}
