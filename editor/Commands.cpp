@@ -233,6 +233,8 @@ void Tfrmmain::BuildMenus()
                             QStringLiteral("rchannel"), tr("Right Channel"), true);
     btnagc = checkItem(QStringLiteral("btnagc"), tr("Agc"), [this] { btnagcClick(); }, QStringLiteral("agc"),
                        tr("Auto Gain Control"), false);
+    m.setChecked(btnlchannel, true);
+    m.setChecked(btnrchannel, true);
 
     // The operation bar shows pictures with hints only.
     TBToolbar3 = m.addToolbar(QStringLiteral("TBToolbar3"), tr("operation Bar"));

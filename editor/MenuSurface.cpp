@@ -101,9 +101,9 @@ public:
             action->setStatusTip(spec.hint);
         }
         FCallbacks[action] = Callbacks{spec.onClick, spec.onSelect, spec.autoCheck};
-        QObject::connect(action, &QAction::triggered, action, [this, action](bool) { runClick(action, false); });
-        QObject::connect(action, &QAction::hovered, action, [this, action] { hover(action); });
-        QObject::connect(action, &QObject::destroyed, &FWindow, [this, action] {
+        QObject::connect(action, &QAction::triggered, &FContext, [this, action](bool) { runClick(action, false); });
+        QObject::connect(action, &QAction::hovered, &FContext, [this, action] { hover(action); });
+        QObject::connect(action, &QObject::destroyed, &FContext, [this, action] {
             FCallbacks.erase(action);
             for (auto& [host, last] : FHovered)
                 if (last == action)
@@ -312,6 +312,8 @@ private:
         }
     }
 
+    // Our connections die with the surface, before the window frees the menus.
+    QObject FContext;
     QMainWindow& FWindow;
     QMenuBar* FBar = nullptr;
     std::vector<QMenu*> FMenus;

@@ -104,7 +104,7 @@ void Tfrmmain::BuildForm()
 {
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(tr("Miravel Editor XP"));
-    setWindowIcon(QIcon(QStringLiteral(":/tarnix/tarnix_48.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/tarnix/icons/tarnix_48.png")));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));

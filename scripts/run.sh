@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Builds mureld and starts it. On a machine without a display it first starts a virtual one
-# (Xvfb with a window manager and a tray host); without a sound server it starts a private
-# PulseAudio whose default source plays a test tone, so the recorder has something to record.
+# Builds the programs and starts one: the recorder mureld by default, the editor with
+#   bash scripts/run.sh tarnix [file]
+# (without a file the editor opens a freshly made test tone). On a machine without a display it
+# first starts a virtual one (Xvfb with a window manager and a tray host); without a sound server
+# it starts a private PulseAudio whose default source plays a test tone, so there is something to
+# record and somewhere to play to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh --if-needed
 cmake --preset ci >/dev/null
-cmake --build --preset ci --target mureld tarnix 2>/dev/null || cmake --build --preset ci --target mureld
+program=mureld
+if [ "${1:-}" = tarnix ]; then program=tarnix; shift; fi
+cmake --build --preset ci --target mureld tarnix
 
 state="${XDG_RUNTIME_DIR:-/tmp}/mureld-run-$(id -u)"
 mkdir -p "$state"
@@ -46,4 +51,10 @@ PA
   echo "private sound server $PULSE_SERVER (default source: a 440 Hz tone)"
 fi
 
-"$root/build/ci/bin/mureld" "$@"
+if [ "$program" = tarnix ] && [ $# -eq 0 ]; then
+  tone="$state/tone.wav"
+  sox -n -r 44100 -c 2 -b 16 "$tone" synth 5 sine 440 sine 660 2>/dev/null
+  echo "no file given: opening a test tone ($tone)"
+  set -- "$tone"
+fi
+"$root/build/ci/bin/$program" "$@"

@@ -1,0 +1,112 @@
+// The built tarnix on our own X server with openbox, driven and looked at from outside.
+#include "tests/support/Oracle.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+#include "tests/support/Xvfb.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Program {
+    QProcess process;
+    explicit Program(const QStringList& args)
+    {
+        process.setProgram(QStringLiteral(TARNIX_PROGRAM));
+        process.setArguments(args);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start();
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(3000);
+            }
+        }
+    }
+};
+
+// The ids of visible top-level windows with that exact title.
+QStringList windowsNamed(const QString& title)
+{
+    const testsupport::ProcessResult r = testsupport::runProcess(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QStringLiteral("^%1$").arg(title)},
+        5000);
+    return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+class EditorProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(testsupport::requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
+        ASSERT_TRUE(testsupport::requireTool(QStringLiteral("openbox"), QStringLiteral("openbox")));
+        ASSERT_TRUE(testsupport::requireTool(QStringLiteral("import"), QStringLiteral("imagemagick")));
+        s_wm = new testsupport::ChildProcess;
+        ASSERT_TRUE(s_wm->start({QStringLiteral("openbox")}));
+        // Windows mapped before the window manager runs are taken over late: wait for it.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [] {
+                return testsupport::runProcess(QStringLiteral("xprop"),
+                                               {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, 5000)
+                    .out.contains("window id");
+            },
+            10000))
+            << "openbox did not start";
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_wm;
+        s_wm = nullptr;
+    }
+    static testsupport::ChildProcess* s_wm;
+};
+testsupport::ChildProcess* EditorProgram::s_wm = nullptr;
+
+} // namespace
+
+TEST_F(EditorProgram, OpensTheFileGivenAndASecondCopyEndsAtOnceWithoutAWindow)
+{
+    const QString dir = testsupport::makeTempDir(QStringLiteral("tone dir"));
+    const QString tone = dir + QStringLiteral("/tone one.wav");
+    ASSERT_TRUE(testsupport::makeSound(tone, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                                              QStringLiteral("440")}));
+    const QString title = QStringLiteral("Miravel Editor XP");
+    Program first({tone});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(title).size() == 1; }, 20000))
+        << "no editor window; running: " << (first.process.state() == QProcess::Running)
+        << " exit " << first.process.exitCode() << " any: "
+        << testsupport::runProcess(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Miravel")}).out.toStdString();
+
+    Program second({tone});
+    ASSERT_TRUE(second.process.waitForFinished(5000)) << "a second copy must end at once";
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_EQ(windowsNamed(title).size(), 1);
+
+    // What a user sees: the window with its bars, the file's name in the status bar.
+    const QString shot = testsupport::makeTempDir(QStringLiteral("shot")) + QStringLiteral("/editor.png");
+    const testsupport::ProcessResult grab = testsupport::runProcess(
+        QStringLiteral("import"), {QStringLiteral("-window"), windowsNamed(title).value(0), shot}, 20000);
+    ASSERT_TRUE(grab.ok()) << grab.err.toStdString();
+    const QImage image(shot);
+    EXPECT_GE(image.width(), 600);
+    EXPECT_GE(image.height(), 400);
+
+    // Closing it through the window manager ends the program normally.
+    testsupport::runProcess(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowsNamed(title).value(0),
+                             QStringLiteral("key"), QStringLiteral("alt+F4")},
+                            5000);
+    ASSERT_TRUE(first.process.waitForFinished(10000));
+    EXPECT_EQ(first.process.exitCode(), 0);
+}

@@ -1,0 +1,128 @@
+// Start-up steps, the status bar and long operations of the main window.
+#include "tests/editor/EditorFixture.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using editortest::EditorFixture;
+
+TEST(Startup, TheRegistryValueIsWrittenOnceAndNeverOverwritten)
+{
+    QSettings registry(QStringLiteral("Pelmora"), QStringLiteral("editor10"));
+    registry.remove(QStringLiteral("path"));
+    registry.sync();
+    {
+        EditorFixture f;
+        f.start();
+    }
+    registry.sync();
+    const QString written = registry.value(QStringLiteral("path")).toString();
+    EXPECT_TRUE(written.endsWith(u'/'));
+    EXPECT_EQ(written, QCoreApplication::applicationDirPath() + u'/');
+    registry.setValue(QStringLiteral("path"), QStringLiteral("/elsewhere/"));
+    registry.sync();
+    {
+        EditorFixture f;
+        f.start();
+    }
+    registry.sync();
+    EXPECT_EQ(registry.value(QStringLiteral("path")).toString(), QStringLiteral("/elsewhere/"));
+}
+
+TEST(Startup, NoArgumentOpensNothingAndTheSkinMenuListsTheDefaultTheme)
+{
+    EditorFixture f;
+    f.start();
+    f.window->FormShow(); // shown again: nothing is built twice
+    EXPECT_TRUE(f.actions().isEmpty());
+    EXPECT_FALSE(f.window->FileOpened);
+    EXPECT_FALSE(f.window->NewRecording);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(f.window->PanelText(i).isEmpty()) << i;
+    editor::MenuSurface& m = f.window->Menus();
+    ASSERT_EQ(m.count(f.window->skin1), 1);
+    EXPECT_EQ(m.captionAt(f.window->skin1, 0), QStringLiteral("Default"));
+    EXPECT_TRUE(m.checked(m.itemAt(f.window->skin1, 0)));
+    EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Miravel Editor XP"));
+    EXPECT_EQ(f.window->StatusBar1->findChildren<QLabel*>().size(), 7);
+}
+
+TEST(Startup, RefreshFileStatusShowsTheDocumentAndSetsTheChannelButtons)
+{
+    struct Case {
+        int channels;
+        bool rightEnabled, rightChecked;
+    };
+    for (const Case& c : {Case{2, true, true}, Case{1, false, false}}) {
+        EditorFixture f;
+        f.start();
+        f.fake.SetValue(QStringLiteral("Channel.ChannelCount"), c.channels);
+        f.fake.SetValue(QStringLiteral("FileInfo.Description"), QStringLiteral("PCM 44100 Hz, 16 bit"));
+        f.fake.SetValue(QStringLiteral("Position.Length"), 88200);
+        f.fake.SetValue(QStringLiteral("Position.ViewStart"), 0);
+        f.fake.SetValue(QStringLiteral("Position.ViewEnd"), 88200);
+        f.fake.SetValue(QStringLiteral("Position.SelectionStart"), 100);
+        f.fake.SetValue(QStringLiteral("Position.SelectionEnd"), 200);
+        editor::MenuSurface& m = f.window->Menus();
+        m.setChecked(f.window->btnlchannel, false);
+        f.window->NewRecording = true;
+        f.window->CurrentFileName = QStringLiteral("/music/take two.wav");
+        f.window->RefreshFileStatus();
+        QStringList panels;
+        for (int i = 0; i < 7; ++i)
+            panels << f.window->PanelText(i);
+        EXPECT_EQ(panels, (QStringList{QStringLiteral("take two.wav"), QStringLiteral("PCM 44100 Hz, 16 bit"),
+                                       QStringLiteral("88200"), QStringLiteral("0"), QStringLiteral("88200"),
+                                       QStringLiteral("100"), QStringLiteral("200")}));
+        EXPECT_TRUE(f.window->FileOpened);
+        EXPECT_FALSE(f.window->NewRecording);
+        EXPECT_TRUE(m.enabled(f.window->btnlchannel));
+        EXPECT_TRUE(m.checked(f.window->btnlchannel));
+        EXPECT_EQ(m.enabled(f.window->btnrchannel), c.rightEnabled);
+        EXPECT_EQ(m.checked(f.window->btnrchannel), c.rightChecked);
+    }
+}
+
+TEST(Startup, ALongOperationDisablesTheWindowButNotItsStatusAndLevelBars)
+{
+    EditorFixture f;
+    f.start();
+    f.fake.OnBlockOperation(40);
+    EXPECT_FALSE(f.window->EditorView()->isEnabled());
+    EXPECT_FALSE(f.window->menuBar()->isEnabled());
+    for (QToolBar* bar : f.window->findChildren<QToolBar*>())
+        EXPECT_FALSE(bar->isEnabled()) << bar->objectName().toStdString();
+    EXPECT_TRUE(f.window->StatusBar1->isEnabled());
+    EXPECT_TRUE(f.window->ProgressBar1->isEnabled());
+    EXPECT_EQ(f.window->ProgressBar1->value(), 40);
+    EXPECT_EQ(f.window->ProgressBar2->value(), 40);
+    f.fake.OnEndOperation();
+    EXPECT_TRUE(f.window->EditorView()->isEnabled());
+    EXPECT_TRUE(f.window->menuBar()->isEnabled());
+    f.fake.OnMeter(30, 70);
+    EXPECT_EQ(f.window->ProgressBar1->value(), 30);
+    EXPECT_EQ(f.window->ProgressBar2->value(), 70);
+    f.fake.SetValue(QStringLiteral("Position.SelectionEnd"), 5);
+    f.fake.OnChangePosition();
+    EXPECT_EQ(f.window->PanelText(6), QStringLiteral("5"));
+}
+
+TEST(Startup, ClosingFinishesOnlyWhatTheEngineHolds)
+{
+    for (int guard : {0, 1}) {
+        EditorFixture f;
+        f.start();
+        f.window->show();
+        f.fake.SetValue(QStringLiteral("CloseGuard"), guard);
+        f.fake.ClearCalls();
+        EXPECT_TRUE(f.window->close());
+        EXPECT_EQ(f.actions(), guard ? QStringList{QStringLiteral("FinishBeforeClose()")} : QStringList());
+    }
+}
