@@ -40,7 +40,7 @@
 
 namespace editor {
 
-Q_LOGGING_CATEGORY(lcEditor, "tarnix.editor")
+Q_LOGGING_CATEGORY(lcEditor, "tarnix.editor", QtWarningMsg)
 
 Tfrmmain* frmmain = nullptr;
 
@@ -434,6 +434,7 @@ void Tfrmmain::DropFileTarget1Drop(const QStringList& files)
     if (files.isEmpty())
         return;
     const QString name = files.first();
+    qCDebug(lcEditor) << "opening the dropped" << name;
     if (!IsDropExtension(FileExt(name).toLower()))
         return;
     PreDialogFor(name);
@@ -483,6 +484,7 @@ bool Tfrmmain::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QDropEvent*>(event);
         const Qt::DropAction action = wanted(e);
         const QStringList files = localFiles(e->mimeData());
+        qCDebug(lcEditor) << "drop" << action << files << (e->mimeData() ? e->mimeData()->formats() : QStringList());
         if (action == Qt::IgnoreAction || files.isEmpty()) {
             e->ignore();
             return true;
