@@ -4,7 +4,13 @@
 #include "editor/frmmain.h"
 #include "editor/frmraw.h"
 #include "editor/frmvox.h"
+#include "editor/RunJob.h"
+#if __has_include("platform/audioeditor/ui/TAudioEditor2.h")
+#include "platform/audioeditor/ui/TAudioEditor2.h"
+#define TARNIX_HAS_VIEW 1
+#else
 #include "platform/audioeditor/FakeAudioEditor.h"
+#endif
 #include "platform/gui/ExceptionGuard.h"
 
 #include <QWidget>
@@ -30,18 +36,28 @@ Application::~Application()
 void Application::CreateEngine()
 {
     // The one place that decides which engine and view the window gets.
-    FEngine = std::make_unique<audioeditor::FakeAudioEditor>();
+#ifdef TARNIX_HAS_VIEW
+    auto* widget = new audioeditor::TAudioEditor2;
+    widget->SetJobWaiter(RunJob);
+    FEditor = widget;
+    FView = widget;
+#else
+    // Until the editor's view is built the window runs on the stand-in engine.
+    auto engine = std::make_unique<audioeditor::FakeAudioEditor>();
+    FEditor = engine.get();
+    FEngine = std::move(engine);
     FView = new QWidget;
     FView->setAutoFillBackground(true);
+#endif
 }
 
 void Application::CreateForms()
 {
-    FMain = std::make_unique<Tfrmmain>(*FEngine, FView, FArgs);
+    FMain = std::make_unique<Tfrmmain>(*FEditor, FView, FArgs);
     frmmain = FMain.get();
-    FVox = std::make_unique<TfrmVox>(*FEngine, FMain.get());
+    FVox = std::make_unique<TfrmVox>(*FEditor, FMain.get());
     frmVox = FVox.get();
-    FRaw = std::make_unique<TfrmRaw>(*FEngine, FMain.get());
+    FRaw = std::make_unique<TfrmRaw>(*FEditor, FMain.get());
     frmRaw = FRaw.get();
     FAbout = std::make_unique<Tfrmabout>(FMain.get());
     frmabout = FAbout.get();

@@ -28,15 +28,17 @@ public:
     // Creates and shows the forms. Errors of the start-up steps are shown and the window stays.
     void Start();
     Tfrmmain* MainWindow() const { return FMain.get(); }
-    audioeditor::IAudioEditor2& Engine() const { return *FEngine; }
+    audioeditor::IAudioEditor2& Engine() const { return *FEditor; }
 
 private:
     void CreateEngine();
     void CreateForms();
 
     QStringList FArgs;
+    audioeditor::IAudioEditor2* FEditor = nullptr;
+    // An engine without a window of its own; a widget engine belongs to the main window.
     std::unique_ptr<audioeditor::IAudioEditor2> FEngine;
-    QWidget* FView = nullptr; // the engine's window; the main window owns it
+    QWidget* FView = nullptr; // the central area; the main window owns it
     std::unique_ptr<Tfrmmain> FMain;
     std::unique_ptr<TfrmVox> FVox;
     std::unique_ptr<TfrmRaw> FRaw;
