@@ -1,5 +1,6 @@
 // The built tarnix on our own X server with openbox, driven and looked at from outside.
 #include "editor/Paths.h"
+#include "tests/editor/WindowManager.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
@@ -51,28 +52,10 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(testsupport::requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
-        ASSERT_TRUE(testsupport::requireTool(QStringLiteral("openbox"), QStringLiteral("openbox")));
         ASSERT_TRUE(testsupport::requireTool(QStringLiteral("import"), QStringLiteral("imagemagick")));
-        s_wm = new testsupport::ChildProcess;
-        ASSERT_TRUE(s_wm->start({QStringLiteral("openbox")}));
-        // Windows mapped before the window manager runs are taken over late: wait for it.
-        ASSERT_TRUE(testsupport::waitUntil(
-            [] {
-                return testsupport::runProcess(QStringLiteral("xprop"),
-                                               {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, 5000)
-                    .out.contains("window id");
-            },
-            10000))
-            << "openbox did not start";
+        ASSERT_TRUE(editortest::startWindowManager()) << "openbox did not start";
     }
-    static void TearDownTestSuite()
-    {
-        delete s_wm;
-        s_wm = nullptr;
-    }
-    static testsupport::ChildProcess* s_wm;
 };
-testsupport::ChildProcess* EditorProgram::s_wm = nullptr;
 
 } // namespace
 
