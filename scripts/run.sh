@@ -13,7 +13,11 @@ bash scripts/install-deps.sh --if-needed
 cmake --preset ci >/dev/null
 program=mureld
 if [ "${1:-}" = tarnix ]; then program=tarnix; shift; fi
-cmake --build --preset ci --target mureld tarnix
+if [ "$program" = tarnix ]; then
+  cmake --build --preset ci --target tarnix
+else
+  cmake --build --preset ci --target mureld tarnix 2>/dev/null || cmake --build --preset ci --target mureld
+fi
 
 state="${XDG_RUNTIME_DIR:-/tmp}/mureld-run-$(id -u)"
 mkdir -p "$state"

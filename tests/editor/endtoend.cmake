@@ -4,3 +4,8 @@ if(TARGET tarnix AND TARGET recorder)
   add_dependencies(editor_endtoend_x11 tarnix)
   target_compile_definitions(editor_endtoend_x11 PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>")
 endif()
+
+# The window over the real editor and its view, once the view is built.
+if(TARGET editor AND TARGET audioeditor)
+  mureld_add_test(editor_realengine_x11 LABEL x11 SOURCES RealEngineTest.cpp LIBS editor)
+endif()

@@ -1,0 +1,147 @@
+// The program block and main window over the real editor: files made by sox, sound through our
+// own PulseAudio, the window as the user gets it from editor::Application.
+#include "editor/Application.h"
+#include "editor/frmmain.h"
+#include "platform/audioeditor/IAudioEditor2.h"
+#include "platform/gui/MessageBox.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/PulseDaemon.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using testsupport::sharedPulse;
+using testsupport::waitUntil;
+
+namespace {
+
+QString tone(const QString& name, int channels)
+{
+    const QString path = testsupport::makeTempDir(QStringLiteral("real dir")) + u'/' + name;
+    EXPECT_TRUE(testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("1.5"), QStringLiteral("sine"),
+                                              QStringLiteral("440")},
+                                       44100, channels));
+    return path;
+}
+
+QString samplesByFfprobe(const QString& path)
+{
+    const QJsonObject stream = testsupport::ffprobe(path).value(QStringLiteral("streams")).toArray().at(0).toObject();
+    return stream.value(QStringLiteral("duration_ts")).toVariant().toString();
+}
+
+class RealEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sharedPulse().running());
+        FSink = sharedPulse().addNullSink(QStringLiteral("speakers"));
+        sharedPulse().pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")});
+        FSource = sharedPulse().loadModule(QStringLiteral("module-sine-source"), QStringLiteral("source_name=mic"));
+        sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")});
+    }
+    void TearDown() override
+    {
+        sharedPulse().unloadModule(FSource);
+        sharedPulse().unloadModule(FSink);
+    }
+    QStringList messages;
+    gui::MessageBoxAnswerer answerer{[this](const gui::MessageBoxRequest& r) {
+        messages << r.text;
+        return gui::mrOk;
+    }};
+    int FSink = -1, FSource = -1;
+};
+
+} // namespace
+
+TEST_F(RealEngine, ACommandLineFileFillsTheStatusBarAndTheChannelButtons)
+{
+    for (int channels : {2, 1}) {
+        SCOPED_TRACE(channels);
+        const QString path = tone(QStringLiteral("tone %1.wav").arg(channels), channels);
+        editor::Application app({path});
+        app.Start();
+        editor::Tfrmmain& w = *app.MainWindow();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(w.PanelText(0), QFileInfo(path).fileName());
+        EXPECT_EQ(w.PanelText(2), samplesByFfprobe(path));
+        EXPECT_FALSE(w.PanelText(1).isEmpty());
+        editor::MenuSurface& m = w.Menus();
+        EXPECT_TRUE(m.checked(w.btnlchannel));
+        EXPECT_EQ(m.enabled(w.btnrchannel), channels == 2);
+        EXPECT_EQ(m.checked(w.btnrchannel), channels == 2);
+        // The left button on a mono document raises nothing.
+        m.click(w.btnlchannel);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(w.EditorView()->isEnabled());
+    }
+}
+
+TEST_F(RealEngine, PlayReachesTheSoundServer)
+{
+    const QString path = tone(QStringLiteral("play.wav"), 2);
+    editor::Application app({path});
+    app.Start();
+    app.MainWindow()->Menus().click(app.MainWindow()->Menus().find(QStringLiteral("btnplay")));
+    EXPECT_TRUE(waitUntil([] {
+        return !sharedPulse().pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+                    .trimmed()
+                    .isEmpty();
+    }, 5000)) << "no stream reached the server";
+    app.MainWindow()->Menus().click(app.MainWindow()->Menus().find(QStringLiteral("btnstop")));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(RealEngine, ExitDuringARecordingLeavesNoStreamAndNoSpillFiles)
+{
+    const QString path = tone(QStringLiteral("rec.wav"), 2);
+    const QString temp = testsupport::makeTempDir(QStringLiteral("spill"));
+    {
+        editor::Application app({path});
+        app.Start();
+        app.Engine().SetTempDirectory(temp);
+        editor::Tfrmmain& w = *app.MainWindow();
+        w.Menus().click(w.Menus().find(QStringLiteral("btnrecord")));
+        ASSERT_TRUE(waitUntil([] {
+            return !sharedPulse().pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+                        .trimmed()
+                        .isEmpty();
+        }, 5000)) << "the recording did not start";
+        w.Menus().click(w.Menus().find(QStringLiteral("mnuExit_OLD")));
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_TRUE(waitUntil([] {
+        return sharedPulse().pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+            .trimmed()
+            .isEmpty();
+    }, 5000));
+    EXPECT_TRUE(QDir(temp).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(temp).entryList(QDir::Files).join(u',').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(RealEngine, ACorruptFileGivesTheErrorBoxAndLeavesTheWindowEnabled)
+{
+    const QString path = testsupport::makeTempDir(QStringLiteral("bad")) + QStringLiteral("/broken.wav");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("RIFF\x10\x00\x00\x00WAVEjunkjunkjunk", 24));
+    }
+    editor::Application app({path});
+    app.Start();
+    editor::Tfrmmain& w = *app.MainWindow();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(w.EditorView()->isEnabled());
+    EXPECT_TRUE(w.menuBar()->isEnabled());
+    EXPECT_TRUE(w.PanelText(2).isEmpty());
+}
