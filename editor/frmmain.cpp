@@ -56,6 +56,18 @@ QString FileExt(const QString& path)
 
 constexpr int kPanelWidths[7] = {160, 300, 70, 60, 60, 60, 60};
 
+// A status panel of a set width that, like its model, may be cut off by a narrow window
+// instead of widening it.
+class TStatusPanel final : public QLabel {
+public:
+    TStatusPanel(int width, QWidget* parent) : QLabel(parent), FWidth(width) {}
+    QSize sizeHint() const override { return {FWidth, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int FWidth;
+};
+
 } // namespace
 
 QStringList QtNameFilters(const QString& filter)
@@ -133,9 +145,10 @@ void Tfrmmain::BuildForm()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     for (int i = 0; i < 7; ++i) {
-        FPanels[i] = new QLabel(StatusBar1);
+        FPanels[i] = new TStatusPanel(kPanelWidths[i], StatusBar1);
         FPanels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
-        FPanels[i]->setFixedWidth(kPanelWidths[i]);
+        FPanels[i]->setMaximumWidth(kPanelWidths[i]);
+        FPanels[i]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         StatusBar1->addWidget(FPanels[i]);
     }
     setStatusBar(StatusBar1);
@@ -145,7 +158,7 @@ void Tfrmmain::BuildForm()
     BuildMenus();
 
     // Client area 690 x 450, centred.
-    resize(690, 450 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height() + 3 * 30);
+    resize(690, 450);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = frameGeometry();
         r.moveCenter(screen->availableGeometry().center());
