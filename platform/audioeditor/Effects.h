@@ -1,0 +1,40 @@
+#pragma once
+// The transform side: IAudioEditor2Transform's slots build effects, the engine runs each as an
+// undoable job over a range of the enabled channels. The engine makes its Transform() through
+// makeTransform().
+#include "platform/audioeditor/AudioSource.h"
+#include "platform/audioeditor/IAudioEditor2.h"
+
+#include <memory>
+
+namespace audioeditor {
+
+// Receives the frames that replace the effect's range, planar, one plane per input channel;
+// as many frames as the effect makes (a different length changes the document's length).
+class EffectOutput {
+public:
+    virtual ~EffectOutput() = default;
+    virtual void write(const float* const* planes, std::int64_t frames) = 0;
+};
+
+// Runs on the job thread. input holds the range of the enabled channels (in document order).
+using Effect = std::function<void(const AudioSource& input, EffectOutput& output, JobContext& job)>;
+
+class EffectRunner {
+public:
+    virtual ~EffectRunner() = default;
+    // The selection, or the whole document when nothing is selected.
+    virtual FrameRange EffectRange() const = 0;
+    virtual std::int64_t CursorFrame() const = 0;
+    virtual int DocumentRate() const = 0;
+    // Replaces range (channels outside the mask keep theirs; where the length changes they are
+    // cut or padded with silence at the range's end) as one undoable step; raises on failure.
+    virtual void RunEffect(FrameRange range, Effect effect) = 0;
+};
+
+std::unique_ptr<IAudioEditor2Transform> makeTransform(EffectRunner& runner);
+
+// Peak to percent of full scale; adjust removes the DC offset first.
+Effect normalizeEffect(float percent, bool adjust);
+
+} // namespace audioeditor

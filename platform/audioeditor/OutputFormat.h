@@ -1,0 +1,55 @@
+#pragma once
+// The save side of IAudioEditor2FileFormat: the current output format, its writer, and the
+// settings headerless files open with. The engine makes its FileFormat() through
+// makeFileFormat() and resets it to the document's format at Open, New and Convert.
+#include "platform/audioeditor/AudioSource.h"
+#include "platform/audioeditor/IAudioEditor2.h"
+#include "platform/audioeditor/MarkerList.h"
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+namespace audioeditor {
+
+// What a save hands its writer: the audio (the document or its selection) and the markers,
+// shifted to the saved range.
+struct SaveInput {
+    const AudioSource& audio;
+    std::vector<Marker> markers;
+    bool extraInfo = false;  // FileInfo().SaveExtraInfo()
+};
+
+class FormatWriter {
+public:
+    virtual ~FormatWriter() = default;
+    // Writes the whole file into out (through gui::writeAll); returns an error text, empty on success.
+    virtual QString write(const SaveInput& input, QIODevice& out, JobContext& job) = 0;
+};
+
+// How a headerless file is read.
+struct RawImport {
+    enum Codec : std::uint8_t { Pcm16, ALaw, ULaw, Gsm, Vox };
+    Codec codec = Pcm16;
+    int rate = 44100;
+    int channels = 2;
+};
+
+class OutputFormat : public IAudioEditor2FileFormat {
+public:
+    // The text FileInfo().Description() shows: the current output format.
+    virtual QString Description() const = 0;
+    virtual void ResetToDocument(int rate, int channels) = 0;
+    // A writer of the current format; raises when it cannot write (e.g. a failed check).
+    virtual std::unique_ptr<FormatWriter> Writer() const = 0;
+    // Settings for a headerless file with this lower-case extension (".raw", ".pcm", ".gsm", ".vox").
+    virtual RawImport Import(const QString& extension) const = 0;
+};
+
+std::unique_ptr<OutputFormat> makeFileFormat();
+
+// 16-bit PCM WAV of the input's own rate and channels.
+std::unique_ptr<FormatWriter> makePcm16WavWriter();
+
+} // namespace audioeditor
