@@ -1,6 +1,8 @@
 #pragma once
 // What jobs read and how they report: a random-access view of audio in planar float, and the
 // progress and cancel state of the running job.
+#include "platform/gui/core/Result.h"
+
 #include <QString>
 
 #include <atomic>

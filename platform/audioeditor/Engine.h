@@ -43,9 +43,9 @@ public:
     // The channels edits apply to (0-based, in order).
     std::vector<int> enabledChannels() const;
     FrameRange selection() const;
-    // Replaces range of the enabled channels with audio (converted to the document's format) as
-    // one undoable step; an empty document becomes audio's format. Used by the recorder.
-    void ReplaceRange(FrameRange range, const AudioSource& audio);
+    // Replaces range of every channel with blocks (one list per channel, made with a TrackBuilder
+    // on spillArea()) as one undoable step, and selects them. Used by the recorder.
+    void ReplaceBlocks(FrameRange range, std::vector<std::vector<BlockPtr>> blocks);
     SpillArea& spillArea();
     const MarkerList& markerList() const;
     // The selection (or everything) as a 16-bit PCM WAV, and a WAV pasted at the cursor.

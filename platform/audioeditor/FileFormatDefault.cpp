@@ -12,13 +12,27 @@ public:
     {
         if (bits != 16 || rate != FRate || channels != FChannels)
             missing("This PCM format");
+        FWritable = true;
     }
-    void SetRaw(int, int, int, int) override { missing("SetRaw"); }
+    // Raw codecs 1..4 (PCM, A-law, u-law, GSM) set how headerless files open; saving them is not
+    // available here.
+    void SetRaw(int codec, int rate, int channels, int) override
+    {
+        static const RawImport::Codec codecs[] = {RawImport::Pcm16, RawImport::ALaw, RawImport::ULaw, RawImport::Gsm};
+        if (codec < 1 || codec > 4 || rate < 1000 || channels < 1 || channels > 2)
+            missing("This RAW format");
+        FRaw = RawImport{codecs[codec - 1], rate, channels};
+        FWritable = false;
+    }
     void SetALaw(int, int) override { missing("SetALaw"); }
     void SetULaw(int, int) override { missing("SetULaw"); }
     void SetAdpcm(int, int) override { missing("SetAdpcm"); }
     void SetGsm(int) override { missing("SetGsm"); }
-    void SetVox(int) override { missing("SetVox"); }
+    void SetVox(int rate) override
+    {
+        FVoxRate = rate;
+        FWritable = false;
+    }
     void SetDsp() override { missing("SetDsp"); }
     void SetMp2(int, int, int) override { missing("SetMp2"); }
     void SetMp3Encoder(const IAudioEditor2LameEnc&) override { missing("SetMp3Encoder"); }
@@ -38,15 +52,21 @@ public:
     {
         FRate = rate;
         FChannels = channels;
+        FWritable = true;
     }
-    std::unique_ptr<FormatWriter> Writer() const override { return makePcm16WavWriter(); }
+    std::unique_ptr<FormatWriter> Writer() const override
+    {
+        if (!FWritable)
+            missing("Saving in this format");
+        return makePcm16WavWriter();
+    }
     RawImport Import(const QString& extension) const override
     {
         if (extension == QLatin1String(".gsm"))
             return RawImport{RawImport::Gsm, 8000, 1};
         if (extension == QLatin1String(".vox"))
-            return RawImport{RawImport::Vox, 8000, 1};
-        return RawImport{};
+            return RawImport{RawImport::Vox, FVoxRate, 1};
+        return FRaw;
     }
 
 private:
@@ -56,6 +76,9 @@ private:
     }
     int FRate = 44100;
     int FChannels = 2;
+    bool FWritable = true;
+    RawImport FRaw;
+    int FVoxRate = 8000;
 };
 
 } // namespace

@@ -43,8 +43,10 @@ struct Decoder::Private {
     std::int64_t indexedLength = 0;  // every packet's frames, encoder delay included
     QString filePath;  // after a byte seek the demuxer would drop that delay again
     std::vector<PacketIndexEntry> index;
-    std::vector<std::int16_t> pending;  // decoded, not yet handed out
-    std::size_t pendingPos = 0;         // in samples
+    Decoder::Output output = Decoder::Output::Int16;
+    int sampleBytes = 2;
+    std::vector<std::uint8_t> pending;  // decoded samples, not yet handed out
+    std::size_t pendingPos = 0;         // in bytes
     std::int64_t position = 0;          // frame of pending[pendingPos]
     std::int64_t discard = 0;           // frames to drop after a seek
     bool positionKnown = true;          // false right after a timestamp seek until a frame shows its time
@@ -105,7 +107,9 @@ bool Decoder::Private::openCodec(const QString& path)
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
     SwrContext* swr = nullptr;
-    rc = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, rate, &codec->ch_layout, codec->sample_fmt, rate, 0,
+    const AVSampleFormat outFormat = output == Decoder::Output::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
+    sampleBytes = av_get_bytes_per_sample(outFormat);
+    rc = swr_alloc_set_opts2(&swr, &outLayout, outFormat, rate, &codec->ch_layout, codec->sample_fmt, rate, 0,
                              nullptr);
     av_channel_layout_uninit(&outLayout);
     if (rc < 0 || !swr) {
@@ -192,8 +196,8 @@ int Decoder::Private::decodeMore()
                 positionKnown = true;
             }
             const int maxOut = swr_get_out_samples(resampler.get(), frame->nb_samples);
-            std::vector<std::int16_t> out(std::size_t(std::max(maxOut, 0)) * channels);
-            auto* dst = reinterpret_cast<std::uint8_t*>(out.data());
+            std::vector<std::uint8_t> out(std::size_t(std::max(maxOut, 0)) * channels * sampleBytes);
+            auto* dst = out.data();
             const int got = swr_convert(resampler.get(), &dst, maxOut, const_cast<const std::uint8_t**>(frame->extended_data),
                                         frame->nb_samples);
             av_frame_unref(frame.get());
@@ -203,7 +207,7 @@ int Decoder::Private::decodeMore()
             }
             pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pendingPos));
             pendingPos = 0;
-            pending.insert(pending.end(), out.begin(), out.begin() + std::ptrdiff_t(got) * channels);
+            pending.insert(pending.end(), out.begin(), out.begin() + std::ptrdiff_t(got) * channels * sampleBytes);
             if (got > 0)
                 return 1;
             continue;
@@ -246,10 +250,11 @@ int Decoder::Private::decodeMore()
 Decoder::Decoder(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Decoder::~Decoder() = default;
 
-std::unique_ptr<Decoder> Decoder::open(const QString& path, QString* error)
+std::unique_ptr<Decoder> Decoder::open(const QString& path, QString* error, Output output)
 {
     routeLog();
     auto p = std::make_unique<Private>();
+    p->output = output;
     if (!p->openCodec(path)) {
         if (error)
             *error = p->error.isEmpty() ? QStringLiteral("cannot open the file") : p->error;
@@ -272,9 +277,21 @@ QString Decoder::errorString() const { return d->error; }
 
 std::int64_t Decoder::read(std::int16_t* out, std::int64_t frames)
 {
+    return d->output == Output::Int16 ? readSamples(out, frames) : -1;
+}
+
+std::int64_t Decoder::read(float* out, std::int64_t frames)
+{
+    return d->output == Output::Float ? readSamples(out, frames) : -1;
+}
+
+std::int64_t Decoder::readSamples(void* target, std::int64_t frames)
+{
+    auto* out = static_cast<std::uint8_t*>(target);
+    const std::int64_t frameBytes = std::int64_t(d->channels) * d->sampleBytes;
     std::int64_t written = 0;
     while (written < frames) {
-        std::int64_t available = std::int64_t(d->pending.size() - d->pendingPos) / d->channels;
+        std::int64_t available = std::int64_t(d->pending.size() - d->pendingPos) / frameBytes;
         if (available == 0) {
             if (d->drained)
                 break;
@@ -287,14 +304,14 @@ std::int64_t Decoder::read(std::int16_t* out, std::int64_t frames)
         }
         if (d->discard > 0) {
             const std::int64_t skip = std::min(d->discard, available);
-            d->pendingPos += std::size_t(skip * d->channels);
+            d->pendingPos += std::size_t(skip * frameBytes);
             d->discard -= skip;
             d->position += skip;
             continue;
         }
         const std::int64_t n = std::min(available, frames - written);
-        std::copy_n(d->pending.begin() + std::ptrdiff_t(d->pendingPos), n * d->channels, out + written * d->channels);
-        d->pendingPos += std::size_t(n * d->channels);
+        std::copy_n(d->pending.begin() + std::ptrdiff_t(d->pendingPos), n * frameBytes, out + written * frameBytes);
+        d->pendingPos += std::size_t(n * frameBytes);
         d->position += n;
         written += n;
     }
@@ -341,9 +358,9 @@ bool Decoder::seek(std::int64_t target)
         return false;
     }
     // Decode the first frame to learn where the demuxer landed, then drop up to the target.
-    std::int16_t none[2];
+    float none[2];
     d->discard = 0;
-    if (read(none, 0) < 0)
+    if (readSamples(none, 0) < 0)
         return false;
     while (d->pending.size() == d->pendingPos && !d->drained)
         if (d->decodeMore() < 0)

@@ -1,6 +1,6 @@
 #pragma once
-// Decodes one audio file to interleaved 16-bit PCM at its own rate, at most two channels,
-// with sample-exact seeking and an exact length. Used by one thread at a time.
+// Decodes one audio file to interleaved 16-bit PCM or float at its own rate, at most two
+// channels, with sample-exact seeking and an exact length. Used by one thread at a time.
 #include <QString>
 
 #include <cstdint>
@@ -10,7 +10,8 @@ namespace audio::av {
 
 class Decoder {
 public:
-    static std::unique_ptr<Decoder> open(const QString& path, QString* error = nullptr);
+    enum class Output { Int16, Float };
+    static std::unique_ptr<Decoder> open(const QString& path, QString* error = nullptr, Output output = Output::Int16);
     ~Decoder();
 
     int rate() const;
@@ -18,13 +19,17 @@ public:
     // Length in frames: the demuxer's when it is exact, else counted over every packet.
     std::int64_t exactLength() const;
     // Decodes up to frames frames; returns the frames written, 0 at the end, -1 on a failure.
+    // The output chosen at open decides which of the two reads works (the other returns -1).
     std::int64_t read(std::int16_t* out, std::int64_t frames);
+    std::int64_t read(float* out, std::int64_t frames);
+    // Full scale of a float read is +-1.
     // The frame the next read starts at.
     std::int64_t position() const;
     bool seek(std::int64_t frame);
     QString errorString() const;
 
 private:
+    std::int64_t readSamples(void* out, std::int64_t frames);
     struct Private;
     explicit Decoder(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d;

@@ -57,6 +57,33 @@ bool writeAll(QIODevice& out, const char* data, std::int64_t size)
     return true;
 }
 
+bool writeAllAt(int fd, const char* data, std::int64_t size, std::int64_t offset)
+{
+    std::int64_t done = 0;
+    while (done < size) {
+        std::int64_t chunk = size - done;
+        const std::int64_t limit = g_failAfter.load();
+        if (limit >= 0) {
+            const std::int64_t left = limit - (offset + done);
+            if (left <= 0) {
+                errno = ENOSPC;
+                return false;
+            }
+            chunk = std::min(chunk, left);
+        }
+        const ssize_t n = ::pwrite(fd, data + done, std::size_t(chunk), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
 bool writeAll(QIODevice& out, const QByteArray& bytes)
 {
     return writeAll(out, bytes.constData(), bytes.size());

@@ -27,6 +27,9 @@ Result<void> rewriteFileAtomically(const QString& path, const Producer& produce)
 bool writeAll(QIODevice& out, const QByteArray& bytes);
 bool writeAll(QIODevice& out, const char* data, std::int64_t size);
 
+// A checked positional write to a descriptor (spill files): every byte or a failure with errno set.
+bool writeAllAt(int fd, const char* data, std::int64_t size, std::int64_t offset);
+
 // Reads at most maxBytes from offset; a short file gives what is there.
 Result<QByteArray> readFileRange(const QString& path, std::int64_t offset, std::int64_t maxBytes);
 

@@ -1,0 +1,464 @@
+#include "platform/audioeditor/Document.h"
+
+#include "platform/audioeditor/Storage.h"
+#include "platform/gui/core/FileIO.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/falloc.h>
+#include <unistd.h>
+
+namespace audioeditor {
+
+namespace {
+
+Peak peakOf(const float* p, std::int64_t n)
+{
+    if (n <= 0)
+        return {};
+    float lo = p[0];
+    float hi = p[0];
+    for (std::int64_t i = 1; i < n; ++i) {
+        lo = std::min(lo, p[i]);
+        hi = std::max(hi, p[i]);
+    }
+    return {lo, hi};
+}
+
+Peak merge(Peak a, Peak b) { return {std::min(a.min, b.min), std::max(a.max, b.max)}; }
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+} // namespace
+
+// ---- storage
+
+void SilenceStorage::read(int, std::int64_t, std::int64_t count, float* out) const
+{
+    std::fill(out, out + count, 0.0f);
+}
+
+std::shared_ptr<Storage> SilenceStorage::instance()
+{
+    static const std::shared_ptr<Storage> s = std::make_shared<SilenceStorage>();
+    return s;
+}
+
+std::shared_ptr<SpillFile> SpillFile::create(const QString& folder, QString* error)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    // Unlinked from the start: nothing is left behind, whatever ends the process.
+    int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        QByteArray name = dir + "/tarnix-spill-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.constData());
+    }
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("Cannot create a temporary file in %1: %2").arg(folder, errnoText());
+        return nullptr;
+    }
+    return std::shared_ptr<SpillFile>(new SpillFile(fd));
+}
+
+SpillFile::~SpillFile() { ::close(FFd); }
+
+std::int64_t SpillFile::reserve(std::int64_t bytes)
+{
+    std::lock_guard lock(FMutex);
+    for (auto it = FFree.begin(); it != FFree.end(); ++it) {
+        if (it->second < bytes)
+            continue;
+        const std::int64_t at = it->first;
+        const std::int64_t rest = it->second - bytes;
+        FFree.erase(it);
+        if (rest > 0)
+            FFree.emplace(at + bytes, rest);
+        return at;
+    }
+    const std::int64_t at = FEnd;
+    FEnd += bytes;
+    return at;
+}
+
+void SpillFile::release(std::int64_t offset, std::int64_t bytes)
+{
+    ::fallocate(FFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, bytes);
+    std::lock_guard lock(FMutex);
+    auto next = FFree.lower_bound(offset);
+    if (next != FFree.end() && next->first == offset + bytes) {
+        bytes += next->second;
+        next = FFree.erase(next);
+    }
+    if (next != FFree.begin()) {
+        auto prev = std::prev(next);
+        if (prev->first + prev->second == offset) {
+            prev->second += bytes;
+            return;
+        }
+    }
+    FFree.emplace(offset, bytes);
+}
+
+SpillRun::SpillRun(std::shared_ptr<SpillFile> file, std::int64_t offset, std::int64_t frames,
+                   std::shared_ptr<std::atomic<std::int64_t>> inUse)
+    : FFile(std::move(file)), FOffset(offset), FFrames(frames), FInUse(std::move(inUse))
+{
+    *FInUse += frames * std::int64_t(sizeof(float));
+}
+
+SpillRun::~SpillRun()
+{
+    FFile->release(FOffset, FFrames * std::int64_t(sizeof(float)));
+    *FInUse -= FFrames * std::int64_t(sizeof(float));
+}
+
+void SpillRun::read(int, std::int64_t offset, std::int64_t count, float* out) const
+{
+    auto* dst = reinterpret_cast<char*>(out);
+    std::int64_t want = count * std::int64_t(sizeof(float));
+    std::int64_t at = FOffset + offset * std::int64_t(sizeof(float));
+    while (want > 0) {
+        const ssize_t n = ::pread(FFile->fd(), dst, std::size_t(want), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw gui::Exception(QStringLiteral("Cannot read the temporary data: %1")
+                                     .arg(n == 0 ? QStringLiteral("short file") : errnoText()));
+        dst += n;
+        at += n;
+        want -= n;
+    }
+}
+
+std::shared_ptr<SpillRun> SpillArea::Private::write(const float* samples, std::int64_t frames)
+{
+    const std::int64_t bytes = frames * std::int64_t(sizeof(float));
+    for (;;) {
+        std::shared_ptr<SpillFile> f;
+        {
+            std::lock_guard lock(mutex);
+            if (!file) {
+                QString error;
+                file = SpillFile::create(folder, &error);
+                if (!file)
+                    throw gui::Exception(error);
+            }
+            f = file;
+        }
+        const std::int64_t offset = f->reserve(bytes);
+        if (gui::writeAllAt(f->fd(), reinterpret_cast<const char*>(samples), bytes, offset))
+            return std::make_shared<SpillRun>(f, offset, frames, inUse);
+        const int err = errno;
+        f->release(offset, bytes);
+        if ((err == ENOSPC || err == EDQUOT || err == EFBIG) && reclaim && reclaim())
+            continue;
+        errno = err;
+        throw gui::Exception(QStringLiteral("Cannot write temporary data to %1: %2").arg(folder, errnoText()));
+    }
+}
+
+SpillArea::SpillArea(QString folder) : d(std::make_shared<Private>())
+{
+    d->folder = std::move(folder);
+}
+
+SpillArea::~SpillArea() = default;
+QString SpillArea::folder() const { return d->folder; }
+std::int64_t SpillArea::bytesInUse() const { return d->inUse->load(); }
+
+// ---- blocks
+
+Block::Block(std::shared_ptr<Storage> storage, int plane, std::int64_t offset, std::int64_t frames)
+    : FStorage(std::move(storage)), FPlane(plane), FOffset(offset), FFrames(frames)
+{
+}
+
+void Block::read(std::int64_t from, std::int64_t count, float* out) const
+{
+    if (from < 0 || count < 0 || from + count > FFrames)
+        throw gui::Exception(QStringLiteral("Read outside a block"));
+    FStorage->read(FPlane, FOffset + from, count, out);
+}
+
+void Block::summarize(const float* samples)
+{
+    FFine.resize(std::size_t((FFrames + kPeakFine - 1) / kPeakFine));
+    for (std::size_t i = 0; i < FFine.size(); ++i) {
+        const std::int64_t at = std::int64_t(i) * kPeakFine;
+        FFine[i] = peakOf(samples + at, std::min(kPeakFine, FFrames - at));
+    }
+    constexpr std::size_t kPer = std::size_t(kPeakCoarse / kPeakFine);
+    FCoarse.resize((FFine.size() + kPer - 1) / kPer);
+    for (std::size_t i = 0; i < FCoarse.size(); ++i) {
+        Peak p = FFine[i * kPer];
+        for (std::size_t j = i * kPer + 1; j < std::min(FFine.size(), (i + 1) * kPer); ++j)
+            p = merge(p, FFine[j]);
+        FCoarse[i] = p;
+    }
+    FWhole = FCoarse.empty() ? Peak{} : FCoarse[0];
+    for (const Peak& p : FCoarse)
+        FWhole = merge(FWhole, p);
+}
+
+void Block::summarize()
+{
+    std::vector<float> samples(static_cast<std::size_t>(FFrames));
+    read(0, FFrames, samples.data());
+    summarize(samples.data());
+}
+
+std::shared_ptr<const Block> Block::slice(std::int64_t from, std::int64_t count) const
+{
+    if (from == 0 && count == FFrames)
+        return std::make_shared<Block>(*this);
+    auto b = std::make_shared<Block>(FStorage, FPlane, FOffset + from, count);
+    b->summarize();
+    return b;
+}
+
+// ---- tracks
+
+Track::Track(std::vector<BlockPtr> blocks) : FBlocks(std::move(blocks))
+{
+    FBlocks.erase(std::remove_if(FBlocks.begin(), FBlocks.end(), [](const BlockPtr& b) { return b->frames() == 0; }),
+                  FBlocks.end());
+    FStarts.reserve(FBlocks.size() + 1);
+    std::int64_t at = 0;
+    FStarts.push_back(0);
+    for (const BlockPtr& b : FBlocks)
+        FStarts.push_back(at += b->frames());
+}
+
+std::size_t Track::blockAt(std::int64_t frame) const
+{
+    // The last start not after frame.
+    auto it = std::upper_bound(FStarts.begin(), FStarts.end(), frame);
+    return std::size_t(it - FStarts.begin()) - 1;
+}
+
+void Track::read(std::int64_t frame, std::int64_t count, float* out) const
+{
+    if (frame < 0 || count < 0 || frame + count > length())
+        throw gui::Exception(QStringLiteral("Read outside the document"));
+    while (count > 0) {
+        const std::size_t i = blockAt(frame);
+        const std::int64_t local = frame - FStarts[i];
+        const std::int64_t n = std::min(count, FBlocks[i]->frames() - local);
+        FBlocks[i]->read(local, n, out);
+        out += n;
+        frame += n;
+        count -= n;
+    }
+}
+
+void Track::peaks(std::int64_t from, std::int64_t to, int buckets, Peak* out) const
+{
+    from = std::clamp<std::int64_t>(from, 0, length());
+    to = std::clamp<std::int64_t>(to, from, length());
+    std::vector<float> samples;
+    for (int k = 0; k < buckets; ++k) {
+        const std::int64_t a = from + (to - from) * k / buckets;
+        const std::int64_t b = std::max(a + 1, from + (to - from) * (k + 1) / buckets);
+        if (a >= length() || a >= to) {
+            out[k] = {};
+            continue;
+        }
+        const std::int64_t e = std::min(b, length());
+        bool have = false;
+        Peak p;
+        auto add = [&](Peak q) {
+            p = have ? merge(p, q) : q;
+            have = true;
+        };
+        if (e - a < 2 * kPeakFine) {
+            samples.resize(std::size_t(e - a));
+            read(a, e - a, samples.data());
+            add(peakOf(samples.data(), e - a));
+        } else {
+            for (std::size_t i = blockAt(a); i < FBlocks.size() && FStarts[i] < e; ++i) {
+                const Block& blk = *FBlocks[i];
+                const std::int64_t la = std::max<std::int64_t>(a - FStarts[i], 0);
+                const std::int64_t lb = std::min<std::int64_t>(e - FStarts[i], blk.frames());
+                if (la == 0 && lb == blk.frames()) {
+                    add(blk.whole());
+                    continue;
+                }
+                // Whole coarse cells inside, fine cells (rounded outwards) at the edges.
+                std::int64_t x = la;
+                while (x < lb) {
+                    if (x % kPeakCoarse == 0 && x + kPeakCoarse <= lb && !blk.coarse().empty()) {
+                        add(blk.coarse()[std::size_t(x / kPeakCoarse)]);
+                        x += kPeakCoarse;
+                    } else {
+                        add(blk.fine()[std::size_t(x / kPeakFine)]);
+                        x = (x / kPeakFine + 1) * kPeakFine;
+                    }
+                }
+            }
+        }
+        out[k] = p;
+    }
+}
+
+std::vector<BlockPtr> Track::range(std::int64_t from, std::int64_t to) const
+{
+    std::vector<BlockPtr> out;
+    from = std::clamp<std::int64_t>(from, 0, length());
+    to = std::clamp<std::int64_t>(to, from, length());
+    if (from == to)
+        return out;
+    for (std::size_t i = blockAt(from); i < FBlocks.size() && FStarts[i] < to; ++i) {
+        const std::int64_t la = std::max<std::int64_t>(from - FStarts[i], 0);
+        const std::int64_t lb = std::min<std::int64_t>(to - FStarts[i], FBlocks[i]->frames());
+        if (la == 0 && lb == FBlocks[i]->frames())
+            out.push_back(FBlocks[i]);
+        else
+            out.push_back(FBlocks[i]->slice(la, lb - la));
+    }
+    return out;
+}
+
+Track Track::replaced(std::int64_t at, std::int64_t removed, const std::vector<BlockPtr>& inserted) const
+{
+    std::vector<BlockPtr> blocks = range(0, at);
+    blocks.insert(blocks.end(), inserted.begin(), inserted.end());
+    const std::vector<BlockPtr> tail = range(at + removed, length());
+    blocks.insert(blocks.end(), tail.begin(), tail.end());
+    return Track(std::move(blocks));
+}
+
+// ---- documents
+
+Document::Document(int rate, std::vector<Track> tracks) : FRate(rate), FTracks(std::move(tracks)) {}
+
+std::int64_t Document::frames() const { return FTracks.empty() ? 0 : FTracks[0].length(); }
+
+void Document::read(int channel, std::int64_t frame, std::int64_t count, float* out) const
+{
+    if (channel < 0 || channel >= channels())
+        throw gui::Exception(QStringLiteral("No channel %1").arg(channel + 1));
+    FTracks[std::size_t(channel)].read(frame, count, out);
+}
+
+RangeSource::RangeSource(DocumentPtr doc, FrameRange range, std::vector<int> channels)
+    : FDoc(std::move(doc)), FRange(range), FChannels(std::move(channels))
+{
+}
+
+void RangeSource::read(int channel, std::int64_t frame, std::int64_t count, float* out) const
+{
+    if (frame < 0 || frame + count > FRange.frames())
+        throw gui::Exception(QStringLiteral("Read outside the range"));
+    FDoc->read(FChannels[std::size_t(channel)], FRange.start + frame, count, out);
+}
+
+// ---- building
+
+struct TrackBuilder::Private {
+    SpillArea::Private& area;
+    std::shared_ptr<SpillArea::Private> keep;
+    int channels;
+    std::vector<std::vector<float>> pending;  // per channel, less than a block
+    std::vector<std::vector<BlockPtr>> blocks;
+    std::int64_t frames = 0;
+    std::int64_t pendingSilence = 0;
+
+    void flush(std::int64_t n)
+    {
+        for (int c = 0; c < channels; ++c) {
+            std::vector<float>& p = pending[std::size_t(c)];
+            auto run = area.write(p.data(), n);
+            auto b = std::make_shared<Block>(run, 0, 0, n);
+            b->summarize(p.data());
+            blocks[std::size_t(c)].push_back(std::move(b));
+            p.erase(p.begin(), p.begin() + n);
+        }
+    }
+    void flushSilence()
+    {
+        while (pendingSilence > 0) {
+            const std::int64_t n = std::min(pendingSilence, kBlockFrames);
+            for (int c = 0; c < channels; ++c) {
+                auto b = std::make_shared<Block>(SilenceStorage::instance(), 0, 0, n);
+                b->summarize();
+                blocks[std::size_t(c)].push_back(std::move(b));
+            }
+            pendingSilence -= n;
+        }
+    }
+};
+
+TrackBuilder::TrackBuilder(SpillArea& area, int channels)
+    : d(std::make_unique<Private>(Private{*area.d, area.d, channels, {}, {}, 0, 0}))
+{
+    d->pending.resize(std::size_t(channels));
+    d->blocks.resize(std::size_t(channels));
+    for (auto& p : d->pending)
+        p.reserve(std::size_t(kBlockFrames));
+}
+
+TrackBuilder::~TrackBuilder() = default;
+
+void TrackBuilder::append(const float* const* planes, std::int64_t frames)
+{
+    if (d->pendingSilence > 0) {
+        if (!d->pending[0].empty())
+            d->flush(std::int64_t(d->pending[0].size()));
+        d->flushSilence();
+    }
+    std::int64_t done = 0;
+    while (done < frames) {
+        const std::int64_t room = kBlockFrames - std::int64_t(d->pending[0].size());
+        const std::int64_t n = std::min(room, frames - done);
+        for (int c = 0; c < d->channels; ++c)
+            d->pending[std::size_t(c)].insert(d->pending[std::size_t(c)].end(), planes[c] + done, planes[c] + done + n);
+        done += n;
+        if (std::int64_t(d->pending[0].size()) == kBlockFrames)
+            d->flush(kBlockFrames);
+    }
+    d->frames += frames;
+}
+
+void TrackBuilder::appendInterleaved(const float* samples, std::int64_t frames)
+{
+    const int ch = d->channels;
+    std::vector<std::vector<float>> planes(static_cast<std::size_t>(ch), std::vector<float>(std::size_t(frames)));
+    std::vector<const float*> ptrs;
+    for (int c = 0; c < ch; ++c) {
+        float* p = planes[std::size_t(c)].data();
+        for (std::int64_t i = 0; i < frames; ++i)
+            p[i] = samples[i * ch + c];
+        ptrs.push_back(p);
+    }
+    append(ptrs.data(), frames);
+}
+
+void TrackBuilder::appendSilence(std::int64_t frames)
+{
+    if (!d->pending[0].empty())
+        d->flush(std::int64_t(d->pending[0].size()));
+    d->pendingSilence += frames;
+    d->frames += frames;
+}
+
+std::int64_t TrackBuilder::frames() const { return d->frames; }
+
+std::vector<std::vector<BlockPtr>> TrackBuilder::finish()
+{
+    if (!d->pending[0].empty())
+        d->flush(std::int64_t(d->pending[0].size()));
+    d->flushSilence();
+    std::vector<std::vector<BlockPtr>> out = std::move(d->blocks);
+    d->blocks.assign(std::size_t(d->channels), {});
+    d->frames = 0;
+    return out;
+}
+
+} // namespace audioeditor

@@ -1,0 +1,260 @@
+#include "platform/audioeditor/Open.h"
+
+#include "platform/audio/av/Decoder.h"
+#include "platform/audioeditor/WavFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <sndfile.h>
+
+#include <thread>
+
+namespace audioeditor {
+
+std::int64_t OpenedAudio::frames() const
+{
+    std::int64_t n = 0;
+    if (!blocks.empty())
+        for (const BlockPtr& b : blocks[0])
+            n += b->frames();
+    return n;
+}
+
+namespace {
+
+enum class Kind { Unknown, Wav, Known };
+
+struct WavInfo {
+    bool pcm16 = false;
+    WavFile::Layout layout;
+    int rate = 0;
+};
+
+std::uint32_t le32(const char* p) { return qFromLittleEndian<quint32>(p); }
+std::uint16_t le16(const char* p) { return qFromLittleEndian<quint16>(p); }
+
+// Finds fmt and data of a RIFF WAVE; a size field is never trusted beyond the file.
+WavInfo parseWav(QFile& f)
+{
+    WavInfo info;
+    const std::int64_t size = f.size();
+    std::int64_t at = 12;
+    bool haveFmt = false;
+    int format = 0;
+    int bits = 0;
+    int channels = 0;
+    int align = 0;
+    for (int guard = 0; guard < 4096 && at + 8 <= size; ++guard) {
+        f.seek(at);
+        const QByteArray head = f.read(8);
+        if (head.size() < 8)
+            break;
+        const std::int64_t len = le32(head.constData() + 4);
+        if (head.startsWith("fmt ") && len >= 16) {
+            const QByteArray fmt = f.read(std::min<std::int64_t>(len, 40));
+            if (fmt.size() < 16)
+                break;
+            format = le16(fmt.constData());
+            channels = le16(fmt.constData() + 2);
+            info.rate = int(le32(fmt.constData() + 4));
+            align = le16(fmt.constData() + 12);
+            bits = le16(fmt.constData() + 14);
+            // WAVE_FORMAT_EXTENSIBLE: the sub-format GUID starts with the plain format tag.
+            if (format == 0xFFFE && fmt.size() >= 26)
+                format = le16(fmt.constData() + 24);
+            haveFmt = true;
+        } else if (head.startsWith("data")) {
+            if (!haveFmt)
+                break;
+            const std::int64_t dataStart = at + 8;
+            const std::int64_t dataBytes = std::min(len, size - dataStart);
+            info.pcm16 = format == 1 && bits == 16 && (channels == 1 || channels == 2) && align == channels * 2 &&
+                         info.rate > 0 && info.rate <= 768000;
+            info.layout = {dataStart, dataBytes / std::max(align, 1), channels};
+            return info;
+        }
+        at += 8 + len + (len & 1);
+    }
+    return info;
+}
+
+Kind sniff(const QByteArray& h)
+{
+    if (h.size() >= 12 && h.startsWith("RIFF") && h.mid(8, 4) == "WAVE")
+        return Kind::Wav;
+    static const char* const magic[] = {"FORM", ".snd", "ID3", "OggS", "MP+", "MPCK", "fLaC", "RIFF", "caff", "wvpk"};
+    for (const char* m : magic)
+        if (h.startsWith(m))
+            return Kind::Known;
+    static const char asf[] = "\x30\x26\xB2\x75\x8E\x66\xCF\x11";
+    if (h.startsWith(QByteArray(asf, 8)))
+        return Kind::Known;
+    // An MPEG audio frame sync with a valid layer and sample-rate index.
+    if (h.size() >= 4 && quint8(h[0]) == 0xFF && (quint8(h[1]) & 0xE0) == 0xE0 && (quint8(h[1]) & 0x06) != 0 &&
+        (quint8(h[2]) & 0x0C) != 0x0C && (quint8(h[2]) & 0xF0) != 0xF0)
+        return Kind::Known;
+    return Kind::Unknown;
+}
+
+OpenedAudio openWavInPlace(const QString& path, const WavInfo& info, SpillArea& area, JobContext& job)
+{
+    auto file = WavFile::open(path, info.layout, area.folder());
+    const int ch = info.layout.channels;
+    const std::int64_t frames = info.layout.frames;
+    const std::size_t count = std::size_t((frames + kBlockFrames - 1) / kBlockFrames);
+    OpenedAudio out;
+    out.rate = info.rate;
+    out.channels = ch;
+    out.blocks.assign(std::size_t(ch), std::vector<BlockPtr>(count));
+    // Summaries over all cores: the first whole-file waveform waits on this.
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto work = [&] {
+        std::vector<std::int16_t> raw(static_cast<std::size_t>(kBlockFrames * ch));
+        std::vector<float> plane(static_cast<std::size_t>(kBlockFrames));
+        try {
+            for (std::size_t i = next++; i < count; i = next++) {
+                if (job.cancelled())
+                    return;
+                const std::int64_t start = std::int64_t(i) * kBlockFrames;
+                const std::int64_t n = std::min(kBlockFrames, frames - start);
+                file->readFrames(start, n, raw.data());
+                for (int c = 0; c < ch; ++c) {
+                    for (std::int64_t k = 0; k < n; ++k)
+                        plane[std::size_t(k)] = float(qFromLittleEndian(raw[std::size_t(k * ch + c)])) * (1.0f / 32768.0f);
+                    auto b = std::make_shared<Block>(file, c, start, n);
+                    b->summarize(plane.data());
+                    out.blocks[std::size_t(c)][i] = std::move(b);
+                }
+                job.progress(std::int64_t(++done), std::int64_t(count));
+            }
+        } catch (...) {
+            std::lock_guard lock(failureMutex);
+            failure = std::current_exception();
+            next = count;
+        }
+    };
+    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < helpers && t + 1 < count; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    job.checkCancel();
+    return out;
+}
+
+OpenedAudio decode(const QString& path, SpillArea& area, JobContext& job)
+{
+    QString error;
+    auto decoder = audio::av::Decoder::open(path, &error, audio::av::Decoder::Output::Float);
+    if (!decoder)
+        throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, error));
+    OpenedAudio out;
+    out.rate = decoder->rate();
+    out.channels = decoder->channels();
+    TrackBuilder builder(area, out.channels);
+    const std::int64_t length = decoder->exactLength();
+    constexpr std::int64_t kChunk = 16384;
+    std::vector<float> buf(static_cast<std::size_t>(kChunk * out.channels));
+    for (;;) {
+        job.checkCancel();
+        std::int64_t want = kChunk;
+        if (length > 0)
+            want = std::min(want, length - builder.frames());
+        if (want <= 0)
+            break;
+        const std::int64_t n = decoder->read(buf.data(), want);
+        if (n < 0)
+            throw gui::Exception(QStringLiteral("Cannot decode %1: %2").arg(path, decoder->errorString()));
+        if (n == 0)
+            break;
+        builder.appendInterleaved(buf.data(), n);
+        if (length > 0)
+            job.progress(builder.frames(), length);
+    }
+    if (builder.frames() == 0)
+        throw gui::Exception(QStringLiteral("Cannot decode %1: no audio").arg(path));
+    out.blocks = builder.finish();
+    return out;
+}
+
+struct SndfileCloser {
+    void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+OpenedAudio openRaw(const QString& path, const RawImport& settings, SpillArea& area, JobContext& job)
+{
+    SF_INFO info{};
+    info.samplerate = settings.rate;
+    info.channels = settings.channels;
+    int sub = SF_FORMAT_PCM_16;
+    switch (settings.codec) {
+    case RawImport::Pcm16: sub = SF_FORMAT_PCM_16; break;
+    case RawImport::ALaw: sub = SF_FORMAT_ALAW; break;
+    case RawImport::ULaw: sub = SF_FORMAT_ULAW; break;
+    case RawImport::Gsm: sub = SF_FORMAT_GSM610; break;
+    case RawImport::Vox: sub = SF_FORMAT_VOX_ADPCM; break;
+    }
+    info.format = SF_FORMAT_RAW | sub | (settings.codec == RawImport::Pcm16 ? SF_ENDIAN_LITTLE : 0);
+    std::unique_ptr<SNDFILE, SndfileCloser> f(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    if (!f)
+        throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(sf_strerror(nullptr))));
+    OpenedAudio out;
+    out.rate = info.samplerate;
+    out.channels = info.channels;
+    TrackBuilder builder(area, out.channels);
+    constexpr sf_count_t kChunk = 16384;
+    std::vector<float> buf(static_cast<std::size_t>(kChunk * info.channels));
+    for (;;) {
+        job.checkCancel();
+        const sf_count_t n = sf_readf_float(f.get(), buf.data(), kChunk);
+        if (n <= 0)
+            break;
+        builder.appendInterleaved(buf.data(), n);
+        if (info.frames > 0)
+            job.progress(builder.frames(), info.frames);
+    }
+    if (builder.frames() == 0)
+        throw gui::Exception(QStringLiteral("Cannot open %1: no audio").arg(path));
+    out.blocks = builder.finish();
+    return out;
+}
+
+} // namespace
+
+OpenedAudio openAudio(const QString& path, SpillArea& area, const OutputFormat& format, JobContext& job)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
+    const QByteArray head = f.read(64);
+    const Kind kind = sniff(head);
+    if (kind == Kind::Wav) {
+        const WavInfo info = parseWav(f);
+        f.close();
+        if (info.pcm16) {
+            if (info.layout.frames == 0)
+                throw gui::Exception(QStringLiteral("Cannot open %1: no audio").arg(path));
+            return openWavInPlace(path, info, area, job);
+        }
+        return decode(path, area, job);
+    }
+    f.close();
+    if (kind == Kind::Known)
+        return decode(path, area, job);
+    const QString ext = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String(".raw") || ext == QLatin1String(".pcm") || ext == QLatin1String(".gsm") ||
+        ext == QLatin1String(".vox"))
+        return openRaw(path, format.Import(ext), area, job);
+    return decode(path, area, job);
+}
+
+} // namespace audioeditor

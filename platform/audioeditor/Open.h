@@ -1,0 +1,20 @@
+#pragma once
+// Reading a file into blocks: by content first (RIFF, FORM, .snd, ID3 or MPEG sync, OggS, ASF,
+// Musepack, FLAC), then by extension (headerless .raw, .pcm, .gsm, .vox through the import
+// settings). A 16-bit PCM WAV is read in place; everything else is decoded into spill files.
+#include "platform/audioeditor/Document.h"
+#include "platform/audioeditor/OutputFormat.h"
+
+namespace audioeditor {
+
+struct OpenedAudio {
+    int rate = 0;
+    int channels = 0;
+    std::vector<std::vector<BlockPtr>> blocks;  // per channel
+    std::int64_t frames() const;
+};
+
+// Raises gui::Exception with a text for the user; JobCancelled when cancelled.
+OpenedAudio openAudio(const QString& path, SpillArea& area, const OutputFormat& format, JobContext& job);
+
+} // namespace audioeditor

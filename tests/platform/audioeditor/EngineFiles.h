@@ -1,0 +1,18 @@
+#pragma once
+// Reading a document back in tests: hashes, peaks, pitch; and files made by outside tools.
+#include "platform/audioeditor/Document.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace audioeditortest {
+
+QByteArray trackHash(const audioeditor::Document& doc, int channel);
+QByteArray documentHash(const audioeditor::Document& doc);
+audioeditor::Peak wholePeak(const audioeditor::Document& doc, int channel);
+// From zero crossings of the channel.
+double dominantFrequency(const audioeditor::Document& doc, int channel);
+// lame's 128 kbps MP3 of a WAV, beside it.
+QString makeMp3(const QString& folder, const QString& wav);
+
+} // namespace audioeditortest
