@@ -18,12 +18,7 @@ TfrmRaw::TfrmRaw(audioeditor::IAudioEditor2& editor, QWidget* parent) : QDialog(
     setObjectName(QStringLiteral("frmRaw"));
     setWindowTitle(tr("Set RAW Format"));
     auto* layout = new QVBoxLayout(this);
-    QStringList rates;
-    for (int r : ImportRates())
-        rates << QString::number(r);
-    rgFrequency = new TRadioGroup(tr("Frequency (Hz)"), rates, 2, this);
-    rgFrequency->setObjectName(QStringLiteral("rgFrequency"));
-    rgFrequency->SetItemIndex(int(ImportRates().indexOf(44100)));
+    rgFrequency = NewImportRateGroup(this);
     layout->addWidget(rgFrequency);
     auto* row = new QHBoxLayout;
     rgChannels = new TRadioGroup(tr("Channels"), {tr("Mono"), tr("Stereo")}, 1, this);

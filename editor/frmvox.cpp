@@ -17,17 +17,23 @@ const QList<int>& ImportRates()
     return rates;
 }
 
+TRadioGroup* NewImportRateGroup(QWidget* parent)
+{
+    QStringList rates;
+    for (int r : ImportRates())
+        rates << QString::number(r);
+    auto* group = new TRadioGroup(QObject::tr("Frequency (Hz)"), rates, 2, parent);
+    group->setObjectName(QStringLiteral("rgFrequency"));
+    group->SetItemIndex(int(ImportRates().indexOf(44100)));
+    return group;
+}
+
 TfrmVox::TfrmVox(audioeditor::IAudioEditor2& editor, QWidget* parent) : QDialog(parent), FEditor(editor)
 {
     setObjectName(QStringLiteral("frmVox"));
     setWindowTitle(tr("Set VOX Format"));
     auto* layout = new QVBoxLayout(this);
-    QStringList rates;
-    for (int r : ImportRates())
-        rates << QString::number(r);
-    rgFrequency = new TRadioGroup(tr("Frequency (Hz)"), rates, 2, this);
-    rgFrequency->setObjectName(QStringLiteral("rgFrequency"));
-    rgFrequency->SetItemIndex(int(ImportRates().indexOf(44100)));
+    rgFrequency = NewImportRateGroup(this);
     layout->addWidget(rgFrequency);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);

@@ -23,6 +23,8 @@ private:
 
 // The rates the import dialogs offer, in order.
 const QList<int>& ImportRates();
+// The import rate choice both pre-dialogs show, 44100 Hz chosen.
+TRadioGroup* NewImportRateGroup(QWidget* parent);
 
 extern TfrmVox* frmVox;
 
