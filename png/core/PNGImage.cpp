@@ -16,6 +16,9 @@ constexpr std::int64_t kInputBuffer = 65535;
 
 struct TPass {
     int firstCol, firstRow, colStep, rowStep;
+    // Pixels of an image w x h this pass covers across and down.
+    std::int64_t Columns(std::uint32_t w) const { return (std::int64_t(w) + colStep - firstCol - 1) / colStep; }
+    std::int64_t Rows(std::uint32_t h) const { return (std::int64_t(h) + rowStep - firstRow - 1) / rowStep; }
 };
 constexpr TPass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
@@ -517,8 +520,8 @@ bool TChunkIDAT::LoadFromStream(TPNGStream& stream, const QByteArray& chunkName,
     bool more = true;
     for (int p = 0; p < passes && more; ++p) {
         const TPass pass = interlaced ? kAdam7[p] : kWhole;
-        const std::int64_t pw = (std::int64_t(h.Width) + pass.colStep - pass.firstCol - 1) / pass.colStep;
-        const std::int64_t ph = (std::int64_t(h.Height) + pass.rowStep - pass.firstRow - 1) / pass.rowStep;
+        const std::int64_t pw = pass.Columns(h.Width);
+        const std::int64_t ph = pass.Rows(h.Height);
         const std::int64_t rowBytes = pngRowBytes(ct, depth, pw);
         if (rowBytes == 0 || ph <= 0)
             continue;
@@ -651,8 +654,8 @@ bool TChunkIDAT::SaveToStream(gui::ByteWriter& stream)
     const int passes = interlaced ? 7 : 1;
     for (int p = 0; p < passes; ++p) {
         const TPass pass = interlaced ? kAdam7[p] : kWhole;
-        const std::int64_t pw = (std::int64_t(h.Width) + pass.colStep - pass.firstCol - 1) / pass.colStep;
-        const std::int64_t ph = (std::int64_t(h.Height) + pass.rowStep - pass.firstRow - 1) / pass.rowStep;
+        const std::int64_t pw = pass.Columns(h.Width);
+        const std::int64_t ph = pass.Rows(h.Height);
         const std::int64_t n = pngRowBytes(ct, depth, pw);
         if (n == 0 || ph <= 0)
             continue;
