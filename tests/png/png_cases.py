@@ -140,7 +140,9 @@ def make(outdir):
         for interlace in (False, True):
             seed += 1
             rows = sample_rows(0, depth, 9, 6, seed)
-            key = rows[2][3]
+            if depth == 16:
+                rows[2][4] = 0x40C3  # high and low bytes differ
+            key = rows[2][4]
             if depth == 16:
                 # Only the transparent pixel's high byte matches the key's.
                 rows = [[v if v == key or (v >> 8) != (key >> 8) else v ^ 0x100 for v in r] for r in rows]
@@ -150,6 +152,8 @@ def make(outdir):
     for depth in (8, 16):
         seed += 1
         rows = sample_rows(2, depth, 9, 6, seed)
+        if depth == 16:
+            rows[1][6:9] = [0x40C3, 0x1280, 0xA055]  # high and low bytes differ
         key = tuple(rows[1][6:9])
         if depth == 16:
             # Only the transparent pixel's high bytes match the key's.
