@@ -174,7 +174,7 @@ void Tfrmmain::BuildMenus()
     item(tools, QStringLiteral("mnuOptions_OLD"), tr("Options..."), options, QStringLiteral("option"));
     skin1 = m.addSubmenu(tools, QStringLiteral("skin1"), tr("Skin"));
 
-    MenuSurface::Item help = m.addSubmenu(bar, QStringLiteral("mnuHelp_OLD"), tr("Help"));
+    MenuSurface::Item help = m.addSubmenu(bar, QStringLiteral("mnuHelp_OLD"), tr("&Help"));
     item(help, QStringLiteral("TBItem49"), tr("Help"), [this] { TBItem49Click(); });
     sep(help);
     item(help, QStringLiteral("TBItem50"), tr("WebSite"), [this] { TBItem50Click(); });

@@ -1,5 +1,6 @@
 #include "editor/frmabout.h"
 
+#include "platform/gui/Picture.h"
 #include "platform/shell/core/Process.h"
 
 #include <QApplication>
@@ -22,14 +23,27 @@ void Tfrmabout::BuildForm()
     setObjectName(QStringLiteral("frmabout"));
     setWindowTitle(tr("About Miravel Editor XP"));
     auto* layout = new QVBoxLayout(this);
+    Image1 = new gui::TImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->LoadPicture(LogoPicture);
+    Image2 = new gui::TImage(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->LoadPicture(BadgePicture);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(Image1, 0, Qt::AlignTop);
+    auto* names = new QVBoxLayout;
     ltitle = new QLabel(tr("Miravel Editor XP"), this);
     QFont big = ltitle->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);
     ltitle->setFont(big);
-    layout->addWidget(ltitle);
+    names->addWidget(ltitle);
     lversion = new QLabel(tr("Version %1").arg(QApplication::applicationVersion()), this);
-    layout->addWidget(lversion);
+    names->addWidget(lversion);
+    names->addStretch();
+    head->addLayout(names, 1);
+    layout->addLayout(head);
 
     auto link = [this](const QString& text, const QString& name) {
         auto* l = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(text.toHtmlEscaped()), this);
@@ -42,8 +56,13 @@ void Tfrmabout::BuildForm()
     lmail = link(SupportMail, QStringLiteral("lmail"));
     connect(lweb, &QLabel::linkActivated, this, [this] { lwebClick(); });
     connect(lmail, &QLabel::linkActivated, this, [this] { lmailClick(); });
-    layout->addWidget(lweb);
-    layout->addWidget(lmail);
+    auto* contact = new QHBoxLayout;
+    contact->addWidget(Image2, 0, Qt::AlignVCenter);
+    auto* links = new QVBoxLayout;
+    links->addWidget(lweb);
+    links->addWidget(lmail);
+    contact->addLayout(links, 1);
+    layout->addLayout(contact);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,9 +1,14 @@
 #pragma once
-// The editor's about box: program name, version, and links to the maker's site and mail.
+// The editor's about box: program name, version, links to the maker's site and mail, and two
+// pictures drawn through the picture system (so they show only once PNG is registered).
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
+
+namespace gui {
+class TImage;
+}
 
 namespace editor {
 
@@ -19,6 +24,11 @@ public:
     QLabel* lweb = nullptr;
     QLabel* lmail = nullptr;
     QPushButton* Button1 = nullptr;
+    gui::TImage* Image1 = nullptr; // the emblem, true colour with alpha
+    gui::TImage* Image2 = nullptr; // the badge, a palette with transparent entries
+
+    static inline const QString LogoPicture = QStringLiteral(":/tarnix/about/tarnix_about_logo.png");
+    static inline const QString BadgePicture = QStringLiteral(":/tarnix/about/tarnix_about_badge.png");
 
     void Button1Click();
     void lwebClick();

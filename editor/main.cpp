@@ -4,6 +4,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/core/Messages.h"
+#include "png/PNG.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,11 @@ int main(int argc, char** argv)
         return 0;  // a copy runs already: end at once, the command line dropped
     gui::reserveMessages();
     gui::installErrorBox();
+    // PNG pictures (the about box's) load through the picture system while the program runs.
+    struct PngPictures {
+        PngPictures() { png::initialize(); }
+        ~PngPictures() { png::shutdown(); }
+    } pngPictures;
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     editor::Application editor(args);

@@ -1,5 +1,10 @@
 #include "platform/gui/Picture.h"
 
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Control.h"
+#include "platform/gui/QtColor.h"
+#include "platform/gui/core/Result.h"
+
 #include <QFileInfo>
 
 #include <mutex>
@@ -62,6 +67,51 @@ std::unique_ptr<TGraphic> loadPicture(const QString& path)
     if (picture)
         picture->LoadFromFile(path);
     return picture;
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+TImage::~TImage() = default;
+
+bool TImage::LoadPicture(const QString& path)
+{
+    FPicture.reset();
+    try {
+        FPicture = loadPicture(path);
+    } catch (const Exception& e) {
+        qWarning("cannot load the picture %s: %s", qPrintable(path), e.what());
+        FPicture.reset();
+    }
+    if (FPicture && FPicture->GetEmpty())
+        FPicture.reset();
+    updateGeometry();
+    resize(sizeHint());
+    update();
+    return FPicture != nullptr;
+}
+
+QSize TImage::sizeHint() const
+{
+    return FPicture ? QSize(FPicture->GetWidth(), FPicture->GetHeight()) : QSize(0, 0);
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    // What the form shows behind: a colour set on the way up, else the palette Qt paints it with.
+    TColor behind = fromQColor(palette().color(QPalette::Window));
+    for (const QWidget* w = this; w; w = w->parentWidget())
+        if (!parentColor(w)) {
+            behind = controlColor(w);
+            break;
+        }
+    paintCanvas(*this, [&](Canvas& canvas) {
+        canvas.fillRect(Rect(0, 0, width(), height()), behind);
+        if (FPicture)
+            FPicture->Draw(canvas, Rect(0, 0, width(), height()));
+    });
 }
 
 } // namespace gui

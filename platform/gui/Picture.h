@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -45,5 +46,26 @@ std::unique_ptr<TGraphic> createPicture(const QString& extension);
 // Loads a file through the class registered for its extension; nullptr when none is.
 // Raises what the class raises.
 std::unique_ptr<TGraphic> loadPicture(const QString& path);
+
+// A control that shows a picture at the picture's own size, drawn by the picture's class
+// over the control's colour, so that its transparent parts show the form behind.
+class TImage final : public QWidget
+{
+public:
+    explicit TImage(QWidget* parent = nullptr);
+    ~TImage() override;
+
+    // Loads through the class registered for the extension. When none is, or the class
+    // raises, the control stays empty and this answers false.
+    bool LoadPicture(const QString& path);
+    const TGraphic* Picture() const { return FPicture.get(); }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<TGraphic> FPicture;
+};
 
 } // namespace gui

@@ -1,5 +1,6 @@
 // The built tarnix on our own X server with openbox, driven and looked at from outside.
 #include "editor/Paths.h"
+#include "editor/frmabout.h"
 #include "tests/editor/WindowManager.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 
@@ -17,10 +19,11 @@ namespace {
 
 struct Program {
     QProcess process;
-    explicit Program(const QStringList& args)
+    explicit Program(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         process.setProgram(QStringLiteral(TARNIX_PROGRAM));
         process.setArguments(args);
+        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start();
     }
@@ -45,6 +48,62 @@ QStringList windowsNamed(const QString& title)
          QStringLiteral("^%1$").arg(title)},
         5000);
     return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The colour most pixels of the shot have: the form's.
+QRgb commonest(const QImage& shot)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y) | 0xFF000000u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// The picture as a user should see it on the form's colour: every pixel blended by its alpha,
+// each one a scale x scale block. Qt's own PNG reader decodes it.
+QImage expectedOn(const QImage& picture, QRgb form, int scale)
+{
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage out(straight.size() * scale, QImage::Format_RGB32);
+    auto mix = [](int s, int d, int a) { return (s * a + d * (255 - a) + 127) / 255; };
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = straight.pixel(x / scale, y / scale);
+            const int a = qAlpha(p);
+            out.setPixel(x, y, qRgb(mix(qRed(p), qRed(form), a), mix(qGreen(p), qGreen(form), a),
+                                    mix(qBlue(p), qBlue(form), a)));
+        }
+    return out;
+}
+
+// Where in the shot the expected picture shows, every channel within 2; (-1, -1) when nowhere.
+QPoint findIn(const QImage& shot, const QImage& expected)
+{
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 2;
+    };
+    const QPoint centre(expected.width() / 2, expected.height() / 2);
+    for (int oy = 0; oy + expected.height() <= shot.height(); ++oy)
+        for (int ox = 0; ox + expected.width() <= shot.width(); ++ox) {
+            if (!near(shot.pixel(ox + centre.x(), oy + centre.y()), expected.pixel(centre)))
+                continue;
+            bool all = true;
+            for (int y = 0; all && y < expected.height(); ++y)
+                for (int x = 0; all && x < expected.width(); ++x)
+                    all = near(shot.pixel(ox + x, oy + y), expected.pixel(x, y));
+            if (all)
+                return {ox, oy};
+        }
+    return {-1, -1};
 }
 
 class EditorProgram : public ::testing::Test {
@@ -149,4 +208,73 @@ TEST_F(EditorProgram, AFileDraggedFromAnotherProgramOntoTheWaveformOpensAndIsLis
     }();
     source.kill();
     source.waitForFinished(3000);
+}
+
+// Help, About from the keyboard; the box's two pictures show through their transparency: clear
+// pixels in the form's colour, half-clear ones blended with it; at twice the scale in 2 x 2 blocks.
+TEST_F(EditorProgram, TheAboutBoxShowsItsPicturesOverTheFormAtScaleOneAndTwo)
+{
+    const QImage logo(editor::Tfrmabout::LogoPicture);
+    const QImage badge(editor::Tfrmabout::BadgePicture);
+    ASSERT_FALSE(logo.isNull());
+    ASSERT_FALSE(badge.isNull());
+    // Both kinds of pixel are there to be looked at.
+    for (const QImage* picture : {&logo, &badge}) {
+        const QImage argb = picture->convertToFormat(QImage::Format_ARGB32);
+        bool clear = false, half = false;
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x) {
+                const int a = qAlpha(argb.pixel(x, y));
+                clear = clear || a == 0;
+                half = half || (a > 0 && a < 255);
+            }
+        EXPECT_TRUE(clear && half);
+    }
+
+    const QString title = QStringLiteral("Miravel Editor XP");
+    const QString aboutTitle = QStringLiteral("About Miravel Editor XP");
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        Program editor({}, environment);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(title).size() == 1; }, 20000));
+        testsupport::runProcess(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowsNamed(title).value(0),
+                                 QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+                                 QStringLiteral("alt+h"), QStringLiteral("Up"), QStringLiteral("Return")},
+                                10000);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(aboutTitle).size() == 1; }, 10000))
+            << "Help, About opened no about box";
+
+        const QString shot = testsupport::makeTempDir(QStringLiteral("about")) +
+                             QStringLiteral("/about-%1x.png").arg(scale);
+        // The box may still be painting when it is mapped: look until both pictures show.
+        QPoint logoAt(-1, -1), badgeAt(-1, -1);
+        const bool seen = testsupport::waitUntil(
+            [&] {
+                const testsupport::ProcessResult grab = testsupport::runProcess(
+                    QStringLiteral("import"), {QStringLiteral("-window"), windowsNamed(aboutTitle).value(0), shot},
+                    20000);
+                const QImage image(shot);
+                if (!grab.ok() || image.isNull())
+                    return false;
+                const QRgb form = commonest(image);
+                logoAt = findIn(image, expectedOn(logo, form, scale));
+                badgeAt = findIn(image, expectedOn(badge, form, scale));
+                return logoAt.x() >= 0 && badgeAt.x() >= 0;
+            },
+            10000);
+        EXPECT_TRUE(seen) << "logo at " << logoAt.x() << "," << logoAt.y() << ", badge at " << badgeAt.x() << ","
+                          << badgeAt.y() << " in " << shot.toStdString();
+        // The emblem stands above the badge, as laid out.
+        EXPECT_LT(logoAt.y(), badgeAt.y());
+
+        testsupport::runProcess(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                 windowsNamed(aboutTitle).value(0), QStringLiteral("key"), QStringLiteral("Return")},
+                                5000);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(aboutTitle).isEmpty(); }, 10000))
+            << "Ok did not close the about box";
+    }
 }
