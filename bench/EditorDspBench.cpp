@@ -1,6 +1,7 @@
 // The editor's transforms over an hour of 44100 Hz stereo (--smoke: one second), each beside
-// the sox effect nearest to it. Both sides make their own white noise and drop the result, and
-// the cost of making the noise alone is taken off both, so the figures are the effect's CPU time.
+// the sox effect nearest to it. Both sides make their own white noise and drop the result; the
+// cost of making the noise alone, measured next to each run, is taken off both, so the figures
+// are the effect's CPU time (gross_s keeps the whole run's).
 #include "platform/audioeditor/dsp/Contract.h"
 #include "platform/audioeditor/dsp/Transforms.h"
 
@@ -90,35 +91,34 @@ const Case kCases[] = {
     {"Resample", "Resample(125)", "speed 1.25 rate -h 44100"},
 };
 
-double g_ourBase = -1, g_soxBase = -1;
-
 void ours(benchmark::State& state, const Case& c)
 {
-    if (g_ourBase < 0)
-        g_ourBase = feed(nullptr);
+    double gross = 0;
     for (auto _ : state) {
+        const double base = feed(nullptr);
         const double start = bench::processCpuSeconds();
         auto stream = makeTransform(Format{kRate, 2, frames()}, parseCall(c.call));
-        const double design = bench::processCpuSeconds() - start;
-        const double cpu = design + feed(stream.get()) - g_ourBase * (stream->scans() ? 2 : 1);
-        state.SetIterationTime(std::max(cpu, 1e-9));
+        gross = bench::processCpuSeconds() - start + feed(stream.get());
+        state.SetIterationTime(std::max(gross - base * (stream->scans() ? 2 : 1), 1e-9));
     }
     state.counters["audio_s"] = g_seconds;
+    state.counters["gross_s"] = gross;
 }
 
 void sox(benchmark::State& state, const Case& c)
 {
-    if (g_soxBase < 0)
-        g_soxBase = soxRun("");
+    double gross = 0;
     for (auto _ : state) {
-        const double cpu = soxRun(c.sox);
-        if (cpu < 0 || g_soxBase < 0) {
+        const double base = soxRun("");
+        gross = soxRun(c.sox);
+        if (gross < 0 || base < 0) {
             state.SkipWithError("sox failed (is it installed?)");
             return;
         }
-        state.SetIterationTime(std::max(cpu - g_soxBase, 1e-9));
+        state.SetIterationTime(std::max(gross - base, 1e-9));
     }
     state.counters["audio_s"] = g_seconds;
+    state.counters["gross_s"] = gross;
 }
 
 } // namespace
