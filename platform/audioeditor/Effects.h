@@ -17,8 +17,16 @@ public:
     virtual void write(const float* const* planes, std::int64_t frames) = 0;
 };
 
-// Runs on the job thread. input holds the range of the enabled channels (in document order).
+// Runs on the job thread. input holds the range of the channels the run chose (in document order);
+// output takes as many planes.
 using Effect = std::function<void(const AudioSource& input, EffectOutput& output, JobContext& job)>;
+
+// Which channels an effect reads and replaces.
+enum class EffectChannels : std::uint8_t {
+    Enabled,  // the channels the mask enables
+    All,      // every channel whatever the mask (an effect that changes the length: one length for all)
+    ReadAll,  // reads every channel, replaces only the enabled ones (a mix across channels)
+};
 
 class EffectRunner {
 public:
@@ -27,9 +35,12 @@ public:
     virtual FrameRange EffectRange() const = 0;
     virtual std::int64_t CursorFrame() const = 0;
     virtual int DocumentRate() const = 0;
-    // Replaces range (channels outside the mask keep theirs; where the length changes they are
-    // cut or padded with silence at the range's end) as one undoable step; raises on failure.
-    virtual void RunEffect(FrameRange range, Effect effect) = 0;
+    virtual int DocumentChannels() const = 0;
+    // Where the effect's output is spilled (TempDirectory).
+    virtual QString SpillFolder() const = 0;
+    // Replaces range of the chosen channels as one undoable step and selects the result when
+    // there was a selection or the length changed; raises on failure.
+    virtual void RunEffect(FrameRange range, Effect effect, EffectChannels channels) = 0;
 };
 
 std::unique_ptr<IAudioEditor2Transform> makeTransform(EffectRunner& runner);

@@ -220,7 +220,12 @@ struct Engine::Private {
         FrameRange EffectRange() const override { return d.editRange(); }
         std::int64_t CursorFrame() const override { return d.current.cursor; }
         int DocumentRate() const override { return d.current.doc->rate(); }
-        void RunEffect(FrameRange range, Effect effect) override { d.runEffect(range, std::move(effect)); }
+        int DocumentChannels() const override { return d.current.doc->channels(); }
+        QString SpillFolder() const override { return d.tempDirectory; }
+        void RunEffect(FrameRange range, Effect effect, EffectChannels channels) override
+        {
+            d.runEffect(range, std::move(effect), channels);
+        }
         Private& d;
     };
 
@@ -548,25 +553,31 @@ struct Engine::Private {
         });
     }
 
-    void runEffect(FrameRange range, Effect effect)
+    void runEffect(FrameRange range, Effect effect, EffectChannels scope)
     {
         const Snapshot base = current;
         range.start = clampFrame(range.start);
         range.end = std::clamp<std::int64_t>(range.end, range.start, base.doc->frames());
-        const std::vector<int> channels = editChannels();
+        const std::vector<int> enabled = editChannels();
+        const std::vector<int> read = scope == EffectChannels::Enabled ? enabled : allChannels(base.doc->channels());
+        const std::vector<int> written = scope == EffectChannels::ReadAll ? enabled : read;
         const bool selected = base.selection.frames() > 0;
         auto area = spill;
-        runJob([this, base, range, channels, area, effect, selected](JobContext& job) -> std::function<void()> {
-            RangeSource input(base.doc, range, channels);
-            TrackBuilder builder(*area, int(channels.size()));
+        runJob([this, base, range, read, written, area, effect, selected](JobContext& job) -> std::function<void()> {
+            RangeSource input(base.doc, range, read);
+            TrackBuilder builder(*area, int(read.size()));
             BuilderOutput output(builder);
             effect(input, output, job);
-            auto blocks = builder.finish();
+            auto made = builder.finish();
+            std::vector<std::vector<BlockPtr>> blocks;
+            for (int c : written)
+                blocks.push_back(std::move(made[std::size_t(std::find(read.begin(), read.end(), c) - read.begin())]));
             const std::int64_t frames = blocks.empty() ? 0 : framesOf(blocks[0]);
-            DocumentPtr doc = replaced(*base.doc, range, channels, blocks);
+            DocumentPtr doc = replaced(*base.doc, range, written, blocks);
             return [this, doc, range, frames, selected, base] {
-                const FrameRange sel = selected ? FrameRange{range.start, range.start + frames} : FrameRange{};
-                commitEdit(Snapshot{doc, sel, selected ? range.start : base.cursor});
+                const bool select = selected || frames != range.frames();
+                const FrameRange sel = select ? FrameRange{range.start, range.start + frames} : FrameRange{};
+                commitEdit(Snapshot{doc, sel, select ? range.start : base.cursor});
             };
         });
     }

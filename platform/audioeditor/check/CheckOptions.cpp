@@ -1,5 +1,7 @@
 #include "platform/audioeditor/check/CheckOptions.h"
 
+#include "platform/audioeditor/dsp/CallTransform.h"
+
 namespace audioeditor::check {
 
 CheckOption normalizeOption()
@@ -8,10 +10,21 @@ CheckOption normalizeOption()
             [](CheckRun& run, const QString&) { run.engine.Transform().Normalize(100, false); }};
 }
 
+CheckOption transformOption()
+{
+    return {QStringLiteral("--transform"), QStringLiteral("'Name(args)'"),
+            QStringLiteral("apply a transform, e.g. 'LowPass(441, 100)' (repeatable)"), csEdit,
+            [](CheckRun& run, const QString& value) {
+                callTransform(run.engine.Transform(), dsp::parseCall(value.toStdString()));
+                run.out << "transform " << value << ": " << run.engine.Position().Length() << " frames\n";
+            }};
+}
+
 const std::vector<CheckOption>& checkOptions()
 {
     static const std::vector<CheckOption> options{
         normalizeOption(),
+        transformOption(),
     };
     return options;
 }

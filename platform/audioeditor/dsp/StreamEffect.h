@@ -15,4 +15,7 @@ using StreamMaker = std::function<dsp::StreamPtr(const dsp::Format&)>;
 // (start-aligned at the start, end-aligned at the end), so the edges of the edit do not click.
 Effect streamEffect(StreamMaker make, std::int64_t crossfadeFrames);
 
+// The same edge fade around an effect that keeps the length.
+Effect smoothedEffect(Effect effect, std::int64_t crossfadeFrames);
+
 } // namespace audioeditor

@@ -4,6 +4,8 @@
 #include "platform/audioeditor/dsp/StreamEffect.h"
 #include "platform/audioeditor/dsp/Transforms.h"
 
+#include <QStorageInfo>
+
 #include <random>
 
 namespace audioeditor {
@@ -16,9 +18,9 @@ class DspTransform : public IAudioEditor2Transform {
 public:
     explicit DspTransform(EffectRunner& runner) : FRunner(runner), FSeed(std::random_device{}()) {}
 
-    void Resample(float p) override { run([=](const Format& f) { return makeResample(f, p); }); }
+    void Resample(float p) override { stretch(p, [=](const Format& f) { return makeResample(f, p); }); }
     void PitchShift(float p) override { run([=](const Format& f) { return makePitchShift(f, p); }); }
-    void TimeStretch(float p) override { run([=](const Format& f) { return makeTimeStretch(f, p); }); }
+    void TimeStretch(float p) override { stretch(p, [=](const Format& f) { return makeTimeStretch(f, p); }); }
     void AddNoise(float db, int type) override
     {
         const std::uint64_t seed = ++FSeed;
@@ -26,21 +28,22 @@ public:
     }
     void Trim(float db, float fadeMs, int side) override
     {
-        run([=](const Format& f) { return makeTrim(f, db, fadeMs, side); });
+        run([=](const Format& f) { return makeTrim(f, db, fadeMs, side); }, EffectChannels::All);
     }
     void InsertSilence(int ms) override;
     void MixChannels(float ll, float lr, float rl, float rr) override
     {
-        run([=](const Format& f) { return makeMixChannels(f, ll, lr, rl, rr); });
+        run([=](const Format& f) { return makeMixChannels(f, ll, lr, rl, rr); }, EffectChannels::ReadAll);
     }
-    void DeleteSilence() override { run([](const Format& f) { return makeDeleteSilence(f); }); }
+    void DeleteSilence() override { run([](const Format& f) { return makeDeleteSilence(f); }, EffectChannels::All); }
     void Reverse() override { run([](const Format& f) { return makeReverse(f); }); }
     void Invert() override { run([](const Format& f) { return makeInvert(f); }); }
     void Amplify(float p) override { run([=](const Format& f) { return makeAmplify(f, p); }); }
     void Fade(float a, float b) override { run([=](const Format& f) { return makeFade(f, a, b); }); }
     void Normalize(float percent, bool adjust) override
     {
-        FRunner.RunEffect(FRunner.EffectRange(), normalizeEffect(percent, adjust));
+        FRunner.RunEffect(FRunner.EffectRange(), smoothedEffect(normalizeEffect(percent, adjust), crossfadeFrames()),
+                          EffectChannels::Enabled);
     }
     void Vibrato(float depth, float hz, float phase) override
     {
@@ -95,7 +98,18 @@ private:
     {
         return FSmoothing ? std::int64_t(FCrossfade) * FRunner.DocumentRate() / 1000 : 0;
     }
-    void run(StreamMaker make) { FRunner.RunEffect(FRunner.EffectRange(), streamEffect(std::move(make), crossfadeFrames())); }
+    void run(StreamMaker make, EffectChannels channels = EffectChannels::Enabled)
+    {
+        FRunner.RunEffect(FRunner.EffectRange(), streamEffect(std::move(make), crossfadeFrames()), channels);
+    }
+    // Tempo and varispeed: every channel, after checking that the longer result fits.
+    void stretch(float percent, StreamMaker make)
+    {
+        const FrameRange range = FRunner.EffectRange();
+        ensureSpace(stretchedFrames(range.frames(), percent));
+        run(std::move(make), EffectChannels::All);
+    }
+    void ensureSpace(std::int64_t newFrames) const;
 
     EffectRunner& FRunner;
     std::uint64_t FSeed;
@@ -103,18 +117,43 @@ private:
     int FCrossfade = 10;
 };
 
+// Spill data is float and the old frames stay for undo: the new frames of every channel must fit,
+// with room to spare, before a job may start filling the disk.
+void DspTransform::ensureSpace(std::int64_t newFrames) const
+{
+    if (newFrames <= 0)
+        return;
+    const QString folder = FRunner.SpillFolder();
+    const std::int64_t needed = newFrames * FRunner.DocumentChannels() * std::int64_t(sizeof(float));
+    const QStorageInfo storage(folder);
+    const std::int64_t available = storage.isValid() ? storage.bytesAvailable() : -1;
+    constexpr std::int64_t kReserve = std::int64_t(64) << 20;
+    if (available >= 0 && needed + kReserve > available)
+        throw gui::Exception(QStringLiteral("Not enough free space in the temporary folder %1: the result needs %2 MB, "
+                                            "%3 MB are free")
+                                 .arg(folder)
+                                 .arg((needed + kReserve) >> 20)
+                                 .arg(available >> 20));
+}
+
 void DspTransform::InsertSilence(int ms)
 {
     const std::int64_t cursor = FRunner.CursorFrame();
     const std::int64_t frames = silenceFrames(ms, FRunner.DocumentRate());
-    FRunner.RunEffect(FrameRange{cursor, cursor}, [frames](const AudioSource& in, EffectOutput& out, JobContext&) {
-        std::vector<std::vector<float>> zeros(std::size_t(in.channels()), std::vector<float>(std::size_t(std::min<std::int64_t>(frames, 65536)), 0.0f));
-        std::vector<const float*> planes;
-        for (auto& z : zeros)
-            planes.push_back(z.data());
-        for (std::int64_t at = 0; at < frames; at += 65536)
-            out.write(planes.data(), std::min<std::int64_t>(65536, frames - at));
-    });
+    ensureSpace(frames);
+    FRunner.RunEffect(
+        FrameRange{cursor, cursor},
+        [frames](const AudioSource& in, EffectOutput& out, JobContext& job) {
+            constexpr std::int64_t kChunk = 65536;
+            const std::vector<float> zeros(static_cast<std::size_t>(std::min(frames, kChunk)), 0.0f);
+            const std::vector<const float*> planes(static_cast<std::size_t>(in.channels()), zeros.data());
+            for (std::int64_t at = 0; at < frames; at += kChunk) {
+                job.checkCancel();
+                out.write(planes.data(), std::min(kChunk, frames - at));
+                job.progress(std::min(at + kChunk, frames), frames);
+            }
+        },
+        EffectChannels::All);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ void callTransform(IAudioEditor2Transform& t, const dsp::Call& c)
             v.resize(size, 0.0f);
         return v;
     };
-    const std::map<std::string, std::pair<std::size_t, Slot>, std::less<>> slots{
+    const std::map<std::string, std::pair<std::size_t, Slot>, std::less<>> table{
         {"Resample", {1, [&](const dsp::Call& k) { t.Resample(f(k, 0)); }}},
         {"PitchShift", {1, [&](const dsp::Call& k) { t.PitchShift(f(k, 0)); }}},
         {"TimeStretch", {1, [&](const dsp::Call& k) { t.TimeStretch(f(k, 0)); }}},
@@ -52,8 +52,8 @@ void callTransform(IAudioEditor2Transform& t, const dsp::Call& c)
         {"FftFilter", {1, [&](const dsp::Call& k) { t.FftFilter(list(k, 0, dsp::kFftFilterPoints)); }}},
         {"FirFilter", {4, [&](const dsp::Call& k) { t.FirFilter(k.args[0], k.args[1], k.args[2], int(f(k, 3))); }}},
     };
-    const auto it = slots.find(c.name);
-    if (it == slots.end())
+    const auto it = table.find(c.name);
+    if (it == table.end())
         throw std::invalid_argument("unknown transform \"" + c.name + "\"");
     if (c.args.size() < it->second.first)
         throw std::invalid_argument(c.name + " takes " + std::to_string(it->second.first) + " arguments");
