@@ -1,5 +1,6 @@
 #include "editor/Application.h"
 
+#include "editor/Dialogs.h"
 #include "editor/frmabout.h"
 #include "editor/frmmain.h"
 #include "editor/frmraw.h"
@@ -27,6 +28,7 @@ Application::~Application()
     frmVox = nullptr;
     frmmain = nullptr;
     FAbout.reset();
+    FDialogs.reset();
     FRaw.reset();
     FVox.reset();
     FMain.reset();
@@ -59,6 +61,8 @@ void Application::CreateForms()
     frmVox = FVox.get();
     FRaw = std::make_unique<TfrmRaw>(*FEditor, FMain.get());
     frmRaw = FRaw.get();
+    FDialogs = std::make_unique<TDialogs>(*FEditor, *FMain);
+    FMain->OnDialogCommand = [this](const QString& handler) { FDialogs->Run(handler); };
     FAbout = std::make_unique<Tfrmabout>(FMain.get());
     frmabout = FAbout.get();
 }

@@ -13,6 +13,7 @@ class IAudioEditor2;
 
 namespace editor {
 
+class TDialogs;
 class Tfrmabout;
 class Tfrmmain;
 class TfrmRaw;
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<Tfrmmain> FMain;
     std::unique_ptr<TfrmVox> FVox;
     std::unique_ptr<TfrmRaw> FRaw;
+    std::unique_ptr<TDialogs> FDialogs;
     std::unique_ptr<Tfrmabout> FAbout;
 };
 

@@ -70,15 +70,21 @@ void Tfrmmain::BuildMenus()
                                  QStringLiteral("DSP"), QString(),               QStringLiteral("RAW"),
                                  QStringLiteral("A-LAW"), QStringLiteral("U-LAW"), QString(),
                                  QStringLiteral("G721"), QStringLiteral("G723"), QStringLiteral("G726")};
+    // The handlers are numbered in another order than the entries stand.
+    const QStringList handlerOrder = {QStringLiteral("WAV"),  QStringLiteral("ADPCM"), QStringLiteral("GSM"),
+                                      QStringLiteral("DSP"),  QStringLiteral("VOX"),   QStringLiteral("RAW"),
+                                      QStringLiteral("A-LAW"), QStringLiteral("U-LAW"), QStringLiteral("G721"),
+                                      QStringLiteral("G723"), QStringLiteral("G726"),  QStringLiteral("WMA"),
+                                      QStringLiteral("OGG"),  QStringLiteral("MP3"),   QStringLiteral("MP2")};
     for (MenuSurface::Item sub : {TBSubmenuItem2, TBSubmenuItem3}) {
-        int number = 18;
         const QString prefix = sub == TBSubmenuItem2 ? QStringLiteral("save") : QStringLiteral("saveSel");
         for (const QString& format : formats) {
             if (format.isEmpty()) {
                 sep(sub);
                 continue;
             }
-            item(sub, prefix + format, format, dialog(QStringLiteral("TBItem%1Click").arg(number++)));
+            const int number = 18 + int(handlerOrder.indexOf(format));
+            item(sub, prefix + format, format, dialog(QStringLiteral("TBItem%1Click").arg(number)));
         }
     }
 

@@ -154,6 +154,10 @@ public:
     // Headerless formats ask for their layout first.
     void PreDialogFor(const QString& path);
 
+    // Runs a modal dialog, or a file dialog on the state (false: cancelled), through the seams.
+    int Modal(QDialog& dialog);
+    bool FileDialog(FileDialogState& state, bool save);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,8 +171,6 @@ private:
     void ChannelClick();
     void SetBusy(bool busy);
     void ShowInfo(int kind, const QString& path);
-    int Modal(QDialog& dialog);
-    bool FileDialog(FileDialogState& state, bool save);
 
     audioeditor::IAudioEditor2& FEditor;
     QPointer<QWidget> FView;
