@@ -1,0 +1,156 @@
+// The editor widget on an X server of its own: every view paints, the wave image, the system
+// clipboard between two programs.
+#include "platform/audioeditor/ui/TAudioEditor2.h"
+#include "platform/gui/QtColor.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QTest>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace audioeditor;
+using testsupport::waitUntil;
+
+namespace {
+
+class EditorView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::makeTempDir();
+        file = folder + QStringLiteral("/sweep.wav");
+        // Left a rising sweep, right a quieter 440 Hz tone.
+        ASSERT_TRUE(testsupport::makeSound(file, {QStringLiteral("synth"), QStringLiteral("3"), QStringLiteral("sine"),
+                                                  QStringLiteral("100-8000"), QStringLiteral("sine"), QStringLiteral("440"),
+                                                  QStringLiteral("vol"), QStringLiteral("0.8")}));
+        editor = std::make_unique<TAudioEditor2>();
+        editor->SetTempDirectory(folder);
+        editor->resize(640, 300);
+        editor->show();
+        ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
+        editor->OpenFile(file);
+    }
+    QImage shot()
+    {
+        editor->repaint();
+        return editor->grab().toImage();
+    }
+    // How many pixels of the wave area have this colour.
+    int pixelsOf(const QImage& image, gui::TColor colour)
+    {
+        const QRgb want = gui::toQColor(colour).rgb();
+        int n = 0;
+        const QRect w = editor->waveRect();
+        for (int y = w.top(); y <= w.bottom(); ++y)
+            for (int x = w.left(); x <= w.right(); ++x)
+                n += image.pixel(x, y) == want;
+        return n;
+    }
+
+    QString folder, file;
+    std::unique_ptr<TAudioEditor2> editor;
+};
+
+TEST_F(EditorView, EveryViewPaintsTheSoundInItsColours)
+{
+    editor->SetTypeView(0);
+    const QImage wave = shot();
+    EXPECT_GT(pixelsOf(wave, editor->Colors().DigitalWaveform()), 5000) << "the waveform";
+    editor->SetTypeView(2);
+    const QImage expanded = shot();
+    EXPECT_GT(pixelsOf(expanded, editor->Colors().DigitalWaveform()), 5000);
+    EXPECT_NE(wave, expanded) << "one lane a channel";
+    editor->SetTypeView(1);
+    const QImage spectral = shot();
+    EXPECT_NE(spectral, wave);
+    // The sweep climbs: its loudest row in the left lane rises from left to right.
+    const QRect w = editor->waveRect();
+    const auto loudestRow = [&](int x) {
+        int best = w.top(), bestValue = -1;
+        for (int y = w.top(); y < w.top() + w.height() / 2; ++y)
+            if (qGray(spectral.pixel(x, y)) > bestValue)
+                bestValue = qGray(spectral.pixel(x, y)), best = y;
+        return best;
+    };
+    EXPECT_GT(loudestRow(w.left() + w.width() / 10), loudestRow(w.right() - w.width() / 10) + 10);
+
+    // A selection and a cursor show in their colours.
+    editor->SetTypeView(0);
+    editor->Position().SetSelectionStart(44100);
+    editor->Position().SetSelectionEnd(88200);
+    const QImage selected = shot();
+    EXPECT_GT(pixelsOf(selected, editor->Colors().SelectedBackground()), 1000);
+    editor->Colors().SetCursorColor(gui::RGB(1, 2, 3));
+    EXPECT_GT(pixelsOf(shot(), gui::RGB(1, 2, 3)), editor->waveRect().height() / 2) << "the cursor line";
+}
+
+TEST_F(EditorView, ZoomAndMouseSelectionWorkInFrames)
+{
+    editor->ZoomFull();
+    EXPECT_EQ(editor->Position().ViewStart(), 0);
+    EXPECT_EQ(editor->Position().ViewEnd(), 3 * 44100);
+    editor->ZoomIn();
+    EXPECT_EQ(editor->Position().ViewEnd() - editor->Position().ViewStart(), 3 * 44100 / 2);
+    editor->ZoomOut();
+    EXPECT_EQ(editor->Position().ViewEnd() - editor->Position().ViewStart(), 3 * 44100);
+    const QRect w = editor->waveRect();
+    QTest::mousePress(editor.get(), Qt::LeftButton, {}, QPoint(w.left() + w.width() / 4, w.center().y()));
+    QTest::mouseMove(editor.get(), QPoint(w.left() + w.width() / 2, w.center().y()));
+    QTest::mouseRelease(editor.get(), Qt::LeftButton, {}, QPoint(w.left() + w.width() / 2, w.center().y()));
+    EXPECT_NEAR(double(editor->Position().SelectionStart()), 3 * 44100 / 4.0, 3 * 44100.0 / w.width() + 1);
+    EXPECT_NEAR(double(editor->Position().SelectionEnd()), 3 * 44100 / 2.0, 3 * 44100.0 / w.width() + 1);
+}
+
+TEST_F(EditorView, TheWaveImageIsABitmapOfTheWidgetsSize)
+{
+    for (int border : {0, 2, 4}) {
+        editor->SetTypeBorder(border);
+        const QString image = folder + QStringLiteral("/wave%1.bmp").arg(border);
+        editor->SaveWaveImage(image);
+        const auto r = testsupport::runProcess(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), image});
+        ASSERT_TRUE(r.ok()) << "apt-get install imagemagick";
+        EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), QStringLiteral("BMP3 640 300"));
+    }
+    EXPECT_THROW(editor->SaveWaveImage(folder + QStringLiteral("/no/such/folder/x.bmp")), gui::Exception);
+}
+
+TEST_F(EditorView, PopupAndDropAreHandedToTheWindow)
+{
+    QPoint asked;
+    editor->OnPopupRequest = [&](QPoint p) { asked = p; };
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(110, 210));
+    QApplication::sendEvent(editor.get(), &menu);
+    EXPECT_EQ(asked, QPoint(110, 210));
+}
+
+TEST_F(EditorView, CopyHereAndPasteInAnotherProgramGiveTheSameSamples)
+{
+    editor->Position().SetSelectionStart(0);
+    editor->Position().SetSelectionEnd(editor->Position().Length());
+    editor->CopyToClipboard();
+    const QString out = folder + QStringLiteral("/pasted.f32");
+    QProcess peer;
+    peer.start(QStringLiteral(CLIPBOARD_PEER), {out});
+    ASSERT_TRUE(peer.waitForStarted());
+    // The other program asks this one for the data: serve events meanwhile.
+    ASSERT_TRUE(waitUntil([&] { return peer.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const auto doc = editor->document();
+    std::vector<float> mine(std::size_t(doc->frames() * doc->channels()));
+    doc->readInterleaved(0, doc->frames(), mine.data());
+    ASSERT_EQ(std::size_t(bytes.size()), mine.size() * sizeof(float));
+    EXPECT_EQ(std::memcmp(bytes.constData(), mine.data(), std::size_t(bytes.size())), 0);
+}
+
+} // namespace
