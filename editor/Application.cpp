@@ -6,12 +6,7 @@
 #include "editor/frmraw.h"
 #include "editor/frmvox.h"
 #include "editor/RunJob.h"
-#if __has_include("platform/audioeditor/ui/TAudioEditor2.h")
 #include "platform/audioeditor/ui/TAudioEditor2.h"
-#define TARNIX_HAS_VIEW 1
-#else
-#include "platform/audioeditor/FakeAudioEditor.h"
-#endif
 #include "platform/gui/ExceptionGuard.h"
 
 #include <QWidget>
@@ -32,25 +27,15 @@ Application::~Application()
     FRaw.reset();
     FVox.reset();
     FMain.reset();
-    FEngine.reset();
 }
 
 void Application::CreateEngine()
 {
-    // The one place that decides which engine and view the window gets.
-#ifdef TARNIX_HAS_VIEW
+    // The engine is the window's central widget; the main window owns it.
     auto* widget = new audioeditor::TAudioEditor2;
     widget->SetJobWaiter(RunJob);
     FEditor = widget;
     FView = widget;
-#else
-    // Until the editor's view is built the window runs on the stand-in engine.
-    auto engine = std::make_unique<audioeditor::FakeAudioEditor>();
-    FEditor = engine.get();
-    FEngine = std::move(engine);
-    FView = new QWidget;
-    FView->setAutoFillBackground(true);
-#endif
 }
 
 void Application::CreateForms()

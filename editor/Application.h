@@ -36,9 +36,7 @@ private:
     void CreateForms();
 
     QStringList FArgs;
-    audioeditor::IAudioEditor2* FEditor = nullptr;
-    // An engine without a window of its own; a widget engine belongs to the main window.
-    std::unique_ptr<audioeditor::IAudioEditor2> FEngine;
+    audioeditor::IAudioEditor2* FEditor = nullptr; // the view below
     QWidget* FView = nullptr; // the central area; the main window owns it
     std::unique_ptr<Tfrmmain> FMain;
     std::unique_ptr<TfrmVox> FVox;

@@ -206,7 +206,9 @@ struct Engine::Private {
         int ChannelCount() const override { return d.current.doc->channels(); }
         void SelectChannel(int channel) override
         {
-            if (channel < 1 || channel > d.current.doc->channels())
+            // Channel 2 of a mono document is accepted and governs nothing, so the program's
+            // two channel buttons work the same on every document.
+            if (channel < 1 || channel > std::max(2, d.current.doc->channels()))
                 throw gui::Exception(QStringLiteral("No channel %1").arg(channel));
             d.selectedChannel = channel;
         }

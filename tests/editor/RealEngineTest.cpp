@@ -3,6 +3,7 @@
 #include "editor/Application.h"
 #include "editor/frmmain.h"
 #include "platform/audioeditor/IAudioEditor2.h"
+#include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
@@ -42,6 +43,7 @@ class RealEngine : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        gui::installErrorBox();
         ASSERT_TRUE(sharedPulse().running());
         FSink = sharedPulse().addNullSink(QStringLiteral("speakers"));
         sharedPulse().pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")});

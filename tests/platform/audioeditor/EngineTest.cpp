@@ -118,6 +118,21 @@ TEST_F(EngineTest, ChannelMaskLimitsEditsAndKeepsTheLength)
     EXPECT_EQ(a, std::vector<float>(500, 0.0f));
 }
 
+TEST_F(EngineTest, ChannelTwoOfAMonoDocumentGovernsNothing)
+{
+    engine.OpenFile(sine(QStringLiteral("mono.wav"), 1.0, 44100, 1));
+    engine.Channel().SelectChannel(2);
+    engine.Channel().SetEnableChannel(false);
+    EXPECT_FALSE(engine.Channel().EnableChannel());
+    EXPECT_EQ(engine.enabledChannels(), std::vector<int>{0});
+    engine.Position().SetSelectionStart(0);
+    engine.Position().SetSelectionEnd(441);
+    engine.Cut();
+    EXPECT_EQ(engine.Position().Length(), 44100 - 441);
+    EXPECT_THROW(engine.Channel().SelectChannel(3), gui::Exception);
+    EXPECT_THROW(engine.Channel().SelectChannel(0), gui::Exception);
+}
+
 TEST_F(EngineTest, ConvertFormatChangesRateAndChannelsAndUndoes)
 {
     engine.OpenFile(sine(QStringLiteral("a.wav"), 2.0));  // 440 Hz left, 660 Hz right
