@@ -13,8 +13,18 @@ class IAudioEditor2;
 namespace editor {
 
 class TEffectDialog;
+class TFormatDialog;
+class TFrmalaw;
+class Tfrmadpcm;
 class Tfrmeq;
+class Tfrmg72x;
 class Tfrmmain;
+class Tfrmmp2;
+class Tfrmmp3;
+class Tfrmogg;
+class Tfrmpcm;
+class Tfrmwma;
+class Tfrmxaw;
 
 class TDialogs final {
 public:
@@ -28,11 +38,28 @@ public:
 
     TEffectDialog* Effect(const QString& formName) const;
     Tfrmeq* Equalizer() const { return FEq.get(); }
+    // The format dialog of a save entry's handler (TBItem18Click ...), preset as its entry does.
+    TFormatDialog* PrepareFormat(const QString& handler);
+    Tfrmmp3* Mp3() const { return Ffrmmp3.get(); }
+    Tfrmogg* Ogg() const { return Ffrmogg.get(); }
+    Tfrmwma* Wma() const { return Ffrmwma.get(); }
+
+    // The DSP entry: no dialog; the request goes to the main window.
+    void SaveDsp();
 
 private:
     audioeditor::IAudioEditor2& FEditor;
     Tfrmmain& FMain;
     std::vector<std::unique_ptr<TEffectDialog>> FEffects;
+    std::unique_ptr<Tfrmpcm> Ffrmpcm;
+    std::unique_ptr<Tfrmadpcm> Ffrmadpcm;
+    std::unique_ptr<Tfrmxaw> Ffrmxaw;
+    std::unique_ptr<TFrmalaw> FFrmalaw;
+    std::unique_ptr<Tfrmg72x> Ffrmg72x;
+    std::unique_ptr<Tfrmwma> Ffrmwma;
+    std::unique_ptr<Tfrmogg> Ffrmogg;
+    std::unique_ptr<Tfrmmp3> Ffrmmp3;
+    std::unique_ptr<Tfrmmp2> Ffrmmp2;
     std::unique_ptr<Tfrmeq> FEq;
 };
 
