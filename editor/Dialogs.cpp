@@ -1,10 +1,14 @@
 #include "editor/Dialogs.h"
 
+#include "editor/frmconvert.h"
+#include "editor/frmcuelist.h"
+#include "editor/frmdevices.h"
 #include "editor/frmeffects.h"
 #include "editor/frmeq.h"
 #include "editor/frmformats.h"
 #include "editor/RadioGroup.h"
 #include "editor/frmmain.h"
+#include "editor/frmoptions.h"
 #include "platform/audioeditor/IAudioEditor2.h"
 #include "platform/gui/core/Messages.h"
 
@@ -15,6 +19,10 @@ namespace editor {
 
 TDialogs::TDialogs(audioeditor::IAudioEditor2& editor, Tfrmmain& main) : FEditor(editor), FMain(main)
 {
+    FConvert = std::make_unique<TfrmConvert>(editor, main);
+    FCueList = std::make_unique<TfrmCueList>(editor, &main);
+    FOptions = std::make_unique<TfrmOptions>(editor, main);
+    FDevices = std::make_unique<TfrmDevices>(main);
     for (const TEffectForm& form : EffectForms())
         FEffects.push_back(std::make_unique<TEffectDialog>(form, editor, &main));
     Ffrmpcm = std::make_unique<Tfrmpcm>(editor, main);
@@ -43,6 +51,10 @@ TDialogs::~TDialogs()
     Ffrmpcm.reset();
     while (!FEffects.empty())
         FEffects.pop_back();
+    FDevices.reset();
+    FOptions.reset();
+    FCueList.reset();
+    FConvert.reset();
 }
 
 TEffectDialog* TDialogs::Effect(const QString& formName) const
@@ -140,6 +152,31 @@ bool TDialogs::Run(const QString& handler)
         if (dialog == Ffrmwma.get())
             Ffrmwma->Prepare();
         FMain.Modal(*dialog);
+        return true;
+    }
+    if (handler == QLatin1String("btnnewClick") || handler == QLatin1String("mnuConvertSampleType_OLDClick")) {
+        if (handler == QLatin1String("btnnewClick"))
+            FConvert->Tag = 1;
+        FConvert->FormShow();
+        FMain.Modal(*FConvert);
+        return true;
+    }
+    if (handler == QLatin1String("mnuMarkerList_OLDClick")) {
+        FCueList->FormShow();
+        FMain.Modal(*FCueList);
+        return true;
+    }
+    if (handler == QLatin1String("mnuOptions_OLDClick")) {
+        FOptions->FormShow();
+        FMain.Modal(*FOptions);
+        return true;
+    }
+    if (handler == QLatin1String("mnuInputDevice_OLDClick") || handler == QLatin1String("mnuOutputDevice_OLDClick")) {
+        const bool input = handler == QLatin1String("mnuInputDevice_OLDClick");
+        FDevices->DeviceInterface = input ? &FEditor.InputDevice() : &FEditor.OutputDevice();
+        FDevices->SwitchCaption = input ? QObject::tr("Select") : QObject::tr("Mute");
+        FDevices->FormShow();
+        FMain.Modal(*FDevices);
         return true;
     }
     if (handler == QLatin1String("TBItem21Click")) {

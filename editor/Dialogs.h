@@ -13,6 +13,10 @@ class IAudioEditor2;
 namespace editor {
 
 class TEffectDialog;
+class TfrmConvert;
+class TfrmCueList;
+class TfrmDevices;
+class TfrmOptions;
 class TFormatDialog;
 class TFrmalaw;
 class Tfrmadpcm;
@@ -37,6 +41,10 @@ public:
     bool Run(const QString& handler);
 
     TEffectDialog* Effect(const QString& formName) const;
+    TfrmConvert* Convert() const { return FConvert.get(); }
+    TfrmCueList* CueList() const { return FCueList.get(); }
+    TfrmOptions* Options() const { return FOptions.get(); }
+    TfrmDevices* Devices() const { return FDevices.get(); }
     Tfrmeq* Equalizer() const { return FEq.get(); }
     // The format dialog of a save entry's handler (TBItem18Click ...), preset as its entry does.
     TFormatDialog* PrepareFormat(const QString& handler);
@@ -50,6 +58,10 @@ public:
 private:
     audioeditor::IAudioEditor2& FEditor;
     Tfrmmain& FMain;
+    std::unique_ptr<TfrmConvert> FConvert;
+    std::unique_ptr<TfrmCueList> FCueList;
+    std::unique_ptr<TfrmOptions> FOptions;
+    std::unique_ptr<TfrmDevices> FDevices;
     std::vector<std::unique_ptr<TEffectDialog>> FEffects;
     std::unique_ptr<Tfrmpcm> Ffrmpcm;
     std::unique_ptr<Tfrmadpcm> Ffrmadpcm;

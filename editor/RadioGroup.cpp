@@ -18,6 +18,10 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
         FGroup->addButton(button, i);
         grid->addWidget(button, i % rows, i / rows);
     }
+    connect(FGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && OnClick)
+            OnClick();
+    });
 }
 
 int TRadioGroup::ItemIndex() const
@@ -27,8 +31,13 @@ int TRadioGroup::ItemIndex() const
 
 void TRadioGroup::SetItemIndex(int index)
 {
-    if (QAbstractButton* b = FGroup->button(index))
+    if (QAbstractButton* b = FGroup->button(index)) {
         b->setChecked(true);
+    } else if (QAbstractButton* checked = FGroup->checkedButton()) {
+        FGroup->setExclusive(false);
+        checked->setChecked(false);
+        FGroup->setExclusive(true);
+    }
 }
 
 QString TRadioGroup::ItemText() const

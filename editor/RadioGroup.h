@@ -3,6 +3,8 @@
 #include <QGroupBox>
 #include <QStringList>
 
+#include <functional>
+
 class QButtonGroup;
 
 namespace editor {
@@ -12,9 +14,12 @@ public:
     TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent = nullptr);
 
     int ItemIndex() const;
+    // -1 chooses no item.
     void SetItemIndex(int index);
     QString ItemText() const;
     int Count() const { return int(FItems.size()); }
+    // After another item became the chosen one, also when set by code.
+    std::function<void()> OnClick;
 
 private:
     QStringList FItems;

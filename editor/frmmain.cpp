@@ -266,6 +266,22 @@ void Tfrmmain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void Tfrmmain::RefreshDocumentStatus(bool newDocument)
+{
+    if (newDocument) {
+        CurrentFileName.clear();
+        FPanels[0]->clear();
+    }
+    FPanels[1]->setText(FEditor.FileInfo().Description());
+    FPanels[2]->setText(QString::number(FEditor.Position().Length()));
+    ShowPositionPanels();
+    const bool stereo = FEditor.Channel().ChannelCount() == 2;
+    FMenus->setEnabled(btnlchannel, true);
+    FMenus->setChecked(btnlchannel, true);
+    FMenus->setEnabled(btnrchannel, stereo);
+    FMenus->setChecked(btnrchannel, stereo);
+}
+
 void Tfrmmain::RefreshFileStatus()
 {
     FPanels[0]->setText(QFileInfo(CurrentFileName).fileName());

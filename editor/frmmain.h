@@ -60,6 +60,9 @@ public:
     void FormDestroy();
 
     void RefreshFileStatus();
+    // After New (the document has no file: name and panel 0 are cleared) or Convert: the
+    // document's panels and channel buttons, without FileOpened.
+    void RefreshDocumentStatus(bool newDocument);
     void ShowPositionPanels();
 
     // The engine's events.
