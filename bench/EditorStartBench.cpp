@@ -4,6 +4,7 @@
 // of the repetitions; the process's CPU time is reported beside it.
 #include "editor/Application.h"
 #include "editor/frmmain.h"
+#include "platform/audioeditor/IAudioEditor2.h"
 #include "platform/gui/AppHooks.h"
 
 #include "bench/CpuTime.h"
@@ -70,20 +71,23 @@ void BM_StartToFirstPaintedWaveform(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         bool painted = false;
-        bool started = false;
+        editor::Application* running = nullptr;
+        // The open may finish (and paint) inside Start(), while the job waiter turns the loop.
         gui::AppHooks::Handle hook = gui::AppHooks::instance().addHook([&](QObject* receiver, QEvent* event) {
-            if (started && event->type() == QEvent::Paint && receiver->objectName() == QLatin1String("editor"))
+            if (running && event->type() == QEvent::Paint && receiver->objectName() == QLatin1String("editor") &&
+                running->Engine().Position().Length() > 0)
                 painted = true;
             return false;
         });
         {
             editor::Application app({g_wav});
+            running = &app;
             app.Start();
-            started = true;
             while (!painted)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
             cpu += bench::processCpuSeconds() - cpuBefore;
+            running = nullptr;
         }
         QCoreApplication::processEvents();
     }
