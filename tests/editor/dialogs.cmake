@@ -4,3 +4,7 @@ if(TARGET editor)
     SOURCES EditorFixture.cpp EditorFixture.h DialogFixture.h EffectDialogsTest.cpp EqualizerTest.cpp FormatDialogsTest.cpp OptionsTest.cpp SampleTypeCueTest.cpp DevicesTest.cpp
     LIBS editor)
 endif()
+# The same dialogs over the real editor, with files read back by ffprobe, sox and sndfile-info.
+if(TARGET editor AND TARGET audioeditor)
+  mureld_add_test(editor_dialogs_real_x11 LABEL x11 SOURCES RealDialogFixture.h RealEqualizerTest.cpp LIBS editor)
+endif()
