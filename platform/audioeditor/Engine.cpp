@@ -683,7 +683,7 @@ void Engine::OpenFile(const QString& path, int)
         return [this, opened] {
             d->clearHistory();
             d->current = Snapshot{documentOf(opened->rate, std::move(opened->blocks)), {}, 0};
-            d->markers.assign({});
+            d->markers.assign(std::move(opened->markers));
             d->documentReplaced();
         };
     });

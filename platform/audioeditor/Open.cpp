@@ -2,6 +2,7 @@
 
 #include "platform/audio/av/Decoder.h"
 #include "platform/audioeditor/WavFile.h"
+#include "platform/audioeditor/formats/FormatEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -197,13 +198,17 @@ OpenedAudio openRaw(const QString& path, const RawImport& settings, SpillArea& a
     info.channels = settings.channels;
     int sub = SF_FORMAT_PCM_16;
     switch (settings.codec) {
-    case RawImport::Pcm16: sub = SF_FORMAT_PCM_16; break;
+    case RawImport::Pcm:
+        sub = settings.bits == 8 ? SF_FORMAT_PCM_U8 : settings.bits == 24 ? SF_FORMAT_PCM_24
+                                                    : settings.bits == 32 ? SF_FORMAT_PCM_32
+                                                                          : SF_FORMAT_PCM_16;
+        break;
     case RawImport::ALaw: sub = SF_FORMAT_ALAW; break;
     case RawImport::ULaw: sub = SF_FORMAT_ULAW; break;
     case RawImport::Gsm: sub = SF_FORMAT_GSM610; break;
     case RawImport::Vox: sub = SF_FORMAT_VOX_ADPCM; break;
     }
-    info.format = SF_FORMAT_RAW | sub | (settings.codec == RawImport::Pcm16 ? SF_ENDIAN_LITTLE : 0);
+    info.format = SF_FORMAT_RAW | sub | (settings.codec == RawImport::Pcm ? SF_ENDIAN_LITTLE : 0);
     std::unique_ptr<SNDFILE, SndfileCloser> f(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
     if (!f)
         throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, QString::fromUtf8(sf_strerror(nullptr))));
@@ -239,13 +244,24 @@ OpenedAudio openAudio(const QString& path, SpillArea& area, const OutputFormat& 
     const Kind kind = sniff(head);
     if (kind == Kind::Wav) {
         const WavInfo info = parseWav(f);
+        f.seek(0);
+        std::vector<Marker> markers;
+        for (WavMarker& m : readWavMarkers(f))
+            markers.push_back(Marker{m.position, m.length, std::move(m.label), std::move(m.note), std::move(m.text)});
         f.close();
+        OpenedAudio out;
         if (info.pcm16) {
             if (info.layout.frames == 0)
                 throw gui::Exception(QStringLiteral("Cannot open %1: no audio").arg(path));
-            return openWavInPlace(path, info, area, job);
+            out = openWavInPlace(path, info, area, job);
+        } else {
+            out = decode(path, area, job);
         }
-        return decode(path, area, job);
+        // Markers past the audio (a lying file) are dropped rather than refused.
+        const std::int64_t frames = out.frames();
+        std::erase_if(markers, [frames](const Marker& m) { return m.position < 0 || m.length < 0 || m.position + m.length > frames; });
+        out.markers = std::move(markers);
+        return out;
     }
     f.close();
     if (kind == Kind::Known)

@@ -3,6 +3,7 @@
 // Musepack, FLAC), then by extension (headerless .raw, .pcm, .gsm, .vox through the import
 // settings). A 16-bit PCM WAV is read in place; everything else is decoded into spill files.
 #include "platform/audioeditor/Document.h"
+#include "platform/audioeditor/MarkerList.h"
 #include "platform/audioeditor/OutputFormat.h"
 
 namespace audioeditor {
@@ -11,6 +12,7 @@ struct OpenedAudio {
     int rate = 0;
     int channels = 0;
     std::vector<std::vector<BlockPtr>> blocks;  // per channel
+    std::vector<Marker> markers;                 // a WAV's cue points and regions
     std::int64_t frames() const;
 };
 

@@ -30,10 +30,11 @@ public:
 
 // How a headerless file is read.
 struct RawImport {
-    enum Codec : std::uint8_t { Pcm16, ALaw, ULaw, Gsm, Vox };
-    Codec codec = Pcm16;
+    enum Codec : std::uint8_t { Pcm, ALaw, ULaw, Gsm, Vox };
+    Codec codec = Pcm;
     int rate = 44100;
     int channels = 2;
+    int bits = 16;  // PCM: 8 (unsigned), 16, 24 or 32, little-endian
 };
 
 class OutputFormat : public IAudioEditor2FileFormat {
@@ -43,7 +44,8 @@ public:
     virtual void ResetToDocument(int rate, int channels) = 0;
     // A writer of the current format; raises when it cannot write (e.g. a failed check).
     virtual std::unique_ptr<FormatWriter> Writer() const = 0;
-    // Settings for a headerless file with this lower-case extension (".raw", ".pcm", ".gsm", ".vox").
+    // Settings for a headerless file with this lower-case extension (".raw", ".pcm", ".gsm", ".vox");
+    // raises for settings no open can use.
     virtual RawImport Import(const QString& extension) const = 0;
 };
 

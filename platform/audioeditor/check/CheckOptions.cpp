@@ -25,6 +25,8 @@ const std::vector<CheckOption>& checkOptions()
     static const std::vector<CheckOption> options{
         normalizeOption(),
         transformOption(),
+        formatOption(),
+        importOption(),
     };
     return options;
 }

@@ -17,8 +17,8 @@ struct CheckRun {
     QString output;
 };
 
-// When an option runs: right after the open, as an edit, or just before the save.
-enum CheckStage : std::uint8_t { csAfterOpen, csEdit, csBeforeSave };
+// When an option runs: before the open, right after it, as an edit, or just before the save.
+enum CheckStage : std::uint8_t { csBeforeOpen, csAfterOpen, csEdit, csBeforeSave };
 
 struct CheckOption {
     QString name;       // "--normalize"
@@ -31,5 +31,8 @@ struct CheckOption {
 const std::vector<CheckOption>& checkOptions();
 
 CheckOption normalizeOption();
+CheckOption transformOption();
+CheckOption formatOption();
+CheckOption importOption();
 
 } // namespace audioeditor::check

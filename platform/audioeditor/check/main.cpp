@@ -13,7 +13,7 @@ namespace {
 
 void usage(QTextStream& err)
 {
-    err << "usage: tarnix-enginecheck [options] in out.wav\n";
+    err << "usage: tarnix-enginecheck [options] in out\n";
     for (const CheckOption& o : checkOptions())
         err << "  " << o.name << (o.valueName.isEmpty() ? QString() : QLatin1Char(' ') + o.valueName) << "  " << o.help
             << '\n';
@@ -53,12 +53,16 @@ int main(int argc, char** argv)
     try {
         Engine engine;
         CheckRun run{engine, out, files[0], files[1]};
+        for (auto& [option, value] : chosen)
+            if (option->stage == csBeforeOpen)
+                option->apply(run, value);
         engine.OpenFile(files[0]);
         out << "opened " << engine.Position().Length() << " frames, " << engine.FileInfo().SampleRate() << " Hz, "
             << engine.FileInfo().Channels() << " channels\n";
         out.flush();
         for (auto& [option, value] : chosen)
-            option->apply(run, value);
+            if (option->stage != csBeforeOpen)
+                option->apply(run, value);
         engine.SaveFile(files[1], false);
         out << "saved " << files[1] << '\n';
     } catch (const std::exception& e) {

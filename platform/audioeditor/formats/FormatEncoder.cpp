@@ -75,7 +75,7 @@ private:
     std::uint32_t FState = 0x2545F491u;
 };
 
-// Float to a signed integer of `bits` bits (dithered), placed in the top of an int32.
+// Float to a signed integer of `bits` bits (dithered), in units of that width.
 class Quantizer {
 public:
     explicit Quantizer(int bits) : FBits(bits), FScale(float(std::ldexp(1.0, bits - 1))) {}
@@ -85,7 +85,10 @@ public:
             const double x = std::clamp(double(v), -1.0, 1.0) * 2147483648.0;
             return std::int32_t(std::clamp(std::llround(x), -2147483648LL, 2147483647LL));
         }
-        const float x = v * FScale + FDither.next();
+        // A sample already on the target's grid (audio opened at this width and not changed,
+        // digital silence) is kept as it is: dither would only add noise to it.
+        const float exact = v * FScale;
+        const float x = exact == std::nearbyint(exact) ? exact : exact + FDither.next();
         const auto q = std::clamp<long>(std::lrint(x), -long(FScale), long(FScale) - 1);
         return std::int32_t(q);  // in units of the target width
     }

@@ -263,9 +263,12 @@ bool SaveFormat::OggAccepted(std::int32_t rate, std::int32_t channels, std::int3
 SaveFormat SaveFormat::Ogg(std::int32_t rate, std::int32_t channels, std::int32_t nominal, std::int32_t minimum,
                            std::int32_t maximum, std::int32_t quality)
 {
+    // A quality above 0 encodes by quality: the bit rates are not used then.
     QString why;
-    if (!OggAccepted(rate, channels, nominal, minimum, maximum, &why))
+    if (quality <= 0 && !OggAccepted(rate, channels, nominal, minimum, maximum, &why))
         refuse(why);
+    checkRate("OGG", rate);
+    checkChannels("OGG", channels);
     if (quality < 0 || quality > 1000)
         refuse(QStringLiteral("OGG: the quality must be 0 to 1000, not %1").arg(quality));
     SaveFormat f = make(SaveKind::Ogg, rate, channels);
