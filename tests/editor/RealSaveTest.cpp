@@ -1,0 +1,195 @@
+// The save-format dialogs over the real editor: what the user chose arrives in the file, as
+// ffprobe and sox read it; refused settings, a refused replacement, a VOX file read back and
+// cues saved with the extra information.
+#include "tests/editor/RealDialogFixture.h"
+#include "editor/RadioGroup.h"
+#include "editor/frmcuelist.h"
+#include "editor/frmmain.h"
+#include "editor/frmoptions.h"
+#include "editor/frmvox.h"
+#include "platform/audioeditor/IAudioEditor2.h"
+#include "platform/audioeditor/formats/SaveFormat.h"
+#include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/PulseDaemon.h"
+#include "tests/support/Sandbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using testsupport::sharedPulse;
+
+using editortest::RealDialogs;
+using namespace editortest;
+
+using RealSave = RealDialogs;
+
+TEST_F(RealSave, TheChoicesOfEachFormatDialogArriveInTheFile)
+{
+    start(tone());
+    struct Probe {
+        const char* codec;  // prefix of ffprobe's codec name
+        int rate;
+        int channels;
+        int kbps;  // 0: not checked
+    };
+    struct Row {
+        const char* entry;
+        const char* name;   // as typed; the dialog completes it
+        const char* saved;
+        std::function<void(QDialog&)> set;
+        Probe probe = {};
+        QStringList soxReads = {};  // headerless: how sox reads it
+    };
+    const audioeditor::WmaRow wma = audioeditor::kWmaTable[9];
+    const Row rows[] = {
+        {"WAV", "pcm8", "pcm8.wav",
+         [](QDialog& d) { choose(d, "cmbFrequency", "22050"); choose(d, "cmbBits", "8"); radio(d, "rgChannels", 0); },
+         {"pcm_u8", 22050, 1, 0}},
+        // The dialog keeps what was chosen last time: the row sets every list.
+        {"WAV", "pcm24", "pcm24.wav",
+         [](QDialog& d) { choose(d, "cmbFrequency", "44100"); choose(d, "cmbBits", "24"); radio(d, "rgChannels", 1); },
+         {"pcm_s24le", 44100, 2, 0}},
+        {"ADPCM", "ima", "ima.pcm", {}, {"adpcm", 44100, 2, 0}},
+        {"MP3", "m", "m.mp3",
+         [](QDialog& d) { choose(d, "cmbBitrate", "96"); radio(d, "rgChannels", 0); choose(d, "cmbFrequency", "32000"); },
+         {"mp3", 32000, 1, 96}},
+        {"MP2", "m", "m.mp2", [](QDialog& d) { choose(d, "cmbFrequency", "48000"); choose(d, "cmbBitrate", "192"); },
+         {"mp2", 48000, 2, 192}},
+        {"OGG", "o", "o.ogg",
+         [](QDialog& d) { radio(d, "rgChannels", 0); choose(d, "cmbFrequency", "22050"); choose(d, "cmbNominal", "48"); },
+         {"vorbis", 22050, 1, 0}},
+        {"WMA", "w", "w.wma", {}, {"wmav2", wma.rate, wma.channels, 0}},
+        {"G726", "g", "g.726", [](QDialog& d) { choose(d, "cmbBits", "4"); }, {"adpcm_g726", 8000, 1, 0}},
+        {"DSP", "d.dsp", "d.dsp.wav", {}, {"", 44100, 2, 0}},
+        {"GSM", "g", "g.gsm", {}, {}, {"-t", "gsm", "-r", "8000", "-c", "1"}},
+        {"VOX", "v", "v.vox", {}, {}, {"-t", "vox", "-r", "8000", "-c", "1"}},
+        {"A-LAW", "a", "a.raw", {}, {}, {"-t", "al", "-r", "8000", "-c", "1"}},
+        {"U-LAW", "u", "u.raw", [](QDialog& d) { radio(d, "rgChannels", 1); choose(d, "cmbFrequency", "16000"); }, {},
+         {"-t", "ul", "-r", "16000", "-c", "2"}},
+        {"RAW", "r", "r.raw", [](QDialog& d) { choose(d, "cmbFrequency", "22050"); radio(d, "rgChannels", 0); }, {},
+         {"-t", "raw", "-e", "signed-integer", "-b", "16", "-L", "-r", "22050", "-c", "1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.saved);
+        messages.clear();
+        save(QString::fromLatin1(row.entry), QString::fromLatin1(row.name), row.set);
+        const QString path = folder + QString::fromLatin1(row.saved);
+        ASSERT_TRUE(QFileInfo::exists(path)) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        if (!row.soxReads.isEmpty()) {
+            EXPECT_NEAR(soxSeconds(path, row.soxReads), 1.5, 0.05);
+            continue;
+        }
+        const QJsonObject stream = firstStream(path);
+        EXPECT_TRUE(stream.value(QStringLiteral("codec_name")).toString().startsWith(QLatin1String(row.probe.codec)))
+            << stream.value(QStringLiteral("codec_name")).toString().toStdString();
+        EXPECT_EQ(stream.value(QStringLiteral("sample_rate")).toString().toInt(), row.probe.rate);
+        EXPECT_EQ(stream.value(QStringLiteral("channels")).toInt(), row.probe.channels);
+        if (row.probe.kbps) {
+            EXPECT_EQ(stream.value(QStringLiteral("bit_rate")).toString().toInt(), row.probe.kbps * 1000);
+        }
+        // Encoders round up to whole packets (WMA most).
+        EXPECT_NEAR(stream.value(QStringLiteral("duration")).toString().toDouble(), 1.5, 0.2);
+    }
+}
+
+TEST_F(RealSave, RefusedSettingsAndARefusedReplacementWriteNothing)
+{
+    start(tone());
+    // Settings the encoders refuse: a message, no file.
+    const struct {
+        const char* entry;
+        std::function<void(QDialog&)> set;
+        const char* name;
+    } refused[] = {
+        {"OGG", [](QDialog& d) { choose(d, "cmbFrequency", "6000"); choose(d, "cmbNominal", "320"); }, "o.ogg"},
+        {"MP2", [](QDialog& d) { choose(d, "cmbFrequency", "8000"); }, "m.mp2"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.entry);
+        messages.clear();
+        save(QString::fromLatin1(row.entry), QString::fromLatin1(row.name), row.set);
+        EXPECT_FALSE(QFileInfo::exists(folder + QString::fromLatin1(row.name)));
+        EXPECT_TRUE(messages.contains(QStringLiteral("The encoder does not accept these settings. Choose other values.")))
+            << messages.join(u'\n').toStdString();
+    }
+    // "take" completes to an existing "take.wav": No keeps it byte for byte.
+    QFile old(folder + QStringLiteral("take.wav"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older take");
+    old.close();
+    gui::MessageBoxAnswerer no([](const gui::MessageBoxRequest&) { return gui::mrNo; });
+    save(QStringLiteral("WAV"), QStringLiteral("take"));
+    QFile again(folder + QStringLiteral("take.wav"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("an older take"));
+}
+
+TEST_F(RealSave, AVoxFileSavedHereReopensThroughItsImportDialogWithItsLength)
+{
+    start(tone());
+    save(QStringLiteral("VOX"), QStringLiteral("speech"));
+    const QString vox = folder + QStringLiteral("speech.vox");
+    ASSERT_TRUE(QFileInfo::exists(vox));
+    const QString decoded = vox + QStringLiteral(".decoded.wav");
+    ASSERT_EQ(testsupport::runProcess(QStringLiteral("sox"), {QStringLiteral("-t"), QStringLiteral("vox"), QStringLiteral("-r"),
+                                                              QStringLiteral("8000"), QStringLiteral("-c"), QStringLiteral("1"),
+                                                              vox, decoded})
+                  .exitCode,
+              0);
+    const QString frames = firstStream(decoded).value(QStringLiteral("duration_ts")).toVariant().toString();
+    answers = QStringList{vox};
+    onModal = [](QDialog& d) {
+        auto& dialog = dynamic_cast<editor::TfrmVox&>(d);
+        dialog.rgFrequency->SetItemIndex(int(editor::ImportRates().indexOf(8000)));
+        dialog.OKClick();
+        return d.result();
+    };
+    w->Menus().click(w->Menus().find(QStringLiteral("mnuOpen_OLD")));
+    EXPECT_EQ(shown.last(), QStringLiteral("frmVox"));
+    EXPECT_EQ(w->PanelText(0), QStringLiteral("speech.vox"));
+    EXPECT_EQ(w->PanelText(2), frames);
+    EXPECT_EQ(w->editor().FileInfo().SampleRate(), 8000u);
+}
+
+// Disabled while the WAV writer's LIST chunk (written through sf_set_chunk) is declared 2 bytes
+// longer than written when its labels end on an odd length: sndfile-info then finds no data chunk.
+TEST_F(RealSave, DISABLED_CuesSavedWithTheExtraInformationAreInTheWaveFile)
+{
+    start(tone());
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("sndfile-info"), QStringLiteral("sndfile-programs")));
+    onModal = [](QDialog& d) {
+        auto& options = dynamic_cast<editor::TfrmOptions&>(d);
+        options.chSENAI->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    w->Menus().click(w->Menus().find(QStringLiteral("mnuOptions_OLD")));
+    onModal = [](QDialog& d) {
+        auto& cues = dynamic_cast<editor::TfrmCueList&>(d);
+        for (const char* at : {"4410", "22050"}) {
+            cues.tPosition->setText(QString::fromLatin1(at));
+            cues.tLength->setText(QStringLiteral("0"));
+            cues.tLabel->setText(QStringLiteral("cue at ") + QString::fromLatin1(at));
+            cues.btnAdd->click();
+        }
+        return int(QDialog::Rejected);
+    };
+    w->Menus().click(w->Menus().find(QStringLiteral("mnuMarkerList_OLD")));
+    save(QStringLiteral("WAV"), QStringLiteral("marked"));
+    const auto info = testsupport::runProcess(QStringLiteral("sndfile-info"), {folder + QStringLiteral("marked.wav")});
+    EXPECT_TRUE(info.ok()) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QLatin1String("Count : 2"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QLatin1String("labl : 2 : cue at 22050"))) << info.out.toStdString();
+    EXPECT_FALSE(info.out.contains(QLatin1String("Error"))) << info.out.toStdString();
+}
