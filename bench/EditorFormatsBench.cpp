@@ -1,6 +1,7 @@
 // CPU time per minute of audio: the editor's MP3, OGG, MP2 and WMA savers, each beside the
 // public command-line encoder on the same PCM and settings (its whole process: start-up and
-// reading the WAV included).
+// reading the WAV included); and the engine's whole save job in every save format.
+#include "platform/audioeditor/Engine.h"
 #include "platform/audioeditor/formats/FormatEncoder.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,63 @@ void BM_Mp2_FfmpegCli(benchmark::State& s) { report(s, mp2Ffmpeg); }
 void BM_Wma_Ours(benchmark::State& s) { report(s, wmaOurs); }
 void BM_Wma_FfmpegCli(benchmark::State& s) { report(s, wmaFfmpeg); }
 
+// The engine's save of the opened document, as File > Save As runs it: reading the document,
+// converting to the format's rate and channels, dithering, encoding and the atomic write.
+struct EngineEntry {
+    const char* name;
+    const char* extension;
+    std::function<void(IAudioEditor2FileFormat&)> set;
+};
+
+const std::vector<EngineEntry>& engineEntries()
+{
+    using F = IAudioEditor2FileFormat;
+    static const std::vector<EngineEntry> entries{
+        {"Wav16", "wav", [](F& f) { f.SetPcm(44100, 2, 16); }},
+        {"Wav24At48k", "wav", [](F& f) { f.SetPcm(48000, 2, 24); }},
+        {"Wav4", "wav", [](F& f) { f.SetPcm(44100, 2, 4); }},
+        {"Adpcm", "pcm", [](F& f) { f.SetAdpcm(44100, 2); }},
+        {"Gsm", "gsm", [](F& f) { f.SetGsm(8000); }},
+        {"Vox", "vox", [](F& f) { f.SetVox(8000); }},
+        {"RawMsAdpcm", "raw", [](F& f) { f.SetRaw(6, 22050, 2, 4); }},
+        {"ALaw", "raw", [](F& f) { f.SetALaw(8000, 1); }},
+        {"ULaw", "raw", [](F& f) { f.SetULaw(8000, 1); }},
+        {"G721", "721", [](F& f) { f.SetG721(8000); }},
+        {"G723", "723", [](F& f) { f.SetG723(8000, 3); }},
+        {"G726", "726", [](F& f) { f.SetG726(16000, 5); }},
+        {"Dsp", "wav", [](F& f) { f.SetDsp(); }},
+        {"Mp2", "mp2", [](F& f) { f.SetMp2(44100, 192, mp2JointStereo); }},
+        {"Mp3", "mp3", [](F& f) {
+             TAudioEditor2LameEnc s;
+             s.SetBitrate(128);
+             f.SetMp3Encoder(s);
+         }},
+        {"Ogg", "ogg", [](F& f) { f.SetOgg(44100, 2, 128, 0, 0, 0); }},
+        {"Wma", "wma", [](F& f) { f.SetWmaFormat(10); }},
+    };
+    return entries;
+}
+
+Engine* g_engine = nullptr;
+
+void BM_EngineSave(benchmark::State& state, const EngineEntry& entry)
+{
+    const QString path = g_dir->filePath(QStringLiteral("engine.%1").arg(QLatin1String(entry.extension)));
+    for (auto _ : state) {
+        try {
+            entry.set(g_engine->FileFormat());
+            const double start = bench::processCpuSeconds();
+            g_engine->SaveFile(path, false);
+            state.SetIterationTime(bench::processCpuSeconds() - start);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+    state.counters["cpu_s_per_audio_min"] = benchmark::Counter(
+        g_seconds / 60.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK(BM_Mp3_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -170,6 +230,14 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     g_dir = &dir;
     makeInput();
+    Engine engine;
+    engine.SetTempDirectory(dir.path());
+    engine.OpenFile(QString::fromStdString(g_wav));
+    g_engine = &engine;
+    for (const EngineEntry& e : engineEntries())
+        benchmark::RegisterBenchmark((std::string("BM_EngineSave/") + e.name).c_str(), BM_EngineSave, e)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
-// The editor's open road: sniffing, the WAV chunk walk and in-place reading, decoding and the
-// headerless reader. The first byte picks the extension a name would have.
+// The editor's open road: sniffing, the WAV chunk walk and in-place reading, the WAV marker
+// reader (cue and adtl chunks), decoding and the headerless reader. The first byte picks the
+// extension a name would have.
 #include "fuzz/FuzzFile.h"
 #include "platform/audioeditor/Open.h"
 
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& channel : a.blocks)
             for (const auto& b : channel)
                 b->read(0, std::min<std::int64_t>(b->frames(), 4096), buf.data());
+        // Markers handed on lie inside the audio, whatever the chunks claimed.
+        for (const audioeditor::Marker& m : a.markers)
+            if (m.position < 0 || m.length < 0 || m.position + m.length > a.frames())
+                __builtin_trap();
     } catch (const gui::Exception&) {
     }
     QFile::remove(path);
