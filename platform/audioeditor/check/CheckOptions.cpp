@@ -27,6 +27,7 @@ const std::vector<CheckOption>& checkOptions()
         transformOption(),
         formatOption(),
         importOption(),
+        playOption(),
     };
     return options;
 }

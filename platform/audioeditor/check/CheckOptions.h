@@ -34,5 +34,6 @@ CheckOption normalizeOption();
 CheckOption transformOption();
 CheckOption formatOption();
 CheckOption importOption();
+CheckOption playOption();
 
 } // namespace audioeditor::check

@@ -647,13 +647,16 @@ void TAudioEditor2::paintYScale(QPainter& p, const Layout& l, const std::vector<
     p.setFont(fontOf(ScaleY()));
     const int type = ScaleY().ScaleType();
     const bool right = ScaleY().Orientation() != 2;
+    const double nyquistKHz = std::max(document()->rate(), 1) / 2000.0;
     for (const QRect& lane : lanes) {
         const int mid = lane.top() + lane.height() / 2;
         const double half = std::max(lane.height() / 2 - 1, 1);
         for (double v : {1.0, 0.5, 0.0, -0.5, -1.0}) {
             const int y = mid - int(std::lround(v * half));
             QString text;
-            if (type == 1)
+            if (TypeView() == 1)  // the spectral view's lanes run from 0 Hz up to half the rate
+                text = v == -1.0 ? QStringLiteral("0") : QStringLiteral("%1k").arg(nyquistKHz * (v + 1) / 2, 0, 'f', 1);
+            else if (type == 1)
                 text = QString::number(std::lround(v * 32767));
             else if (type == 3)
                 text = v == 0 ? QStringLiteral("-inf") : QString::number(20 * std::log10(std::abs(v)), 'f', 0);

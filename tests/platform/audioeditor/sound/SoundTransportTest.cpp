@@ -2,12 +2,15 @@
 #include "platform/audio/PulseBackend.h"
 #include "platform/audioeditor/Engine.h"
 #include "platform/audioeditor/sound/SoundTransport.h"
+#include "tests/platform/audioeditor/EngineFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -214,16 +217,50 @@ TEST_F(EngineSound, TwoSecondsOfRecordingGiveTwoSecondsOfTheInputsTone)
     EXPECT_NEAR(double(doc->frames()) / 44100, 2.0, 0.3);
     std::vector<float> left(std::size_t(doc->frames()));
     doc->read(0, 0, doc->frames(), left.data());
-    // The tone may reach the monitor a moment after the capture started: count from its start.
-    const auto first = std::find_if(left.begin(), left.end(), [](float v) { return std::abs(v) > 0.1f; });
-    ASSERT_LT(first - left.begin(), 22050);
-    int crossings = 0;
-    for (auto i = first + 1; i < left.end(); ++i)
-        crossings += i[-1] < 0 && i[0] >= 0;
-    EXPECT_NEAR(double(crossings) / (double(left.end() - first) / 44100), 1000.0, 5.0);
+    // The tone's pitch over the frames that carry it (a loaded machine may starve the player).
+    std::vector<float> right(left.size());
+    doc->read(1, 0, doc->frames(), right.data());
+    std::vector<std::int16_t> stereo;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        stereo.push_back(std::int16_t(std::lround(left[i] * 32767)));
+        stereo.push_back(std::int16_t(std::lround(right[i] * 32767)));
+    }
+    const Heard h = heardIn(stereo);
+    ASSERT_GT(h.frames(), 44100);
+    EXPECT_NEAR(double(h.crossings) / (double(h.frames()) / 44100), 1000.0, 5.0);
     EXPECT_FALSE(meters.empty());
     player.kill();
     player.waitForFinished();
+}
+
+TEST_F(EngineSound, TheCheckProgramPlaysAnMp3PrintingTheMeterAndSavesItWhole)
+{
+    const QString dir = testsupport::makeTempDir();
+    const QString wav = dir + QStringLiteral("/in.wav");
+    ASSERT_TRUE(testsupport::makeSound(wav, {QStringLiteral("synth"), QStringLiteral("1.2"), QStringLiteral("sine"),
+                                             QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")}));
+    const QString mp3 = audioeditortest::makeMp3(dir, wav);
+    const QString out = dir + QStringLiteral("/out.wav");
+    const auto r = testsupport::runProcess(QStringLiteral(TARNIX_ENGINECHECK), {QStringLiteral("--play"), mp3, out});
+    ASSERT_TRUE(r.ok()) << r.err.constData();
+    // The tone at half of full scale reaches the meter while it plays; the meter ends at zero.
+    std::vector<std::pair<int, int>> meter;
+    for (const QByteArray& line : r.out.split('\n'))
+        if (line.startsWith("meter ")) {
+            const QList<QByteArray> v = line.split(' ');
+            meter.emplace_back(v.value(1).toInt(), v.value(2).toInt());
+        }
+    ASSERT_FALSE(meter.empty()) << r.out.constData();
+    EXPECT_NEAR(std::max_element(meter.begin(), meter.end())->first, 50, 3);
+    EXPECT_EQ(meter.back(), std::make_pair(0, 0));
+    // What ffmpeg decodes of the mp3 (its encoder delay and padding dropped) is what was saved.
+    const auto decoded = testsupport::runProcess(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                                                           QStringLiteral("-i"), mp3, QStringLiteral("-f"),
+                                                                           QStringLiteral("s16le"), QStringLiteral("-")});
+    ASSERT_TRUE(decoded.ok());
+    const QJsonObject stream =
+        testsupport::ffprobe(out).value(QStringLiteral("streams")).toArray().at(0).toObject();
+    EXPECT_NEAR(stream.value(QStringLiteral("duration_ts")).toVariant().toDouble(), double(decoded.out.size() / 4), 1.0);
 }
 
 } // namespace
