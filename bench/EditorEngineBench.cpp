@@ -1,5 +1,5 @@
 // The editor's engine on an hour of audio: open to the first whole-file waveform (WAV read in
-// place, MP3 decoded), resident memory with it open, Normalize, and open + normalize + save
+// place, MP3 decoded), resident memory with it open, an edit and its undo, saving, Normalize, and open + normalize + save
 // through tarnix-enginecheck beside `sox gain -n`. --smoke uses 20 seconds instead of an hour.
 #include "bench/CpuTime.h"
 #include "platform/audioeditor/Engine.h"
@@ -109,6 +109,44 @@ void BM_ResidentWithHourOpen(benchmark::State& state)
     state.counters["MB_above_empty"] = above;
 }
 
+// Cut ten minutes from the middle, paste them at the start, undo both; resident memory after.
+void BM_EditHour(benchmark::State& state)
+{
+    Engine e;
+    e.SetTempDirectory(g_dir->path());
+    e.OpenFile(hourWav());
+    const std::int64_t length = e.Position().Length();
+    const std::int64_t opened = residentBytes();
+    for (auto _ : state) {
+        e.Position().SetSelectionStart(length / 2);
+        e.Position().SetSelectionEnd(length / 2 + std::min<std::int64_t>(length / 6, 600 * 44100));
+        e.Cut();
+        e.Position().SetCursor(0);
+        e.Paste();
+        wholeWaveform(e);
+        e.Undo();
+        e.Undo();
+    }
+    state.counters["MB_above_opened"] = double(residentBytes() - opened) / 1e6;
+}
+
+// The hour saved as 16-bit WAV (read in place, so every sample goes through the read path).
+void BM_SaveHour(benchmark::State& state)
+{
+    Engine e;
+    e.SetTempDirectory(g_dir->path());
+    e.OpenFile(hourWav());
+    const std::int64_t opened = residentBytes();
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = bench::processCpuSeconds();
+        e.SaveFile(path("saved.wav"), false);
+        cpu = bench::processCpuSeconds() - before;
+    }
+    state.counters["cpu_s"] = cpu;
+    state.counters["MB_above_opened"] = double(residentBytes() - opened) / 1e6;
+}
+
 void BM_Normalize(benchmark::State& state)
 {
     Engine e;
@@ -146,6 +184,8 @@ void BM_SoxGainN(benchmark::State& state)
 BENCHMARK(BM_OpenWavToWaveform)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_OpenMp3ToWaveform)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ResidentWithHourOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_EditHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SaveHour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_Normalize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_CheckProgramNormalize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_SoxGainN)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();

@@ -4,6 +4,8 @@
 #include <QLoggingCategory>
 #include <QtEndian>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -152,8 +154,28 @@ bool copyRange(int in, std::int64_t offset, std::int64_t bytes, int out)
 
 } // namespace
 
+namespace {
+
+// The last windows of interleaved frames a thread read: the channels of one range are read one
+// after another, and each window then comes from the file once, not once per channel.
+constexpr std::int64_t kWindowFrames = 65536;
+struct Window {
+    std::uint64_t file = 0;
+    std::int64_t index = -1;
+    std::int64_t frames = 0;
+    std::vector<std::int16_t> data;
+};
+struct WindowCache {
+    std::array<Window, 4> windows;
+    std::size_t next = 0;
+};
+thread_local WindowCache t_cache;
+std::atomic<std::uint64_t> g_nextFileId{1};
+
+} // namespace
+
 WavFile::WavFile(int fd, Layout layout, QString spillFolder)
-    : FFd(fd), FBase(layout.dataOffset), FLayout(layout), FSpillFolder(std::move(spillFolder))
+    : FFd(fd), FBase(layout.dataOffset), FId(g_nextFileId++), FLayout(layout), FSpillFolder(std::move(spillFolder))
 {
 }
 
@@ -241,13 +263,29 @@ void WavFile::readFrames(std::int64_t frame, std::int64_t count, std::int16_t* o
 void WavFile::read(int plane, std::int64_t offset, std::int64_t count, float* out) const
 {
     const int ch = FLayout.channels;
-    constexpr std::int64_t kChunk = 16384;
-    std::vector<std::int16_t> buf(static_cast<std::size_t>(std::min(count, kChunk) * ch));
+    if (offset < 0 || count < 0 || offset + count > FLayout.frames)
+        throw gui::Exception(QStringLiteral("Read outside the audio data"));
     while (count > 0) {
-        const std::int64_t n = std::min(count, kChunk);
-        readFrames(offset, n, buf.data());
+        const std::int64_t index = offset / kWindowFrames;
+        const Window* w = nullptr;
+        for (const Window& c : t_cache.windows)
+            if (c.file == FId && c.index == index)
+                w = &c;
+        if (!w) {
+            Window& slot = t_cache.windows[t_cache.next++ % t_cache.windows.size()];
+            slot.file = 0;  // not valid until read whole
+            slot.frames = std::min(kWindowFrames, FLayout.frames - index * kWindowFrames);
+            slot.data.resize(std::size_t(slot.frames * ch));
+            readFrames(index * kWindowFrames, slot.frames, slot.data.data());
+            slot.file = FId;
+            slot.index = index;
+            w = &slot;
+        }
+        const std::int64_t within = offset - index * kWindowFrames;
+        const std::int64_t n = std::min(count, w->frames - within);
+        const std::int16_t* src = w->data.data() + within * ch + plane;
         for (std::int64_t i = 0; i < n; ++i)
-            out[i] = float(qFromLittleEndian(buf[std::size_t(i * ch + plane)])) * (1.0f / 32768.0f);
+            out[i] = float(qFromLittleEndian(src[i * ch])) * (1.0f / 32768.0f);
         out += n;
         offset += n;
         count -= n;

@@ -36,6 +36,7 @@ private:
     mutable std::shared_mutex FMutex;
     int FFd;
     std::int64_t FBase;  // where frame 0 is in FFd
+    std::uint64_t FId;   // tells this file's windows in a thread's read cache from others'
     bool FInPlace = true;
     Layout FLayout;
     QString FSpillFolder;
