@@ -147,10 +147,39 @@ private:
 };
 
 struct Snapshot {
+    Snapshot(DocumentPtr d = {}, FrameRange s = {}, std::int64_t c = 0) : doc(std::move(d)), selection(s), cursor(c) {}
     DocumentPtr doc;
     FrameRange selection;
     std::int64_t cursor = 0;
+    std::vector<Marker> markers;  // kept while the step is in the history
 };
+
+// Where a frame of the document is after an edit; markers follow it.
+using FrameMove = std::function<std::int64_t(std::int64_t)>;
+
+// range was replaced by frames frames: what lay after it moves by the difference, what lay
+// inside stretches with it.
+FrameMove replacing(FrameRange range, std::int64_t frames)
+{
+    return [range, frames](std::int64_t x) {
+        if (x <= range.start)
+            return x;
+        if (x >= range.end)
+            return x + frames - range.frames();
+        return range.start + (x - range.start) * frames / range.frames();
+    };
+}
+
+std::vector<Marker> movedMarkers(std::vector<Marker> markers, const FrameMove& move)
+{
+    for (Marker& m : markers) {
+        const std::int64_t start = move(m.position);
+        const std::int64_t end = m.length > 0 ? move(m.position + m.length) : start;
+        m.position = start;
+        m.length = std::max<std::int64_t>(end - start, 0);
+    }
+    return markers;
+}
 
 using Work = std::function<std::function<void()>(JobContext&)>;
 
@@ -369,8 +398,18 @@ struct Engine::Private {
         }
     }
 
-    void commitEdit(Snapshot next)
+    // An edit that replaced changed of the current document; the length difference tells how
+    // many frames took its place (a channel-masked edit pads the others).
+    void commitEdit(Snapshot next, FrameRange changed)
     {
+        const std::int64_t frames = changed.frames() + next.doc->frames() - current.doc->frames();
+        commitEdit(std::move(next), replacing(changed, frames));
+    }
+
+    void commitEdit(Snapshot next, const FrameMove& move)
+    {
+        std::vector<Marker> moved = movedMarkers(markers.items(), move);
+        current.markers = markers.items();
         std::deque<Snapshot> dropped;
         {
             std::lock_guard lock(historyMutex);
@@ -388,6 +427,7 @@ struct Engine::Private {
         current.selection.start = std::clamp<std::int64_t>(current.selection.start, 0, len);
         current.selection.end = std::clamp<std::int64_t>(current.selection.end, current.selection.start, len);
         current.cursor = std::clamp<std::int64_t>(current.cursor, 0, len);
+        markers.assign(std::move(moved));
         self.documentChanged();
         positionsChanged();
     }
@@ -508,7 +548,7 @@ struct Engine::Private {
             const std::int64_t frames = blocks.empty() ? 0 : framesOf(blocks[0]);
             DocumentPtr doc = replaced(*base.doc, range, channels, blocks);
             return [this, doc, range, frames] {
-                commitEdit(Snapshot{doc, {range.start, range.start + frames}, range.start});
+                commitEdit(Snapshot{doc, {range.start, range.start + frames}, range.start}, range);
             };
         });
     }
@@ -551,7 +591,7 @@ struct Engine::Private {
             }
             const FrameRange range{start, std::min(start + frames, docFrames)};
             DocumentPtr doc = replaced(*base.doc, range, channels, out.finish());
-            return [this, doc, start, frames] { commitEdit(Snapshot{doc, {start, start + frames}, start}); };
+            return [this, doc, start, frames, range] { commitEdit(Snapshot{doc, {start, start + frames}, start}, range); };
         });
     }
 
@@ -579,7 +619,7 @@ struct Engine::Private {
             return [this, doc, range, frames, selected, base] {
                 const bool select = selected || frames != range.frames();
                 const FrameRange sel = select ? FrameRange{range.start, range.start + frames} : FrameRange{};
-                commitEdit(Snapshot{doc, sel, select ? range.start : base.cursor});
+                commitEdit(Snapshot{doc, sel, select ? range.start : base.cursor}, range);
             };
         });
     }
@@ -622,7 +662,7 @@ void Engine::ReplaceBlocks(FrameRange range, std::vector<std::vector<BlockPtr>> 
     range.end = std::clamp<std::int64_t>(range.end, range.start, d->current.doc->frames());
     const std::int64_t frames = blocks.empty() ? 0 : framesOf(blocks[0]);
     DocumentPtr doc = Private::replaced(*d->current.doc, range, allChannels(channels), blocks);
-    d->commitEdit(Snapshot{doc, {range.start, range.start + frames}, range.start});
+    d->commitEdit(Snapshot{doc, {range.start, range.start + frames}, range.start}, range);
 }
 
 SpillArea& Engine::spillArea()
@@ -816,10 +856,13 @@ void Engine::Undo()
         std::lock_guard lock(d->historyMutex);
         if (d->undo.empty())
             throw gui::Exception(QStringLiteral("Nothing to undo"));
+        d->current.markers = d->markers.items();
         d->redo.push_back(std::move(d->current));
         d->current = std::move(d->undo.back());
         d->undo.pop_back();
     }
+    d->markers.assign(std::move(d->current.markers));
+    d->current.markers.clear();
     documentChanged();
     d->positionsChanged();
 }
@@ -831,10 +874,13 @@ void Engine::Redo()
         std::lock_guard lock(d->historyMutex);
         if (d->redo.empty())
             throw gui::Exception(QStringLiteral("Nothing to redo"));
+        d->current.markers = d->markers.items();
         d->undo.push_back(std::move(d->current));
         d->current = std::move(d->redo.back());
         d->redo.pop_back();
     }
+    d->markers.assign(std::move(d->current.markers));
+    d->current.markers.clear();
     documentChanged();
     d->positionsChanged();
 }
@@ -860,7 +906,7 @@ void Engine::Cut()
     const std::vector<int> channels = d->editChannels();
     DocumentPtr doc = Private::replaced(*d->current.doc, sel, channels,
                                         std::vector<std::vector<BlockPtr>>(channels.size()));
-    d->commitEdit(Snapshot{doc, {}, sel.start});
+    d->commitEdit(Snapshot{doc, {}, sel.start}, sel);
 }
 
 void Engine::Paste()
@@ -877,7 +923,7 @@ void Engine::Paste()
             blocks.push_back(clip->track(int(i % std::size_t(clip->channels()))).blocks());
         const FrameRange range = d->insertRange();
         DocumentPtr doc = Private::replaced(*d->current.doc, range, channels, blocks);
-        d->commitEdit(Snapshot{doc, {range.start, range.start + clip->frames()}, range.start});
+        d->commitEdit(Snapshot{doc, {range.start, range.start + clip->frames()}, range.start}, range);
         return;
     }
     d->insertAudio([clip](JobContext&) { return clip; });
@@ -935,7 +981,7 @@ void Engine::ConvertFormat(int rate, int channels)
         return [this, doc, base, rate] {
             const int from = base.doc->rate();
             auto scale = [&](std::int64_t f) { return convertedLength(f, from, rate); };
-            d->commitEdit(Snapshot{doc, {scale(base.selection.start), scale(base.selection.end)}, scale(base.cursor)});
+            d->commitEdit(Snapshot{doc, {scale(base.selection.start), scale(base.selection.end)}, scale(base.cursor)}, scale);
             d->enabled.assign(std::size_t(std::max(2, doc->channels())), true);
             d->format->ResetToDocument(doc->rate(), doc->channels());
             d->viewStart = 0;

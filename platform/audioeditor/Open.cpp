@@ -101,7 +101,7 @@ Kind sniff(const QByteArray& h)
 
 OpenedAudio openWavInPlace(const QString& path, const WavInfo& info, SpillArea& area, JobContext& job)
 {
-    auto file = WavFile::open(path, info.layout, area.folder());
+    auto file = WavFile::open(path, info.layout, area);
     const int ch = info.layout.channels;
     const std::int64_t frames = info.layout.frames;
     const std::size_t count = std::size_t((frames + kBlockFrames - 1) / kBlockFrames);

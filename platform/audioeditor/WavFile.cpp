@@ -174,17 +174,18 @@ std::atomic<std::uint64_t> g_nextFileId{1};
 
 } // namespace
 
-WavFile::WavFile(int fd, Layout layout, QString spillFolder)
-    : FFd(fd), FBase(layout.dataOffset), FId(g_nextFileId++), FLayout(layout), FSpillFolder(std::move(spillFolder))
+WavFile::WavFile(int fd, Layout layout, const SpillArea& area)
+    : FFd(fd), FBase(layout.dataOffset), FId(g_nextFileId++), FLayout(layout), FSpillFolder(area.folder()),
+      FSpillInUse(area.d->inUse)
 {
 }
 
-std::shared_ptr<WavFile> WavFile::open(const QString& path, Layout layout, const QString& spillFolder)
+std::shared_ptr<WavFile> WavFile::open(const QString& path, Layout layout, const SpillArea& area)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, errnoText()));
-    std::shared_ptr<WavFile> file(new WavFile(fd, layout, spillFolder));
+    std::shared_ptr<WavFile> file(new WavFile(fd, layout, area));
     LeaseKeeper& keeper = LeaseKeeper::instance();
     bool leased = false;
     if (keeper.ready()) {
@@ -208,6 +209,8 @@ WavFile::~WavFile()
     if (FInPlace) {
         LeaseKeeper::instance().remove(FFd);
         ::fcntl(FFd, F_SETLEASE, F_UNLCK);
+    } else {
+        *FSpillInUse -= bytes();
     }
     ::close(FFd);
 }
@@ -226,12 +229,12 @@ void WavFile::detach()
     const int copy = tempFile(FSpillFolder);
     if (copy < 0)
         throw gui::Exception(QStringLiteral("Cannot create a temporary file in %1: %2").arg(FSpillFolder, errnoText()));
-    const std::int64_t bytes = FLayout.frames * FLayout.channels * 2;
-    if (!copyRange(FFd, FBase, bytes, copy)) {
+    if (!copyRange(FFd, FBase, bytes(), copy)) {
         const QString why = errnoText();
         ::close(copy);
         throw gui::Exception(QStringLiteral("Cannot copy the audio data to %1: %2").arg(FSpillFolder, why));
     }
+    *FSpillInUse += bytes();  // counted before the other program may go on
     LeaseKeeper::instance().remove(FFd);
     ::fcntl(FFd, F_SETLEASE, F_UNLCK);
     ::close(FFd);

@@ -16,8 +16,9 @@ public:
         std::int64_t frames = 0;
         int channels = 0;
     };
-    // Raises gui::Exception when the file cannot be opened or copied.
-    static std::shared_ptr<WavFile> open(const QString& path, Layout layout, const QString& spillFolder);
+    // Raises gui::Exception when the file cannot be opened or copied. A copy counts as the
+    // area's spill data while it lives.
+    static std::shared_ptr<WavFile> open(const QString& path, Layout layout, const SpillArea& area);
     ~WavFile() override;
     WavFile(const WavFile&) = delete;
     WavFile& operator=(const WavFile&) = delete;
@@ -32,7 +33,8 @@ public:
     void detach();
 
 private:
-    WavFile(int fd, Layout layout, QString spillFolder);
+    WavFile(int fd, Layout layout, const SpillArea& area);
+    std::int64_t bytes() const { return FLayout.frames * FLayout.channels * 2; }
     mutable std::shared_mutex FMutex;
     int FFd;
     std::int64_t FBase;  // where frame 0 is in FFd
@@ -40,6 +42,7 @@ private:
     bool FInPlace = true;
     Layout FLayout;
     QString FSpillFolder;
+    std::shared_ptr<std::atomic<std::int64_t>> FSpillInUse;
 };
 
 } // namespace audioeditor

@@ -5,7 +5,9 @@
 #include "tests/platform/audioeditor/EngineFiles.h"
 #include "tests/support/Oracle.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,104 @@ TEST_F(EngineTest, ChannelTwoOfAMonoDocumentGovernsNothing)
     EXPECT_EQ(engine.Position().Length(), 44100 - 441);
     EXPECT_THROW(engine.Channel().SelectChannel(3), gui::Exception);
     EXPECT_THROW(engine.Channel().SelectChannel(0), gui::Exception);
+}
+
+using Spots = std::vector<std::pair<std::int64_t, std::int64_t>>;  // position, length
+
+Spots spotsOf(const Engine& engine)
+{
+    Spots out;
+    for (const Marker& m : engine.markerList().items())
+        out.emplace_back(m.position, m.length);
+    return out;
+}
+
+TEST_F(EngineTest, MarkersFollowEditsAndComeBackWithUndo)
+{
+    engine.OpenFile(sine(QStringLiteral("m.wav"), 3.0));
+    IAudioEditor2Markers& m = engine.Markers();
+    m.Add(1000, 0, QStringLiteral("a"), {}, {});
+    m.Add(50000, 0, QStringLiteral("b"), {}, {});
+    m.Add(100000, 20000, QStringLiteral("r"), {}, {});
+    const Spots added = spotsOf(engine);
+    auto select = [&](std::int64_t a, std::int64_t b) {
+        engine.Position().SetSelectionStart(a);
+        engine.Position().SetSelectionEnd(b);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        Spots expected;
+    };
+    const std::vector<Case> cases{
+        {"cut before them", [&] { select(2000, 12000); engine.Cut(); }, {{1000, 0}, {40000, 0}, {90000, 20000}}},
+        {"cut over a cue", [&] { select(40000, 60000); engine.Cut(); }, {{1000, 0}, {40000, 0}, {80000, 20000}}},
+        {"cut inside a range", [&] { select(105000, 110000); engine.Cut(); }, {{1000, 0}, {50000, 0}, {100000, 15000}}},
+        {"cut over a range's start", [&] { select(90000, 110000); engine.Cut(); }, {{1000, 0}, {50000, 0}, {90000, 10000}}},
+        {"paste at the start",
+         [&] {
+             select(0, 5000);
+             engine.Copy();
+             select(0, 0);
+             engine.Position().SetCursor(0);
+             engine.Paste();
+         },
+         {{6000, 0}, {55000, 0}, {105000, 20000}}},
+        {"an effect keeping the length", [&] { select(0, 60000); engine.Transform().Normalize(50, false); }, added},
+        {"half the rate", [&] { engine.ConvertFormat(22050, 2); }, {{500, 0}, {25000, 0}, {50000, 10000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        EXPECT_EQ(spotsOf(engine), c.expected);
+        engine.Undo();
+        EXPECT_EQ(spotsOf(engine), added);
+        engine.Redo();
+        EXPECT_EQ(spotsOf(engine), c.expected);
+        engine.Undo();
+        select(0, 0);
+    }
+    EXPECT_EQ(engine.markerList().items()[2].label, QStringLiteral("r"));
+}
+
+// A WAV with cue points, labels and a region, as other editors write it.
+TEST_F(EngineTest, AWavsCuePointsBecomeItsMarkers)
+{
+    const QString path = sine(QStringLiteral("cues.wav"), 1.0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray wav = f.readAll();
+    auto le32 = [](std::uint32_t v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    auto chunk = [&](const char* id, const QByteArray& body) {
+        QByteArray b = QByteArray(id, 4) + le32(std::uint32_t(body.size())) + body;
+        return body.size() % 2 ? b + '\0' : b;
+    };
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> points{{1, 4410}, {2, 22050}, {3, 999999}};
+    QByteArray cue = le32(std::uint32_t(points.size()));
+    for (auto [id, at] : points)
+        cue += le32(id) + le32(at) + QByteArray("data") + le32(0) + le32(0) + le32(at);
+    const QByteArray adtl = QByteArray("adtl") + chunk("labl", le32(1) + QByteArray("one", 4)) +
+                            chunk("labl", le32(2) + QByteArray("two", 4)) + chunk("note", le32(2) + QByteArray("n2", 3)) +
+                            chunk("ltxt", le32(2) + le32(4410) + QByteArray("rgn ") + QByteArray(8, '\0') +
+                                              QByteArray("region", 7));
+    wav += chunk("cue ", cue) + chunk("LIST", adtl);
+    wav.replace(4, 4, le32(std::uint32_t(wav.size() - 8)));
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(wav), wav.size());
+    f.close();
+
+    engine.OpenFile(path);
+    ASSERT_EQ(engine.Position().Length(), 44100);
+    // The cue past the end is left out.
+    const std::vector<Marker> expected{{4410, 0, QStringLiteral("one"), {}, {}},
+                                       {22050, 4410, QStringLiteral("two"), QStringLiteral("n2"), QStringLiteral("region")}};
+    EXPECT_EQ(engine.markerList().items(), expected);
+    engine.NewFile(44100, 2);
+    EXPECT_TRUE(engine.markerList().items().empty());
 }
 
 TEST_F(EngineTest, ConvertFormatChangesRateAndChannelsAndUndoes)

@@ -189,6 +189,7 @@ TEST_F(OpenOracle, AnotherProgramRewritingTheOpenWavLeavesTheDocument)
 {
     const QString path = dir.filePath(QStringLiteral("in.wav"));
     engine.OpenFile(path);
+    EXPECT_EQ(engine.CloseGuard(), 0);  // read in place
     const QByteArray before = documentHash(*engine.document());
     // Truncate and rewrite with other sound: the writer waits until the engine let go of the file.
     const auto r = runProcess(QStringLiteral("/usr/bin/python3"),
@@ -200,6 +201,10 @@ TEST_F(OpenOracle, AnotherProgramRewritingTheOpenWavLeavesTheDocument)
     EXPECT_EQ(QFileInfo(path).size(), 4004);
     EXPECT_EQ(documentHash(*engine.document()), before);
     EXPECT_TRUE(QDir(spill).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // The copy is temporary data now: closing has something to finish.
+    EXPECT_NE(engine.CloseGuard(), 0);
+    engine.FinishBeforeClose();
+    EXPECT_EQ(engine.CloseGuard(), 0);
 }
 
 TEST_F(OpenOracle, NoSpillFileOutlivesAKilledProcess)
