@@ -75,6 +75,23 @@ QCheckBox* NewCheck(const QString& caption, bool checked, QWidget* parent, const
     return box;
 }
 
+// The framed rate list and channel choice of the dialogs that serve several formats.
+void BuildRateGroup(QDialog* dialog, const QString& caption, int rate, int channelItem, QGroupBox*& group,
+                    QComboBox*& frequency, TRadioGroup*& channels)
+{
+    auto* layout = new QVBoxLayout(dialog);
+    group = new QGroupBox(caption, dialog);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto* inner = new QVBoxLayout(group);
+    auto* form = new QFormLayout;
+    frequency = NewNumberList(SaveRates(), rate, group, QStringLiteral("cmbFrequency"));
+    form->addRow(QObject::tr("Frequency"), frequency);
+    inner->addLayout(form);
+    channels = NewChannels(group, channelItem);
+    inner->addWidget(channels);
+    layout->addWidget(group);
+}
+
 } // namespace
 
 const QList<int>& SaveRates()
@@ -196,17 +213,7 @@ bool Tfrmpcm::FormatCall(audioeditor::IAudioEditor2FileFormat& format)
 Tfrmadpcm::Tfrmadpcm(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmadpcm"), tr("ADPCM Settings"))
 {
-    auto* layout = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(tr("ADPCM"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* inner = new QVBoxLayout(GroupBox1);
-    auto* form = new QFormLayout;
-    cmbFrequency = NewNumberList(SaveRates(), 44100, GroupBox1, QStringLiteral("cmbFrequency"));
-    form->addRow(tr("Frequency"), cmbFrequency);
-    inner->addLayout(form);
-    rgChannels = NewChannels(GroupBox1, 1);
-    inner->addWidget(rgChannels);
-    layout->addWidget(GroupBox1);
+    BuildRateGroup(this, tr("ADPCM"), 44100, 1, GroupBox1, cmbFrequency, rgChannels);
     AddButtons();
 }
 
@@ -257,17 +264,7 @@ TFrmalaw::TFrmalaw(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     Filter = QStringLiteral("RAW files (*.RAW)|*.RAW");
     Title = tr("Save RAW files");
     Extension = QStringLiteral(".raw");
-    auto* layout = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(tr("A-LAW"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* inner = new QVBoxLayout(GroupBox1);
-    auto* form = new QFormLayout;
-    cmbFrequency = NewNumberList(SaveRates(), 8000, GroupBox1, QStringLiteral("cmbFrequency"));
-    form->addRow(tr("Frequency"), cmbFrequency);
-    inner->addLayout(form);
-    rgChannels = NewChannels(GroupBox1, 0);
-    inner->addWidget(rgChannels);
-    layout->addWidget(GroupBox1);
+    BuildRateGroup(this, tr("A-LAW"), 8000, 0, GroupBox1, cmbFrequency, rgChannels);
     AddButtons();
 }
 
