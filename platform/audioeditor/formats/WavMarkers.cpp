@@ -67,14 +67,19 @@ QByteArray cueChunk(const std::vector<WavMarker>& markers)
 QByteArray adtlListChunk(const std::vector<WavMarker>& markers)
 {
     QByteArray body("adtl", 4);
+    qsizetype last = -1;  // where the last sub-chunk starts
     for (std::size_t i = 0; i < markers.size(); ++i) {
         const WavMarker& m = markers[i];
         QByteArray id;
         append32(id, std::uint32_t(i + 1));
+        last = body.size();
         appendChunk(body, "labl", id + zstring(m.label));
-        if (!m.note.isEmpty())
+        if (!m.note.isEmpty()) {
+            last = body.size();
             appendChunk(body, "note", id + zstring(m.note));
+        }
         if (m.length > 0 || !m.text.isEmpty()) {
+            last = body.size();
             QByteArray ltxt = id;
             append32(ltxt, std::uint32_t(m.length));
             ltxt.append("rgn ", 4);
@@ -83,6 +88,15 @@ QByteArray adtlListChunk(const std::vector<WavMarker>& markers)
                 ltxt.append(zstring(m.text));
             appendChunk(body, "ltxt", ltxt);
         }
+    }
+    // libsndfile stores added chunks padded to four bytes and then misreads its own padding
+    // as a sub-chunk; two more NULs at the end of the last text keep the list a multiple of four.
+    if (body.size() % 4 != 0 && last >= 0) {
+        const std::uint32_t size = le32(body.constData() + last + 4) + 2;
+        char c[4];
+        qToLittleEndian(size, c);
+        body.replace(last + 4, 4, c, 4);
+        body.append(QByteArray(2, '\0'));
     }
     QByteArray b;
     appendChunk(b, "LIST", body);

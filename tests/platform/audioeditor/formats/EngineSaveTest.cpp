@@ -202,6 +202,23 @@ TEST_F(EngineFormat, ImportSettingsServeTheNextHeaderlessOpenOnly)
 
 TEST_F(EngineFormat, MarkersTravelThroughAWavWhenExtraInformationIsOn)
 {
+    // Labels of odd lengths: libsndfile's own reader still walks every chunk to the data.
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("sndfile-info"), QStringLiteral("sndfile-programs")));
+    engine.Markers().Add(4410, 0, QStringLiteral("cue at 4410"), QString(), QString());
+    engine.Markers().Add(22050, 0, QStringLiteral("cue at 22050"), QString(), QString());
+    engine.FileInfo().SetSaveExtraInfo(true);
+    engine.SaveFile(dir.filePath(QStringLiteral("labels.wav")), false);
+    const auto info = testsupport::runProcess(QStringLiteral("sndfile-info"), {dir.filePath(QStringLiteral("labels.wav"))});
+    EXPECT_TRUE(info.ok());
+    EXPECT_TRUE(info.out.contains("Count : 2")) << info.out.constData();
+    EXPECT_TRUE(info.out.contains("labl : 2 : cue at 22050")) << info.out.constData();
+    EXPECT_FALSE(info.out.contains("Error") || info.out.contains("***")) << info.out.constData();
+    engine.Markers().SelectCue(2);
+    engine.Markers().Delete();
+    engine.Markers().SelectCue(1);
+    engine.Markers().Delete();
+    engine.FileInfo().SetSaveExtraInfo(false);
+
     engine.Markers().Add(4410, 0, QStringLiteral("cue"), QStringLiteral("a note"), QString());
     engine.Markers().Add(44100, 22050, QStringLiteral("range"), QString(), QStringLiteral("region text"));
     engine.Markers().Add(80000, 0, QStringLiteral("outside"), QString(), QString());
