@@ -320,7 +320,7 @@ Tfrmwma::Tfrmwma(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     txtDescription = new QLineEdit(this);
     txtDescription->setObjectName(QStringLiteral("txtDescription"));
     txtDescription->setReadOnly(true);
-    txtDescription->setMinimumWidth(320);
+    txtDescription->setMinimumWidth(420);
     form->addRow(tr("Description"), txtDescription);
     layout->addLayout(form);
     AddButtons();
@@ -331,6 +331,7 @@ void Tfrmwma::FormatChange()
 {
     FEditor.FileFormat().SetWmaFormat(udFormat->Position());
     txtDescription->setText(FEditor.FileInfo().Description());
+    txtDescription->setCursorPosition(0);
 }
 
 void Tfrmwma::Prepare()
