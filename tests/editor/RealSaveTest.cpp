@@ -163,9 +163,7 @@ TEST_F(RealSave, AVoxFileSavedHereReopensThroughItsImportDialogWithItsLength)
     EXPECT_EQ(w->editor().FileInfo().SampleRate(), 8000u);
 }
 
-// Disabled while the WAV writer's LIST chunk (written through sf_set_chunk) is declared 2 bytes
-// longer than written when its labels end on an odd length: sndfile-info then finds no data chunk.
-TEST_F(RealSave, DISABLED_CuesSavedWithTheExtraInformationAreInTheWaveFile)
+TEST_F(RealSave, CuesSavedWithTheExtraInformationAreInTheWaveFile)
 {
     start(tone());
     ASSERT_TRUE(testsupport::requireTool(QStringLiteral("sndfile-info"), QStringLiteral("sndfile-programs")));
