@@ -460,6 +460,52 @@ struct Engine::Private {
         return std::make_shared<Document>(doc.rate(), std::move(tracks));
     }
 
+    // Smoothing on: the joins an edit makes are crossfaded over this many frames (0: off).
+    std::int64_t joinFrames() const
+    {
+        return transform->Smoothing() ? std::int64_t(transform->CrossfadeTime()) * current.doc->rate() / 1000 : 0;
+    }
+
+    // Crossfades the joins of an edit that replaced range of base by inserted frames, now at
+    // range.start of doc: what follows the left join fades in from the audio that followed it
+    // before, and the end of an inserted region fades out into the audio that preceded the
+    // right join, so neither join jumps. A removal has the left join only.
+    static DocumentPtr smoothJoins(const Document& base, DocumentPtr doc, FrameRange range, std::int64_t inserted,
+                                   const std::vector<int>& channels, std::int64_t fade, SpillArea& area)
+    {
+        if (fade <= 0 || channels.empty())
+            return doc;
+        const std::int64_t head = inserted > 0 ? std::min(fade, inserted / 2) : std::min(fade, doc->frames() - range.start);
+        const std::int64_t tail = inserted > 0 ? head : 0;
+        auto blend = [&](std::int64_t at, std::int64_t n, std::int64_t refAt, bool fadeIn) {
+            if (n <= 0)
+                return;
+            std::vector<std::vector<float>> planes(channels.size(), std::vector<float>(static_cast<std::size_t>(n)));
+            std::vector<const float*> ptrs;
+            std::vector<float> ref(static_cast<std::size_t>(n));
+            for (std::size_t i = 0; i < channels.size(); ++i) {
+                float* o = planes[i].data();
+                doc->read(channels[i], at, n, o);
+                std::fill(ref.begin(), ref.end(), 0.0f);
+                const std::int64_t from = std::clamp<std::int64_t>(refAt, 0, base.frames());
+                const std::int64_t to = std::clamp<std::int64_t>(refAt + n, 0, base.frames());
+                if (to > from)
+                    base.read(channels[i], from, to - from, ref.data() + (from - refAt));
+                for (std::int64_t k = 0; k < n; ++k) {
+                    const float w = float(fadeIn ? k : n - 1 - k) / float(n);
+                    o[k] = ref[std::size_t(k)] * (1 - w) + o[k] * w;
+                }
+                ptrs.push_back(o);
+            }
+            TrackBuilder b(area, int(channels.size()));
+            b.append(ptrs.data(), n);
+            doc = replaced(*doc, {at, at + n}, channels, b.finish());
+        };
+        blend(range.start, head, range.start, true);
+        blend(range.start + inserted - tail, tail, range.end - tail, false);
+        return doc;
+    }
+
     void refuseWhileBusy() const
     {
         if (job)
@@ -542,11 +588,13 @@ struct Engine::Private {
         const FrameRange range = insertRange();
         const std::vector<int> channels = editChannels();
         auto area = spill;
-        runJob([this, base, range, channels, area, source](JobContext& job) -> std::function<void()> {
+        const std::int64_t fade = joinFrames();
+        runJob([this, base, range, channels, area, source, fade](JobContext& job) -> std::function<void()> {
             DocumentPtr audio = source(job);
             auto blocks = conformed(audio, base.doc->rate(), int(channels.size()), *area, job);
             const std::int64_t frames = blocks.empty() ? 0 : framesOf(blocks[0]);
-            DocumentPtr doc = replaced(*base.doc, range, channels, blocks);
+            DocumentPtr doc = smoothJoins(*base.doc, replaced(*base.doc, range, channels, blocks), range, frames, channels,
+                                          fade, *area);
             return [this, doc, range, frames] {
                 commitEdit(Snapshot{doc, {range.start, range.start + frames}, range.start}, range);
             };
@@ -559,8 +607,9 @@ struct Engine::Private {
         const std::int64_t start = current.selection.frames() > 0 ? current.selection.start : current.cursor;
         const std::vector<int> channels = editChannels();
         auto area = spill;
-        runJob([this, base, start, channels, area, source, docPercent,
-                otherPercent](JobContext& job) -> std::function<void()> {
+        const std::int64_t fade = joinFrames();
+        runJob([this, base, start, channels, area, source, docPercent, otherPercent,
+                fade](JobContext& job) -> std::function<void()> {
             DocumentPtr other = documentOf(base.doc->rate(), conformed(source(job), base.doc->rate(),
                                                                        int(channels.size()), *area, job));
             const std::int64_t frames = other->frames();
@@ -590,7 +639,8 @@ struct Engine::Private {
                 job.progress(at + n, frames);
             }
             const FrameRange range{start, std::min(start + frames, docFrames)};
-            DocumentPtr doc = replaced(*base.doc, range, channels, out.finish());
+            DocumentPtr doc =
+                smoothJoins(*base.doc, replaced(*base.doc, range, channels, out.finish()), range, frames, channels, fade, *area);
             return [this, doc, start, frames, range] { commitEdit(Snapshot{doc, {start, start + frames}, start}, range); };
         });
     }
@@ -661,7 +711,9 @@ void Engine::ReplaceBlocks(FrameRange range, std::vector<std::vector<BlockPtr>> 
     range.start = d->clampFrame(range.start);
     range.end = std::clamp<std::int64_t>(range.end, range.start, d->current.doc->frames());
     const std::int64_t frames = blocks.empty() ? 0 : framesOf(blocks[0]);
-    DocumentPtr doc = Private::replaced(*d->current.doc, range, allChannels(channels), blocks);
+    d->ensureSpill();
+    DocumentPtr doc = Private::smoothJoins(*d->current.doc, Private::replaced(*d->current.doc, range, allChannels(channels), blocks),
+                                           range, frames, allChannels(channels), d->joinFrames(), *d->spill);
     d->commitEdit(Snapshot{doc, {range.start, range.start + frames}, range.start}, range);
 }
 
@@ -904,8 +956,10 @@ void Engine::Cut()
         return;
     Copy();
     const std::vector<int> channels = d->editChannels();
+    d->ensureSpill();
     DocumentPtr doc = Private::replaced(*d->current.doc, sel, channels,
                                         std::vector<std::vector<BlockPtr>>(channels.size()));
+    doc = Private::smoothJoins(*d->current.doc, doc, sel, 0, channels, d->joinFrames(), *d->spill);
     d->commitEdit(Snapshot{doc, {}, sel.start}, sel);
 }
 
@@ -922,7 +976,9 @@ void Engine::Paste()
         for (std::size_t i = 0; i < channels.size(); ++i)
             blocks.push_back(clip->track(int(i % std::size_t(clip->channels()))).blocks());
         const FrameRange range = d->insertRange();
-        DocumentPtr doc = Private::replaced(*d->current.doc, range, channels, blocks);
+        d->ensureSpill();
+        DocumentPtr doc = Private::smoothJoins(*d->current.doc, Private::replaced(*d->current.doc, range, channels, blocks),
+                                               range, clip->frames(), channels, d->joinFrames(), *d->spill);
         d->commitEdit(Snapshot{doc, {range.start, range.start + clip->frames()}, range.start}, range);
         return;
     }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace audioeditor;
 using namespace audioeditortest;
 
@@ -218,6 +220,71 @@ TEST_F(TransformSlots, SmoothingChangesOnlyTheCrossfadeSpanAtEachEdge)
     EXPECT_EQ(engine.Transform().CrossfadeTime(), dsp::kMaxCrossfadeMs);
     engine.Transform().SetCrossfadeTime(1);
     EXPECT_EQ(engine.Transform().CrossfadeTime(), dsp::kMinCrossfadeMs);
+}
+
+struct JoinCase {
+    const char* name;
+    std::function<void(Engine&)> edit;
+    std::int64_t at;        // where the edit's region starts afterwards
+    std::int64_t inserted;  // frames it holds (0: a removal, one join)
+    std::int64_t before;    // the original frame the region starts from (left join)
+    std::int64_t after;     // the original frame its end runs into (right join), -1: none
+};
+
+// Each of the engine's own edits with smoothing on against the same edit with it off: only the
+// crossfade spans at the joins differ, and they start and end on the original audio.
+TEST_F(TransformSlots, EditJoinsAreCrossfadedWhenSmoothingIsOn)
+{
+    open();
+    const DocumentPtr original = engine.document();
+    constexpr std::int64_t kFade = 882;  // 20 ms
+    auto recording = [this](Engine& e) {
+        TrackBuilder b(e.spillArea(), 2);
+        const std::vector<float> level(4410, 0.25f);
+        const float* planes[] = {level.data(), level.data()};
+        b.append(planes, 4410);
+        e.ReplaceBlocks({5000, 5000}, b.finish());
+    };
+    const std::vector<JoinCase> cases{
+        {"cut", [this](Engine& e) { select(kSelection); e.Cut(); }, 10000, 0, 10000, -1},
+        {"paste at the cursor", [this](Engine& e) { select(kSelection); e.Copy(); e.Position().SetCursor(5000); select({5000, 5000}); e.Paste(); },
+         5000, 20000, 5000, 4999},
+        {"paste over a selection", [this](Engine& e) { select({0, 2000}); e.Copy(); select(kSelection); e.Paste(); },
+         10000, 2000, 10000, 29999},
+        {"mix paste", [this](Engine& e) { select({0, 4000}); e.Copy(); select(kSelection); e.MixPaste(50, 50); },
+         10000, 4000, 10000, 13999},
+        {"recording insert", recording, 5000, 4410, 5000, 4999},
+    };
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.Transform().SetSmoothing(false);
+        c.edit(engine);
+        const DocumentPtr hard = engine.document();
+        engine.Undo();
+        engine.Transform().SetSmoothing(true);
+        engine.Transform().SetCrossfadeTime(20);
+        c.edit(engine);
+        const DocumentPtr soft = engine.document();
+        engine.Undo();
+        ASSERT_EQ(soft->frames(), hard->frames());
+        const std::int64_t end = c.at + c.inserted;
+        for (int ch = 0; ch < 2; ++ch) {
+            const auto a = samples(*hard, ch, 0, hard->frames());
+            const auto b = samples(*soft, ch, 0, soft->frames());
+            int outside = 0, inside = 0;
+            for (std::int64_t p = 0; p < std::int64_t(a.size()); ++p) {
+                const bool span = (p >= c.at && p < c.at + kFade) || (c.after >= 0 && p >= end - kFade && p < end);
+                if (a[std::size_t(p)] != b[std::size_t(p)])
+                    ++(span ? inside : outside);
+            }
+            EXPECT_EQ(outside, 0) << "channel " << ch;
+            EXPECT_GT(inside, 0) << "channel " << ch;
+            EXPECT_EQ(b[std::size_t(c.at)], samples(*original, ch, c.before, c.before + 1)[0]) << "channel " << ch;
+            if (c.after >= 0) {
+                EXPECT_EQ(b[std::size_t(end - 1)], samples(*original, ch, c.after, c.after + 1)[0]) << "channel " << ch;
+            }
+        }
+    }
 }
 
 TEST_F(TransformSlots, ALongerResultThanTheTemporaryFolderHoldsIsRefusedBeforeItStarts)
