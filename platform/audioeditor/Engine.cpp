@@ -605,14 +605,18 @@ struct Engine::Private {
     {
         const Snapshot base = current;
         const std::int64_t start = current.selection.frames() > 0 ? current.selection.start : current.cursor;
+        const std::int64_t selected = current.selection.frames();
         const std::vector<int> channels = editChannels();
         auto area = spill;
         const std::int64_t fade = joinFrames();
-        runJob([this, base, start, channels, area, source, docPercent, otherPercent,
+        runJob([this, base, start, selected, channels, area, source, docPercent, otherPercent,
                 fade](JobContext& job) -> std::function<void()> {
             DocumentPtr other = documentOf(base.doc->rate(), conformed(source(job), base.doc->rate(),
                                                                        int(channels.size()), *area, job));
-            const std::int64_t frames = other->frames();
+            // As long as the longer of the selection and the other audio: a selection past the
+            // other's end is still scaled by its share.
+            const std::int64_t otherFrames = other->frames();
+            const std::int64_t frames = std::max(otherFrames, selected);
             const std::int64_t docFrames = base.doc->frames();
             const float a = docPercent / 100.0f;
             const float b = otherPercent / 100.0f;
@@ -630,7 +634,10 @@ struct Engine::Private {
                     std::fill(m, m + n, 0.0f);
                     if (inDoc > 0)
                         base.doc->read(channels[i], start + at, inDoc, m);
-                    other->read(int(i), at, n, theirs.data());
+                    const std::int64_t inOther = std::clamp<std::int64_t>(otherFrames - at, 0, n);
+                    std::fill(theirs.begin(), theirs.begin() + n, 0.0f);
+                    if (inOther > 0)
+                        other->read(int(i), at, inOther, theirs.data());
                     for (std::int64_t k = 0; k < n; ++k)
                         m[k] = m[k] * a + theirs[std::size_t(k)] * b;
                     planes[i] = m;

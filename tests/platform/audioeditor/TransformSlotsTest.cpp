@@ -222,6 +222,37 @@ TEST_F(TransformSlots, SmoothingChangesOnlyTheCrossfadeSpanAtEachEdge)
     EXPECT_EQ(engine.Transform().CrossfadeTime(), dsp::kMinCrossfadeMs);
 }
 
+TEST_F(TransformSlots, MixPasteSpansTheLongerOfSelectionAndClipboard)
+{
+    open();
+    const DocumentPtr original = engine.document();
+    select({0, 4000});
+    engine.Copy();
+    // A longer selection: the clip mixes into its start, the rest is scaled by its own share.
+    select(kSelection);
+    engine.MixPaste(50, 100);
+    EXPECT_EQ(engine.selection(), kSelection);
+    EXPECT_EQ(engine.document()->frames(), original->frames());
+    for (int ch = 0; ch < 2; ++ch) {
+        const auto mixed = samples(*engine.document(), ch, kSelection.start, kSelection.end);
+        const auto mine = samples(*original, ch, kSelection.start, kSelection.end);
+        const auto clip = samples(*original, ch, 0, 4000);
+        for (std::size_t k = 0; k < mixed.size(); ++k) {
+            const float expected = mine[k] * 0.5f + (k < clip.size() ? clip[k] : 0.0f);
+            ASSERT_FLOAT_EQ(mixed[k], expected) << "frame " << k << " of channel " << ch;
+        }
+        EXPECT_EQ(samples(*engine.document(), ch, kSelection.end, original->frames()),
+                  samples(*original, ch, kSelection.end, original->frames()));
+    }
+    // A shorter one: the clip runs on past it.
+    engine.Undo();
+    select({10000, 11000});
+    engine.MixPaste(100, 100);
+    EXPECT_EQ(engine.selection(), (FrameRange{10000, 14000}));
+    EXPECT_EQ(samples(*engine.document(), 0, 13999, 14000)[0],
+              samples(*original, 0, 13999, 14000)[0] + samples(*original, 0, 3999, 4000)[0]);
+}
+
 struct JoinCase {
     const char* name;
     std::function<void(Engine&)> edit;
@@ -252,7 +283,7 @@ TEST_F(TransformSlots, EditJoinsAreCrossfadedWhenSmoothingIsOn)
         {"paste over a selection", [this](Engine& e) { select({0, 2000}); e.Copy(); select(kSelection); e.Paste(); },
          10000, 2000, 10000, 29999},
         {"mix paste", [this](Engine& e) { select({0, 4000}); e.Copy(); select(kSelection); e.MixPaste(50, 50); },
-         10000, 4000, 10000, 13999},
+         10000, 20000, 10000, 29999},
         {"recording insert", recording, 5000, 4410, 5000, 4999},
     };
     for (const JoinCase& c : cases) {
