@@ -1,5 +1,6 @@
 // tarnix-enginecheck as a user runs it: every save entry on a sox-made file, found by ffprobe
 // or sox to be the codec, rate and channels asked for; transforms beside sox's same effects.
+#include "tests/platform/audioeditor/dsp/Signals.h"
 #include "tests/support/Oracle.h"
 
 #include <QFile>
@@ -102,7 +103,7 @@ TEST_F(CheckProgram, RefusedEntriesSaveNothing)
 
 // ---- transforms beside sox ---------------------------------------------------------------
 
-using Planar = std::vector<std::vector<float>>;
+using dsptest::Planar;
 
 Planar readPlanar(const QString& file, int* rate = nullptr)
 {
@@ -119,14 +120,6 @@ Planar readPlanar(const QString& file, int* rate = nullptr)
     if (rate)
         *rate = info.samplerate;
     return p;
-}
-
-double peakDifferenceDb(const std::vector<float>& a, const std::vector<float>& b)
-{
-    double peak = 0;
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        peak = std::max(peak, std::fabs(double(a[i]) - double(b[i])));
-    return peak > 0 ? 20 * std::log10(peak) : -INFINITY;
 }
 
 struct SoxCase {
@@ -157,7 +150,7 @@ TEST_P(BesideSox, DiffersFromSoxBelowMinus80Dbfs)
     ASSERT_EQ(theirs.size(), 2u);
     for (std::size_t ch = 0; ch < 2; ++ch) {
         ASSERT_EQ(ours[ch].size(), theirs[ch].size()) << "channel " << ch;
-        EXPECT_LT(peakDifferenceDb(ours[ch], theirs[ch]), -80.0) << "channel " << ch;
+        EXPECT_LT(dsptest::db(dsptest::peakDifference(ours[ch], theirs[ch])), -80.0) << "channel " << ch;
     }
 }
 
@@ -184,24 +177,6 @@ void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.transform << " ~ s
 
 class LikeSox : public CheckProgram, public ::testing::WithParamInterface<SpeedCase> {};
 
-// Frequency of a steady tone from its zero crossings over the middle half.
-double toneFrequency(const std::vector<float>& x, double rate)
-{
-    const std::size_t from = x.size() / 4, to = 3 * x.size() / 4;
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (std::size_t i = from + 1; i < to; ++i)
-        if (x[i - 1] < 0 && x[i] >= 0) {
-            const double at = double(i - 1) + double(x[i - 1]) / double(x[i - 1] - x[i]);
-            if (first < 0)
-                first = at;
-            else
-                ++crossings;
-            last = at;
-        }
-    return crossings > 0 ? crossings * rate / (last - first) : 0;
-}
-
 TEST_P(LikeSox, HasSoxsLengthAndPitchWithinOnePercent)
 {
     const SpeedCase c = GetParam();
@@ -218,7 +193,8 @@ TEST_P(LikeSox, HasSoxsLengthAndPitchWithinOnePercent)
     for (const Planar* p : {&ours, &theirs}) {
         ASSERT_EQ(p->size(), 2u);
         EXPECT_NEAR(double((*p)[0].size()), expected, 0.01 * expected);
-        EXPECT_NEAR(toneFrequency((*p)[1], 44100), c.frequency, 0.01 * c.frequency);
+        const std::size_t n = (*p)[1].size();
+        EXPECT_NEAR(dsptest::toneFrequency((*p)[1], 44100, n / 4, 3 * n / 4), c.frequency, 0.01 * c.frequency);
     }
 }
 
