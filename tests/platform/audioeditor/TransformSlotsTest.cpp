@@ -154,6 +154,17 @@ TEST_F(TransformSlots, LengthChangesReachEveryChannelAndSelectTheNewRegion)
     EXPECT_EQ(engine.selection(), (FrameRange{5000, 5441}));
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_EQ(samples(*engine.document(), ch, 5000, 5441), std::vector<float>(441, 0.0f));
+
+    // A new, empty document takes silence too, and then a transform over it.
+    engine.NewFile(8000, 1);
+    for (const char* call : {"Amplify(50)", "Reverse", "TimeStretch(50)", "LowPass(441, 100)", "DeleteSilence"})
+        EXPECT_NO_THROW(apply(call)) << call;
+    EXPECT_EQ(engine.document()->frames(), 0);
+    apply("InsertSilence(500)");
+    EXPECT_EQ(engine.document()->frames(), 4000);
+    EXPECT_EQ(engine.selection(), (FrameRange{0, 4000}));
+    apply("TimeStretch(200)");
+    EXPECT_EQ(engine.document()->frames(), 2000);
 }
 
 TEST_F(TransformSlots, MixChannelsReadsBothChannelsAndWritesTheEnabledOnes)
