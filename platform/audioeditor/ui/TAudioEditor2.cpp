@@ -310,6 +310,9 @@ void TAudioEditor2::paintAll(QPainter& p)
                         p.fillRect(QRect(x0, l.wave.top(), x1 - x0, l.wave.height()), shade);
                     }
                 }
+        // The grid lies under the wave, the cursor and the markers.
+        if (ScaleX().Grid())
+            paintXScale(p, l, true);
         if (ScaleY().Grid() || ScaleX().Grid()) {
             p.setPen(colorOf(c.GridColor()));
             if (ScaleY().Grid())
@@ -356,7 +359,7 @@ void TAudioEditor2::paintAll(QPainter& p)
         }
     }
     paintMarkers(p, l);
-    paintXScale(p, l);
+    paintXScale(p, l, false);
     paintYScale(p, l, laneRects);
     paintBorder(p, l);
 }
@@ -611,7 +614,7 @@ void TAudioEditor2::paintMarkers(QPainter& p, const Layout& l)
     p.setClipping(false);
 }
 
-void TAudioEditor2::paintXScale(QPainter& p, const Layout& l)
+void TAudioEditor2::paintXScale(QPainter& p, const Layout& l, bool gridOnly)
 {
     if (l.xScale.isNull())
         return;
@@ -628,14 +631,17 @@ void TAudioEditor2::paintXScale(QPainter& p, const Layout& l)
     const double first = std::ceil(start * unitsPerFrame / step) * step;
     for (double v = first; v <= (start + span) * unitsPerFrame; v += step) {
         const int x = xOf(std::int64_t(std::llround(v / unitsPerFrame)));
+        if (gridOnly) {
+            if (x > l.wave.left() && x < l.wave.right()) {
+                p.setPen(colorOf(c.GridColor()));
+                p.drawLine(x, l.wave.top(), x, l.wave.bottom());
+            }
+            continue;
+        }
         p.setPen(colorOf(c.FontColor()));
         p.drawLine(x, l.xScale.top(), x, l.xScale.top() + 4);
         p.drawText(QRect(x + 2, l.xScale.top() + 2, labelWidth, l.xScale.height() - 2), Qt::AlignLeft | Qt::AlignTop,
                    QString::number(v, 'f', step < 1 ? 1 : 0));
-        if (ScaleX().Grid() && x > l.wave.left() && x < l.wave.right()) {
-            p.setPen(colorOf(c.GridColor()));
-            p.drawLine(x, l.wave.top(), x, l.wave.bottom());
-        }
     }
 }
 

@@ -59,7 +59,8 @@ private:
     void paintSpectrum(QPainter& p, const QRect& area);
     void paintRecording(QPainter& p, const QRect& area);
     void paintMarkers(QPainter& p, const Layout& l);
-    void paintXScale(QPainter& p, const Layout& l);
+    // The scale below the wave, or only its grid lines across the wave.
+    void paintXScale(QPainter& p, const Layout& l, bool gridOnly);
     void paintYScale(QPainter& p, const Layout& l, const std::vector<QRect>& lanes);
     void paintBorder(QPainter& p, const Layout& l);
     std::vector<QRect> lanes(const QRect& wave) const;
