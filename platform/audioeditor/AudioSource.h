@@ -29,6 +29,9 @@ public:
     virtual void read(int channel, std::int64_t frame, std::int64_t count, float* out) const = 0;
     // Frames [frame, frame + count) of every channel, interleaved.
     void readInterleaved(std::int64_t frame, std::int64_t count, float* out) const;
+    // The largest |sample - offset| of [frame, frame + count) of channel; a document answers
+    // from its summaries where offset is 0.
+    virtual float peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset = 0) const;
 };
 
 // Raised inside a job when Stop cancelled it; the job ends without changing anything.

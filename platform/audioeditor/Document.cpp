@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -307,6 +308,41 @@ void Track::peaks(std::int64_t from, std::int64_t to, int buckets, Peak* out) co
     }
 }
 
+float Track::peakAbs(std::int64_t from, std::int64_t to) const
+{
+    from = std::clamp<std::int64_t>(from, 0, length());
+    to = std::clamp<std::int64_t>(to, from, length());
+    float peak = 0;
+    auto add = [&](Peak p) { peak = std::max({peak, std::fabs(p.min), std::fabs(p.max)}); };
+    std::vector<float> samples;
+    for (std::size_t i = from < to ? blockAt(from) : FBlocks.size(); i < FBlocks.size() && FStarts[i] < to; ++i) {
+        const Block& blk = *FBlocks[i];
+        const std::int64_t la = std::max<std::int64_t>(from - FStarts[i], 0);
+        const std::int64_t lb = std::min<std::int64_t>(to - FStarts[i], blk.frames());
+        if (la == 0 && lb == blk.frames()) {
+            add(blk.whole());
+            continue;
+        }
+        std::int64_t x = la;
+        while (x < lb) {
+            if (x % kPeakCoarse == 0 && x + kPeakCoarse <= lb) {
+                add(blk.coarse()[std::size_t(x / kPeakCoarse)]);
+                x += kPeakCoarse;
+            } else if (x % kPeakFine == 0 && x + kPeakFine <= lb) {
+                add(blk.fine()[std::size_t(x / kPeakFine)]);
+                x += kPeakFine;
+            } else {  // part of a cell: its samples
+                const std::int64_t e = std::min(lb, (x / kPeakFine + 1) * kPeakFine);
+                samples.resize(std::size_t(e - x));
+                blk.read(x, e - x, samples.data());
+                add(peakOf(samples.data(), e - x));
+                x = e;
+            }
+        }
+    }
+    return peak;
+}
+
 std::vector<BlockPtr> Track::range(std::int64_t from, std::int64_t to) const
 {
     std::vector<BlockPtr> out;
@@ -347,6 +383,17 @@ void Document::read(int channel, std::int64_t frame, std::int64_t count, float* 
     FTracks[std::size_t(channel)].read(frame, count, out);
 }
 
+float Document::peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset) const
+{
+    if (channel < 0 || channel >= channels())
+        throw gui::Exception(QStringLiteral("No channel %1").arg(channel + 1));
+    if (frame < 0 || count < 0 || frame + count > frames())
+        throw gui::Exception(QStringLiteral("Read outside the document"));
+    if (offset != 0)
+        return AudioSource::peakAbs(channel, frame, count, offset);
+    return FTracks[std::size_t(channel)].peakAbs(frame, frame + count);
+}
+
 RangeSource::RangeSource(DocumentPtr doc, FrameRange range, std::vector<int> channels)
     : FDoc(std::move(doc)), FRange(range), FChannels(std::move(channels))
 {
@@ -357,6 +404,13 @@ void RangeSource::read(int channel, std::int64_t frame, std::int64_t count, floa
     if (frame < 0 || frame + count > FRange.frames())
         throw gui::Exception(QStringLiteral("Read outside the range"));
     FDoc->read(FChannels[std::size_t(channel)], FRange.start + frame, count, out);
+}
+
+float RangeSource::peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset) const
+{
+    if (frame < 0 || count < 0 || frame + count > FRange.frames())
+        throw gui::Exception(QStringLiteral("Read outside the range"));
+    return FDoc->peakAbs(FChannels[std::size_t(channel)], FRange.start + frame, count, offset);
 }
 
 // ---- building

@@ -61,6 +61,8 @@ public:
     void read(std::int64_t frame, std::int64_t count, float* out) const;
     // min/max of each of buckets equal parts of [from, to).
     void peaks(std::int64_t from, std::int64_t to, int buckets, Peak* out) const;
+    // The exact largest |sample| of [from, to): summaries where whole cells lie inside.
+    float peakAbs(std::int64_t from, std::int64_t to) const;
     // The blocks of [from, to), boundary blocks sliced.
     std::vector<BlockPtr> range(std::int64_t from, std::int64_t to) const;
     // [0, at) + inserted + [at + removed, end).
@@ -79,6 +81,7 @@ public:
     int channels() const override { return int(FTracks.size()); }
     std::int64_t frames() const override;
     void read(int channel, std::int64_t frame, std::int64_t count, float* out) const override;
+    float peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset = 0) const override;
     const Track& track(int channel) const { return FTracks[std::size_t(channel)]; }
     const std::vector<Track>& tracks() const { return FTracks; }
 
@@ -97,6 +100,7 @@ public:
     int channels() const override { return int(FChannels.size()); }
     std::int64_t frames() const override { return FRange.frames(); }
     void read(int channel, std::int64_t frame, std::int64_t count, float* out) const override;
+    float peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset = 0) const override;
 
 private:
     DocumentPtr FDoc;

@@ -38,15 +38,8 @@ Effect normalizeEffect(float percent, bool adjust)
         for (std::int64_t at = 0; at < frames; at += kChunk) {
             job.checkCancel();
             const std::int64_t n = std::min(kChunk, frames - at);
-            for (int c = 0; c < channels; ++c) {
-                float* p = buf[std::size_t(c)].data();
-                in.read(c, at, n, p);
-                const float off = dc[std::size_t(c)];
-                float m = peak;
-                for (std::int64_t i = 0; i < n; ++i)
-                    m = std::max(m, std::fabs(p[i] - off));
-                peak = m;
-            }
+            for (int c = 0; c < channels; ++c)
+                peak = std::max(peak, in.peakAbs(c, at, n, dc[std::size_t(c)]));
             job.progress(base + at + n, passes * frames);
         }
         const float gain = peak > 0 ? float(percent / 100.0) / peak : 1.0f;

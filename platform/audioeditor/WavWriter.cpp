@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace audioeditor {
@@ -81,12 +82,28 @@ void AudioSource::readInterleaved(std::int64_t frame, std::int64_t count, float*
         read(0, frame, count, out);
         return;
     }
-    std::vector<float> plane(static_cast<std::size_t>(count));
+    const auto plane = std::make_unique_for_overwrite<float[]>(std::size_t(count));
     for (int c = 0; c < ch; ++c) {
-        read(c, frame, count, plane.data());
+        read(c, frame, count, plane.get());
         for (std::int64_t i = 0; i < count; ++i)
             out[i * ch + c] = plane[std::size_t(i)];
     }
+}
+
+float AudioSource::peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset) const
+{
+    constexpr std::int64_t kChunk = 65536;
+    const auto buf = std::make_unique_for_overwrite<float[]>(std::size_t(std::min(count, kChunk)));
+    float peak = 0;
+    while (count > 0) {
+        const std::int64_t n = std::min(count, kChunk);
+        read(channel, frame, n, buf.get());
+        for (std::int64_t i = 0; i < n; ++i)
+            peak = std::max(peak, std::fabs(buf[std::size_t(i)] - offset));
+        frame += n;
+        count -= n;
+    }
+    return peak;
 }
 
 } // namespace audioeditor

@@ -233,6 +233,31 @@ TEST_F(EngineTest, AWavsCuePointsBecomeItsMarkers)
     EXPECT_TRUE(engine.markerList().items().empty());
 }
 
+// Normalize finds its peak through the block summaries: it must be the samples' own peak,
+// wherever the range starts and ends inside a block or a summary cell.
+TEST_F(EngineTest, ThePeakFromSummariesIsThePeakOfTheSamples)
+{
+    const QString path = dir.filePath(QStringLiteral("noise.wav"));
+    ASSERT_TRUE(testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("5"), QStringLiteral("whitenoise"),
+                                              QStringLiteral("vol"), QStringLiteral("0.7")}));
+    engine.OpenFile(path);
+    engine.Position().SetSelectionStart(1001);  // sliced blocks: cells no longer on the old grid
+    engine.Position().SetSelectionEnd(70001);
+    engine.Cut();
+    const DocumentPtr doc = engine.document();
+    const std::int64_t all = doc->frames();
+    const std::vector<std::pair<std::int64_t, std::int64_t>> ranges{
+        {0, all}, {1, 255}, {100, 70000}, {65530, 16}, {4095, 8193}, {all - 1, 1}, {0, 0}, {999, 3}, {60000, 65536 + 77}};
+    for (auto [frame, count] : ranges)
+        for (int c = 0; c < doc->channels(); ++c) {
+            SCOPED_TRACE(testing::Message() << frame << "+" << count << " channel " << c);
+            EXPECT_EQ(doc->peakAbs(c, frame, count), doc->AudioSource::peakAbs(c, frame, count));
+            RangeSource range(doc, {frame, frame + count}, {c});
+            EXPECT_EQ(range.peakAbs(0, 0, count), doc->AudioSource::peakAbs(c, frame, count));
+        }
+    EXPECT_GT(doc->peakAbs(0, 0, all), 0.5f);
+}
+
 TEST_F(EngineTest, ConvertFormatChangesRateAndChannelsAndUndoes)
 {
     engine.OpenFile(sine(QStringLiteral("a.wav"), 2.0));  // 440 Hz left, 660 Hz right
