@@ -678,7 +678,9 @@ void TID3v2::parseBody(const QByteArray& rawBody, std::uint8_t flags)
     FYear = text(4);
     if (FYear.isEmpty())
         FYear = text(12).left(4);
-    FGenre = id3v2::ParseFrameGenre(text(5));
+    FGenreStored = text(5);
+    FGenre = id3v2::ParseFrameGenre(FGenreStored);
+    FGenreParsed = FGenre;
     FComment = id3v2::ParseCommentFrame(frameText[kCommentSlot], true);
     FComposer = text(7);
     FEncoder = text(8);
@@ -714,7 +716,8 @@ QByteArray TID3v2::buildFrames() const
     text(2, FAlbum);
     text(3, track);
     text(4, FYear);
-    text(5, FGenre);
+    const QString genre = !FGenreStored.isEmpty() && FGenre == FGenreParsed ? FGenreStored : FGenre;
+    text(5, genre);
     if (!FComment.isEmpty()) {
         const QByteArray language = FCommentFrame.found ? FCommentFrame.language : QByteArray("eng");
         const QString desc = FCommentFrame.found ? decodeString(FCommentFrame.description, FCommentFrame.encoding)
@@ -735,7 +738,7 @@ QByteArray TID3v2::buildFrames() const
     }
     const QStringList written = [&] {
         QStringList ids;
-        const std::array<QString, 11> values = {FTitle, FArtist, FAlbum, track, FYear, FGenre,
+        const std::array<QString, 11> values = {FTitle, FArtist, FAlbum, track, FYear, genre,
                                                 QString(), FComposer, FEncoder, FCopyright, FLanguage};
         for (std::size_t s = 0; s < values.size(); ++s)
             if (!values[s].isEmpty())

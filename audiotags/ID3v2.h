@@ -84,6 +84,8 @@ private:
     std::int64_t FSize = 0;
     QString FTitle, FArtist, FAlbum;
     std::uint16_t FTrack = 0;
+    // TCON as stored and the genre parsed from it: written back as stored while the genre is unchanged.
+    QString FGenreStored, FGenreParsed;
     QString FTrackString, FYear, FGenre, FComment, FComposer, FEncoder, FCopyright, FLanguage, FLink, FSizeText,
         FOrigArtist;
     std::vector<TID3v2Frame> FOtherFrames;

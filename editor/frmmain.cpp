@@ -3,7 +3,9 @@
 #include "audiotags/MPEGaudio.h"
 #include "audiotags/OggVorbis.h"
 #include "audiotags/WMAfile.h"
-#include "editor/InfoStandIn.h"
+#include "audiotags/ui/MPEGFileInfoForm.h"
+#include "audiotags/ui/OggVorbisInfoForm.h"
+#include "audiotags/ui/WMAInfoForm.h"
 #include "editor/HtmlHelp.h"
 #include "editor/Paths.h"
 #include "editor/frmabout.h"
@@ -609,7 +611,7 @@ void Tfrmmain::mnuInfoList_OLDClick()
         MpegReader->LoadStreamFile(path);
         if (MpegReader->IsValidStream()) {
             if (!MpegInfoDialog)
-                MpegInfoDialog = new TInfoStandIn(this);
+                MpegInfoDialog = new audiotags::TMPEGFileInfoForm(this);
             MpegInfoDialog->SetSource(path, *MpegReader);
             Modal(*MpegInfoDialog);
             shown = true;
@@ -620,7 +622,7 @@ void Tfrmmain::mnuInfoList_OLDClick()
         OggReader->LoadStreamFile(path);
         if (OggReader->IsValidStream()) {
             if (!OggInfoDialog)
-                OggInfoDialog = new TInfoStandIn(this);
+                OggInfoDialog = new audiotags::TOggVorbisInfoForm(this);
             OggInfoDialog->SetSource(path, *OggReader);
             Modal(*OggInfoDialog);
             shown = true;
@@ -631,7 +633,7 @@ void Tfrmmain::mnuInfoList_OLDClick()
         WmaReader->LoadStreamFile(path);
         if (WmaReader->Valid()) {
             if (!WmaInfoDialog)
-                WmaInfoDialog = new TInfoStandIn(this);
+                WmaInfoDialog = new audiotags::TWMAInfoForm(this);
             WmaInfoDialog->SetSource(path, *WmaReader);
             Modal(*WmaInfoDialog);
             shown = true;

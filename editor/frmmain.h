@@ -24,11 +24,12 @@ namespace audiotags {
 class TMPEGaudio;
 class TOggVorbis;
 class TWMAfile;
+class TMPEGFileInfoForm;
+class TOggVorbisInfoForm;
+class TWMAInfoForm;
 } // namespace audiotags
 
 namespace editor {
-
-class TInfoStandIn;
 
 // What a file dialog shows and answers: a filter in "text|patterns|text|patterns" form.
 struct FileDialogState {
@@ -184,9 +185,9 @@ private:
     std::unique_ptr<audiotags::TMPEGaudio> MpegReader;
     std::unique_ptr<audiotags::TOggVorbis> OggReader;
     std::unique_ptr<audiotags::TWMAfile> WmaReader;
-    QPointer<TInfoStandIn> MpegInfoDialog;
-    QPointer<TInfoStandIn> OggInfoDialog;
-    QPointer<TInfoStandIn> WmaInfoDialog;
+    QPointer<audiotags::TMPEGFileInfoForm> MpegInfoDialog;
+    QPointer<audiotags::TOggVorbisInfoForm> OggInfoDialog;
+    QPointer<audiotags::TWMAInfoForm> WmaInfoDialog;
     gui::AppHooks::Handle FSaveHook;
     bool FSettingsUsable = true;
     bool FDestroyed = false;

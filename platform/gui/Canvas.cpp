@@ -62,6 +62,29 @@ QString ellipsize(const QString& line, const QFontMetrics& metrics, int avail, u
     return line;
 }
 
+QString MinimizeName(const QString& fileName, const QFontMetrics& metrics, int avail)
+{
+    if (metrics.horizontalAdvance(fileName) <= avail)
+        return fileName;
+    auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\'; };
+    // The root ("/", "C:\\") stays; the folders after it give way one by one from the left.
+    qsizetype rootEnd = 0;
+    while (rootEnd < fileName.size() && isSeparator(fileName[rootEnd]))
+        ++rootEnd;
+    if (rootEnd == 0 && fileName.size() > 2 && fileName[1] == u':' && isSeparator(fileName[2]))
+        rootEnd = 3;
+    const QString root = fileName.left(rootEnd);
+    QString shortened;
+    for (qsizetype i = rootEnd; i < fileName.size(); ++i) {
+        if (!isSeparator(fileName[i]))
+            continue;
+        shortened = root + Ellipsis + fileName.mid(i);
+        if (metrics.horizontalAdvance(shortened) <= avail)
+            return shortened;
+    }
+    return elideEnd(shortened.isEmpty() ? fileName : shortened, metrics, avail);
+}
+
 PrefixedText stripPrefix(const QString& text)
 {
     PrefixedText out;

@@ -212,6 +212,10 @@ inline bool Polyline(Canvas& c, std::span<const TPoint> points)
 // (the folder part of a path gives way first; "/" and "\\" both separate).
 QString ellipsize(const QString& line, const QFontMetrics& metrics, int avail, unsigned format);
 
+// A file name shortened to avail pixels by whole leading folders: "/home/me/music/a.mp3"
+// becomes "/.../music/a.mp3", then "/.../a.mp3"; a name still too wide loses its end.
+QString MinimizeName(const QString& fileName, const QFontMetrics& metrics, int avail);
+
 // For a paintEvent: paint runs on a surface of the widget's size at its device-pixel ratio,
 // which is then copied onto the widget. An opaque surface starts as the control's colour,
 // a transparent one lets what lies below show where nothing is drawn.

@@ -80,14 +80,6 @@ TRecordingInfo ReadRecordingInfo(const QString& path)
     return r;
 }
 
-QString DurationText(double seconds)
-{
-    const std::int64_t whole =
-        seconds > 0 && std::isfinite(seconds) ? std::int64_t(std::floor(std::min(seconds, kLongestDuration))) : 0;
-    auto two = [](std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(whole / 60) + QLatin1Char(':') + two(whole % 60);
-}
-
 QString FileSizeText(std::int64_t size)
 {
     if (size < 1025)

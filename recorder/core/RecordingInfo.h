@@ -1,6 +1,8 @@
 #pragma once
 // What the recorder tells about a recorded file, read by its format's reader: type, length,
 // size and the one-line format text the playback and the history list show.
+#include "platform/gui/core/Helpers.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -21,7 +23,7 @@ int FormatOfExtension(const QString& path);
 TRecordingInfo ReadRecordingInfo(const QString& path);
 
 // "nn:ss"; an hour or more gives whole minutes ("62:05").
-QString DurationText(double seconds);
+using gui::DurationText;
 // Below 1025 bytes the number + "Bytes", up to 1 MiB kB, above the first four characters of
 // the MiB figure + "MB".
 QString FileSizeText(std::int64_t size);

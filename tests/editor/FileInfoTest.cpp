@@ -1,7 +1,6 @@
 // File Information: which message boxes and dialogs each kind of file gives.
 #include "tests/editor/EditorFixture.h"
 
-#include "editor/InfoStandIn.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 
@@ -10,6 +9,8 @@
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using editortest::EditorFixture;
 
@@ -75,17 +76,24 @@ TEST_F(FileInformation, EachKindOfFileGivesItsMessagesOrItsDialog)
         const char* file;
         QStringList messages;   // %1 = the path
         QString dialog;         // the dialog's caption when one shows
+        std::vector<std::pair<const char*, QString>> labels;  // what the dialog's labels show
     };
+    const QString mpeg = QStringLiteral("MPEG file info box + ID3 tag editor");
+    const QString ogg = QStringLiteral("Ogg Vorbis info + tag editor");
+    const QString wma = QStringLiteral("WMA info + tag editor");
     const std::vector<Case> cases = {
-        {"", {}, {}},
-        {"tone.mpeg", {QStringLiteral("Invalid file name.")}, {}},
-        {"tone.wav", {QStringLiteral("No More Info for - %1")}, {}},
-        {"tone.mp3", {}, QStringLiteral("MPEG Info")},
-        {"broken.mp3", {QStringLiteral("Not a valid MPEG file - %1"), QStringLiteral("No More Info for - %1")}, {}},
-        {"tone.ogg", {}, QStringLiteral("OGG Vorbis Info")},
-        {"broken.ogg", {QStringLiteral("Not a valid OGG Vorbis file - %1"), QStringLiteral("No More Info for - %1")}, {}},
-        {"tone.wma", {}, QStringLiteral("WMA Info")},
-        {"broken.wma", {QStringLiteral("Not a valid WMA file - %1"), QStringLiteral("No More Info for - %1")}, {}},
+        {"", {}, {}, {}},
+        {"tone.mpeg", {QStringLiteral("Invalid file name.")}, {}, {}},
+        {"tone.wav", {QStringLiteral("No More Info for - %1")}, {}, {}},
+        {"tone.mp3", {}, mpeg,
+         {{"lbFreq_Channels", QStringLiteral("44100Hz Joint Stereo")}, {"lbLength", QStringLiteral("Length: 2 seconds")}}},
+        {"broken.mp3", {QStringLiteral("Not a valid MPEG file - %1"), QStringLiteral("No More Info for - %1")}, {}, {}},
+        {"tone.ogg", {}, ogg,
+         {{"lbSamplingRate", QStringLiteral("Sampling rate: 44100 Hz")}, {"lbLength", QStringLiteral("Length: 0:02")}}},
+        {"broken.ogg", {QStringLiteral("Not a valid OGG Vorbis file - %1"), QStringLiteral("No More Info for - %1")}, {}, {}},
+        {"tone.wma", {}, wma,
+         {{"lbSamplingrate", QStringLiteral("Samplingrate: 44100 Hz")}, {"lbLength", QStringLiteral("Length: 0:02")}}},
+        {"broken.wma", {QStringLiteral("Not a valid WMA file - %1"), QStringLiteral("No More Info for - %1")}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -93,12 +101,16 @@ TEST_F(FileInformation, EachKindOfFileGivesItsMessagesOrItsDialog)
         f.start();
         const QString path = *c.file ? made(QString::fromLatin1(c.file)) : QString();
         f.window->CurrentFileName = path;
-        QString caption, text;
+        QString caption;
+        std::map<std::string, QString> shown;
         f.onModal = [&](QDialog& dialog) {
+            dialog.show();  // fills it, as showing it modally does
             caption = dialog.windowTitle();
-            if (auto* info = dynamic_cast<editor::TInfoStandIn*>(&dialog))
-                text = info->linfo->text();
-            return int(QDialog::Accepted);
+            for (const auto& [name, text] : c.labels)
+                if (auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name)))
+                    shown[name] = label->text();
+            dialog.hide();
+            return int(QDialog::Rejected);
         };
         f.click(QStringLiteral("mnuInfoList_OLD"));
         QStringList expected;
@@ -106,10 +118,8 @@ TEST_F(FileInformation, EachKindOfFileGivesItsMessagesOrItsDialog)
             expected << QString(m).replace(QStringLiteral("%1"), path);
         EXPECT_EQ(f.messages, expected);
         EXPECT_EQ(caption, c.dialog);
-        if (!c.dialog.isEmpty()) {
-            EXPECT_TRUE(text.contains(QStringLiteral("Sample rate: 44100 Hz"))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("Length: 0:02"))) << text.toStdString();
-        }
+        for (const auto& [name, text] : c.labels)
+            EXPECT_EQ(shown[name], text) << name;
         // The popup's entry does the same.
         f.messages.clear();
         f.click(QStringLiteral("popInfo"));

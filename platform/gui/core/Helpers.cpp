@@ -1,5 +1,6 @@
 #include "platform/gui/core/Helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -71,6 +72,15 @@ QString Copy(const QString& text, int index, int count)
     if (count <= 0 || index > text.size())
         return QString();
     return text.mid(index - 1, count);
+}
+
+QString DurationText(double seconds)
+{
+    constexpr double kLongest = 1e12;  // what a clock in milliseconds still holds
+    const std::int64_t whole =
+        seconds > 0 && std::isfinite(seconds) ? std::int64_t(std::floor(std::min(seconds, kLongest))) : 0;
+    auto two = [](std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return two(whole / 60) + QLatin1Char(':') + two(whole % 60);
 }
 
 } // namespace gui

@@ -18,6 +18,10 @@ std::int64_t Round(double value);
 // Decimal, or hexadecimal after '$' or "0x"; surrounding blanks allowed; else the default.
 int StrToIntDef(const QString& text, int defaultValue);
 
+// A length as "mm:ss"; an hour or more gives whole minutes ("62:05"). Negative, non-finite
+// and absurd values stay clock texts.
+QString DurationText(double seconds);
+
 // 1-based position of needle in haystack, 0 when absent.
 int Pos(const QString& needle, const QString& haystack);
 // 1-based copy of count characters from index; out-of-range parts are clipped.

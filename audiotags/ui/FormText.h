@@ -1,0 +1,37 @@
+#pragma once
+// What the three information dialogs share: the file-name label, number and length texts,
+// and enabling a group of edits.
+#include <QLabel>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace audiotags {
+
+// "#,#": the whole number with the locale's thousands separators.
+QString GroupedNumber(std::int64_t value);
+// "Length: " + minutes and seconds, without a leading "0" ("1:15", "12:34", "61:40").
+QString LengthText(double seconds);
+// The track text as a number; 0 when it is none ("5/12", "x") or lies outside 0..limit.
+std::uint32_t TrackOf(const QString& text, std::uint32_t limit);
+void SetControlsEnabled(const QList<QWidget*>& controls, bool enabled);
+
+// Shows a file name shortened to its own width (leading folders become "..."), again on
+// every resize; the whole name is its tooltip.
+class TFileNameLabel final : public QLabel
+{
+public:
+    explicit TFileNameLabel(QWidget* parent = nullptr);
+    void SetFileName(const QString& fileName);
+    const QString& FileName() const { return FFileName; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void shorten();
+    QString FFileName;
+};
+
+} // namespace audiotags
