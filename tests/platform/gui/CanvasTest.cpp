@@ -555,6 +555,25 @@ TEST_F(CanvasText, EllipsisFitsTheWidth)
     EXPECT_EQ(calc.Width(), r.Width());
 }
 
+TEST_F(CanvasText, MinimizeNameGivesUpWholeLeadingFolders)
+{
+    const QFontMetrics fm(canvas->font());
+    const QString path = QStringLiteral("/home/user/music/take.wav");
+    auto width = [&](const char* text) { return fm.horizontalAdvance(QString::fromLatin1(text)); };
+    const std::pair<int, const char*> cases[] = {
+        {width("/home/user/music/take.wav"), "/home/user/music/take.wav"},
+        {width("/.../user/music/take.wav"), "/.../user/music/take.wav"},
+        {width("/.../music/take.wav") + 1, "/.../music/take.wav"},
+        {width("/.../take.wav"), "/.../take.wav"},
+        {width("/.../ta..."), "/.../ta..."},
+    };
+    for (const auto& [avail, want] : cases)
+        EXPECT_EQ(MinimizeName(path, fm, avail), QString::fromLatin1(want)) << avail;
+    EXPECT_EQ(MinimizeName(QStringLiteral("C:\\rec\\a\\b.mp3"), fm, width("C:\\...\\b.mp3")),
+              QStringLiteral("C:\\...\\b.mp3"));
+    EXPECT_EQ(MinimizeName(QStringLiteral("rec/b.mp3"), fm, width(".../b.mp3")), QStringLiteral(".../b.mp3"));
+}
+
 TEST(CanvasPrefix, StripsAmpersands)
 {
     const struct {
