@@ -221,6 +221,8 @@ void TMPEGFileInfoForm::showEvent(QShowEvent* event)
 void TMPEGFileInfoForm::FormShow()
 {
     Fill();
+    // Typing starts in the title of the tag the file has (ID3v2 first).
+    (cbID3v2Tag->isChecked() || !cbID3v1Tag->isChecked() ? Tag2_Title : Tag1_Title)->setFocus();
     if (FSource) {
         FHadID3v1 = FSource->ID3v1().Exists();
         FHadID3v2 = FSource->ID3v2().Exists();

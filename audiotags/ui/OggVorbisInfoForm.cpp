@@ -232,6 +232,7 @@ void TOggVorbisInfoForm::FormShow()
     Tag_Comment->setPlainText(o.Comment());
     ExtraTagList->clear();
     ExtraTagList->addItems(o.ExtraTags().split(QChar(0), Qt::SkipEmptyParts));
+    Tag_Title->setFocus();
 }
 
 void TOggVorbisInfoForm::refuse(const QString& text)

@@ -164,6 +164,7 @@ void TWMAInfoForm::FormShow()
     fLyrics->setPlainText(data.Lyrics);
     fCopyright->setText(data.Copyright);
     btnUpdate->setEnabled(loaded);
+    fTitle->setFocus();
 }
 
 void TWMAInfoForm::btnUpdateClick()
