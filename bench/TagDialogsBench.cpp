@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -174,11 +173,6 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(smoke ? 1 : 5)
             ->Repetitions(smoke ? 1 : 5)
-            ->ComputeStatistics("median", [](const std::vector<double>& v) {
-                std::vector<double> s = v;
-                std::sort(s.begin(), s.end());
-                return s[s.size() / 2];
-            })
             ->ReportAggregatesOnly(!smoke);
     };
     reg("show/mpeg_1MB_picture", &showDialog<audiotags::TMPEGaudio, audiotags::TMPEGFileInfoForm>, &g_mp3);
