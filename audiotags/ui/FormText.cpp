@@ -3,7 +3,10 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/core/Helpers.h"
 
+#include <QDialog>
+#include <QGroupBox>
 #include <QLocale>
+#include <QVBoxLayout>
 
 namespace audiotags {
 
@@ -32,6 +35,31 @@ void SetControlsEnabled(const QList<QWidget*>& controls, bool enabled)
 {
     for (QWidget* control : controls)
         control->setEnabled(enabled);
+}
+
+QHBoxLayout* BuildDialogFrame(QDialog& dialog, const char* name, const QString& caption, TFileNameLabel*& fileName)
+{
+    dialog.setObjectName(QString::fromLatin1(name));
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    fileName = Named(new TFileNameLabel(&dialog), "fFileName");
+    layout->addWidget(fileName);
+    auto* columns = new QHBoxLayout;
+    layout->addLayout(columns);
+    return columns;
+}
+
+QGroupBox* BuildInfoGroup(QWidget* parent, const QString& caption, const char* name,
+                          std::initializer_list<std::pair<QLabel**, const char*>> labels)
+{
+    auto* group = Named(new QGroupBox(caption, parent), name);
+    auto* layout = new QVBoxLayout(group);
+    for (auto [label, labelName] : labels) {
+        *label = Named(new QLabel(group), labelName);
+        layout->addWidget(*label);
+    }
+    layout->addStretch();
+    return group;
 }
 
 TFileNameLabel::TFileNameLabel(QWidget* parent) : QLabel(parent)

@@ -6,6 +6,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+class QBoxLayout;
+class QDialog;
+class QGroupBox;
+class QHBoxLayout;
 
 namespace audiotags {
 
@@ -16,6 +23,22 @@ QString LengthText(double seconds);
 // The track text as a number; 0 when it is none ("5/12", "x") or lies outside 0..limit.
 std::uint32_t TrackOf(const QString& text, std::uint32_t limit);
 void SetControlsEnabled(const QList<QWidget*>& controls, bool enabled);
+
+// A control named as the code and the tests find it.
+template <typename W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+class TFileNameLabel;
+// The frame each dialog has: its name and caption, the file-name label on top and, below it,
+// the row the dialog's columns go into.
+QHBoxLayout* BuildDialogFrame(QDialog& dialog, const char* name, const QString& caption, TFileNameLabel*& fileName);
+// A group of stacked fact labels, made and named in the order given.
+QGroupBox* BuildInfoGroup(QWidget* parent, const QString& caption, const char* name,
+                          std::initializer_list<std::pair<QLabel**, const char*>> labels);
 
 // Shows a file name shortened to its own width (leading folders become "..."), again on
 // every resize; the whole name is its tooltip.

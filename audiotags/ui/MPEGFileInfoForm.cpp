@@ -81,17 +81,8 @@ TMPEGFileInfoForm::~TMPEGFileInfoForm()
 
 void TMPEGFileInfoForm::BuildForm()
 {
-    setObjectName(QStringLiteral("MPEGFileInfoForm"));
-    setWindowTitle(tr("MPEG file info box + ID3 tag editor"));
-    auto named = [this](auto* widget, const char* name) {
-        widget->setObjectName(QString::fromLatin1(name));
-        return widget;
-    };
-    auto* layout = new QVBoxLayout(this);
-    fFileName = named(new TFileNameLabel(this), "fFileName");
-    layout->addWidget(fFileName);
-    auto* columns = new QHBoxLayout;
-    layout->addLayout(columns);
+    QHBoxLayout* columns =
+        BuildDialogFrame(*this, "MPEGFileInfoForm", tr("MPEG file info box + ID3 tag editor"), fFileName);
     auto* tags = new QVBoxLayout;
     columns->addLayout(tags, 1);
 
@@ -102,17 +93,17 @@ void TMPEGFileInfoForm::BuildForm()
         grid->addWidget(field, r, c + 1, 1, span);
     };
 
-    ID3v1Group = named(new QGroupBox(tr(" ID3v1 "), this), "ID3v1Group");
+    ID3v1Group = Named(new QGroupBox(tr(" ID3v1 "), this), "ID3v1Group");
     auto* g1 = new QGridLayout(ID3v1Group);
-    cbID3v1Tag = named(new QCheckBox(tr("ID3v&1 Tag"), ID3v1Group), "cbID3v1Tag");
+    cbID3v1Tag = Named(new QCheckBox(tr("ID3v&1 Tag"), ID3v1Group), "cbID3v1Tag");
     g1->addWidget(cbID3v1Tag, 0, 0, 1, 4);
-    Tag1_TrackNo = named(new QLineEdit(ID3v1Group), "Tag1_TrackNo");
-    Tag1_Title = named(new QLineEdit(ID3v1Group), "Tag1_Title");
-    Tag1_Artist = named(new QLineEdit(ID3v1Group), "Tag1_Artist");
-    Tag1_Album = named(new QLineEdit(ID3v1Group), "Tag1_Album");
-    Tag1_Year = named(new QLineEdit(ID3v1Group), "Tag1_Year");
-    Tag1_Comment = named(new QLineEdit(ID3v1Group), "Tag1_Comment");
-    Tag1_Genre = named(new QComboBox(ID3v1Group), "Tag1_Genre");
+    Tag1_TrackNo = Named(new QLineEdit(ID3v1Group), "Tag1_TrackNo");
+    Tag1_Title = Named(new QLineEdit(ID3v1Group), "Tag1_Title");
+    Tag1_Artist = Named(new QLineEdit(ID3v1Group), "Tag1_Artist");
+    Tag1_Album = Named(new QLineEdit(ID3v1Group), "Tag1_Album");
+    Tag1_Year = Named(new QLineEdit(ID3v1Group), "Tag1_Year");
+    Tag1_Comment = Named(new QLineEdit(ID3v1Group), "Tag1_Comment");
+    Tag1_Genre = Named(new QComboBox(ID3v1Group), "Tag1_Genre");
     Tag1_Genre->installEventFilter(new TypedKeysDropped(Tag1_Genre));
     row(g1, 1, 0, tr("Track:"), Tag1_TrackNo);
     row(g1, 1, 2, tr("Year:"), Tag1_Year);
@@ -123,27 +114,27 @@ void TMPEGFileInfoForm::BuildForm()
     row(g1, 6, 0, tr("Genre:"), Tag1_Genre, 3);
     tags->addWidget(ID3v1Group);
 
-    ID3v2Group = named(new QGroupBox(tr(" ID3v2 "), this), "ID3v2Group");
+    ID3v2Group = Named(new QGroupBox(tr(" ID3v2 "), this), "ID3v2Group");
     auto* g2 = new QGridLayout(ID3v2Group);
-    cbID3v2Tag = named(new QCheckBox(tr("ID3v&2 Tag"), ID3v2Group), "cbID3v2Tag");
+    cbID3v2Tag = Named(new QCheckBox(tr("ID3v&2 Tag"), ID3v2Group), "cbID3v2Tag");
     g2->addWidget(cbID3v2Tag, 0, 0, 1, 2);
-    btnCopyTo = named(new QPushButton(tr("Copy &to ID3v1"), ID3v2Group), "btnCopyTo");
-    btnCopyFrom = named(new QPushButton(tr("Copy &from ID3v1"), ID3v2Group), "btnCopyFrom");
+    btnCopyTo = Named(new QPushButton(tr("Copy &to ID3v1"), ID3v2Group), "btnCopyTo");
+    btnCopyFrom = Named(new QPushButton(tr("Copy &from ID3v1"), ID3v2Group), "btnCopyFrom");
     g2->addWidget(btnCopyTo, 0, 2);
     g2->addWidget(btnCopyFrom, 0, 3);
-    Tag2_TrackNo = named(new QLineEdit(ID3v2Group), "Tag2_TrackNo");
-    Tag2_Title = named(new QLineEdit(ID3v2Group), "Tag2_Title");
-    Tag2_Artist = named(new QLineEdit(ID3v2Group), "Tag2_Artist");
-    Tag2_Album = named(new QLineEdit(ID3v2Group), "Tag2_Album");
-    Tag2_Year = named(new QLineEdit(ID3v2Group), "Tag2_Year");
-    Tag2_Composer = named(new QLineEdit(ID3v2Group), "Tag2_Composer");
-    Tag2_OrigArtist = named(new QLineEdit(ID3v2Group), "Tag2_OrigArtist");
-    Tag2_Copyright = named(new QLineEdit(ID3v2Group), "Tag2_Copyright");
-    Tag2_URL = named(new QLineEdit(ID3v2Group), "Tag2_URL");
-    Tag2_Encodedby = named(new QLineEdit(ID3v2Group), "Tag2_Encodedby");
-    Tag2_Comment = named(new QPlainTextEdit(ID3v2Group), "Tag2_Comment");
+    Tag2_TrackNo = Named(new QLineEdit(ID3v2Group), "Tag2_TrackNo");
+    Tag2_Title = Named(new QLineEdit(ID3v2Group), "Tag2_Title");
+    Tag2_Artist = Named(new QLineEdit(ID3v2Group), "Tag2_Artist");
+    Tag2_Album = Named(new QLineEdit(ID3v2Group), "Tag2_Album");
+    Tag2_Year = Named(new QLineEdit(ID3v2Group), "Tag2_Year");
+    Tag2_Composer = Named(new QLineEdit(ID3v2Group), "Tag2_Composer");
+    Tag2_OrigArtist = Named(new QLineEdit(ID3v2Group), "Tag2_OrigArtist");
+    Tag2_Copyright = Named(new QLineEdit(ID3v2Group), "Tag2_Copyright");
+    Tag2_URL = Named(new QLineEdit(ID3v2Group), "Tag2_URL");
+    Tag2_Encodedby = Named(new QLineEdit(ID3v2Group), "Tag2_Encodedby");
+    Tag2_Comment = Named(new QPlainTextEdit(ID3v2Group), "Tag2_Comment");
     Tag2_Comment->setFixedHeight(Tag2_Comment->fontMetrics().lineSpacing() * 3 + 12);
-    Tag2_Genre = named(new QComboBox(ID3v2Group), "Tag2_Genre");
+    Tag2_Genre = Named(new QComboBox(ID3v2Group), "Tag2_Genre");
     Tag2_Genre->setEditable(true);
     Tag2_Genre->setInsertPolicy(QComboBox::NoInsert);
     row(g2, 1, 0, tr("Track:"), Tag2_TrackNo);
@@ -162,21 +153,16 @@ void TMPEGFileInfoForm::BuildForm()
 
     auto* side = new QVBoxLayout;
     columns->addLayout(side);
-    auto* info = named(new QGroupBox(tr(" MPEG info "), this), "MPEGInfoGroup");
-    auto* infoLayout = new QVBoxLayout(info);
-    for (auto [label, name] : {std::pair{&lbSize, "lbSize"}, {&lbHeaderPos, "lbHeaderPos"}, {&lbLength, "lbLength"},
-                               {&lbType, "lbType"}, {&lbBitFrame, "lbBitFrame"},
-                               {&lbFreq_Channels, "lbFreq_Channels"}, {&lbCRC, "lbCRC"},
-                               {&lbCopyrighted, "lbCopyrighted"}, {&lbOriginal, "lbOriginal"},
-                               {&lbEmphasis, "lbEmphasis"}, {&lbEncoder, "lbEncoder"}}) {
-        *label = named(new QLabel(info), name);
-        infoLayout->addWidget(*label);
-    }
-    infoLayout->addStretch();
-    side->addWidget(info, 1);
-    btnUpdate = named(new QPushButton(tr("&Update"), this), "btnUpdate");
-    btnCancel = named(new QPushButton(tr("&Cancel"), this), "btnCancel");
-    btnUndo = named(new QPushButton(tr("Undo Changes"), this), "btnUndo");
+    side->addWidget(BuildInfoGroup(this, tr(" MPEG info "), "MPEGInfoGroup",
+                                   {{&lbSize, "lbSize"}, {&lbHeaderPos, "lbHeaderPos"}, {&lbLength, "lbLength"},
+                                    {&lbType, "lbType"}, {&lbBitFrame, "lbBitFrame"},
+                                    {&lbFreq_Channels, "lbFreq_Channels"}, {&lbCRC, "lbCRC"},
+                                    {&lbCopyrighted, "lbCopyrighted"}, {&lbOriginal, "lbOriginal"},
+                                    {&lbEmphasis, "lbEmphasis"}, {&lbEncoder, "lbEncoder"}}),
+                    1);
+    btnUpdate = Named(new QPushButton(tr("&Update"), this), "btnUpdate");
+    btnCancel = Named(new QPushButton(tr("&Cancel"), this), "btnCancel");
+    btnUndo = Named(new QPushButton(tr("Undo Changes"), this), "btnUndo");
     btnUpdate->setDefault(true);
     side->addWidget(btnUpdate);
     side->addWidget(btnCancel);

@@ -20,13 +20,6 @@ namespace audiotags {
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // Names the writer stores as fields of their own, so the list never holds them.
 const char* const kPredefined[] = {"TITLE", "ARTIST", "ALBUM", "TRACKNUMBER", "DATE", "GENRE", "COMMENT",
                                    "PERFORMER", "DESCRIPTION"};
@@ -48,8 +41,8 @@ TTAGEditForm::TTAGEditForm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TAGEditForm"));
     setWindowTitle(tr("Edit Value"));
     auto* layout = new QGridLayout(this);
-    TAGName = named(new QLineEdit(this), "TAGName");
-    TAGMemo = named(new QPlainTextEdit(this), "TAGMemo");
+    TAGName = Named(new QLineEdit(this), "TAGName");
+    TAGMemo = Named(new QPlainTextEdit(this), "TAGMemo");
     auto* nameLabel = new QLabel(tr("Name :"), this);
     nameLabel->setBuddy(TAGName);
     auto* valueLabel = new QLabel(tr("Value : "), this);
@@ -58,8 +51,8 @@ TTAGEditForm::TTAGEditForm(QWidget* parent) : QDialog(parent)
     layout->addWidget(TAGName, 0, 1, 1, 3);
     layout->addWidget(valueLabel, 1, 0, Qt::AlignTop);
     layout->addWidget(TAGMemo, 1, 1, 1, 3);
-    btnOK = named(new QPushButton(tr("OK"), this), "btnOK");
-    btnCancel = named(new QPushButton(tr("Cancel"), this), "btnCancel");
+    btnOK = Named(new QPushButton(tr("OK"), this), "btnOK");
+    btnCancel = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
     btnOK->setDefault(true);
     layout->addWidget(btnOK, 2, 2);
     layout->addWidget(btnCancel, 2, 3);
@@ -90,25 +83,20 @@ TOggVorbisInfoForm::~TOggVorbisInfoForm()
 
 void TOggVorbisInfoForm::BuildForm()
 {
-    setObjectName(QStringLiteral("OggVorbisInfoForm"));
-    setWindowTitle(tr("Ogg Vorbis info + tag editor"));
-    auto* layout = new QVBoxLayout(this);
-    fFileName = named(new TFileNameLabel(this), "fFileName");
-    layout->addWidget(fFileName);
-    auto* columns = new QHBoxLayout;
-    layout->addLayout(columns);
+    QHBoxLayout* columns = BuildDialogFrame(*this, "OggVorbisInfoForm", tr("Ogg Vorbis info + tag editor"), fFileName);
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
 
-    auto* standard = named(new QGroupBox(tr(" Standard tags "), this), "StandardGroup");
+    auto* standard = Named(new QGroupBox(tr(" Standard tags "), this), "StandardGroup");
     auto* g = new QGridLayout(standard);
-    Tag_TrackNo = named(new QLineEdit(standard), "Tag_TrackNo");
-    Tag_Title = named(new QLineEdit(standard), "Tag_Title");
-    Tag_Artist = named(new QLineEdit(standard), "Tag_Artist");
-    Tag_Album = named(new QLineEdit(standard), "Tag_Album");
-    Tag_Date = named(new QLineEdit(standard), "Tag_Date");
-    Tag_Genre = named(new QComboBox(standard), "Tag_Genre");
+    Tag_TrackNo = Named(new QLineEdit(standard), "Tag_TrackNo");
+    Tag_Title = Named(new QLineEdit(standard), "Tag_Title");
+    Tag_Artist = Named(new QLineEdit(standard), "Tag_Artist");
+    Tag_Album = Named(new QLineEdit(standard), "Tag_Album");
+    Tag_Date = Named(new QLineEdit(standard), "Tag_Date");
+    Tag_Genre = Named(new QComboBox(standard), "Tag_Genre");
     Tag_Genre->setEditable(true);
     Tag_Genre->setInsertPolicy(QComboBox::NoInsert);
-    Tag_Comment = named(new QPlainTextEdit(standard), "Tag_Comment");
+    Tag_Comment = Named(new QPlainTextEdit(standard), "Tag_Comment");
     int r = 0;
     for (auto [caption, field] : {std::pair<QString, QWidget*>{tr("Track:"), Tag_TrackNo}, {tr("Title:"), Tag_Title},
                                   {tr("Artist:"), Tag_Artist}, {tr("Album:"), Tag_Album}, {tr("Date:"), Tag_Date},
@@ -120,26 +108,20 @@ void TOggVorbisInfoForm::BuildForm()
     }
     columns->addWidget(standard, 1);
 
-    auto* info = named(new QGroupBox(tr(" File / Stream info "), this), "StreamGroup");
-    auto* infoLayout = new QVBoxLayout(info);
-    for (auto [label, name] : {std::pair{&lbFileSize, "lbFileSize"}, {&lbLength, "lbLength"},
-                               {&lbNominalBitrate, "lbNominalBitrate"}, {&lbAverageBitrate, "lbAverageBitrate"},
-                               {&lbChannels, "lbChannels"}, {&lbSamplingRate, "lbSamplingRate"},
-                               {&lbSerialNo, "lbSerialNo"}, {&lbVersion, "lbVersion"}, {&lbVendor, "lbVendor"},
-                               {&lbVendor1, "lbVendor1"}, {&lbVendor2, "lbVendor2"}}) {
-        *label = named(new QLabel(info), name);
-        infoLayout->addWidget(*label);
-    }
+    columns->addWidget(BuildInfoGroup(
+        this, tr(" File / Stream info "), "StreamGroup",
+        {{&lbFileSize, "lbFileSize"}, {&lbLength, "lbLength"}, {&lbNominalBitrate, "lbNominalBitrate"},
+         {&lbAverageBitrate, "lbAverageBitrate"}, {&lbChannels, "lbChannels"}, {&lbSamplingRate, "lbSamplingRate"},
+         {&lbSerialNo, "lbSerialNo"}, {&lbVersion, "lbVersion"}, {&lbVendor, "lbVendor"}, {&lbVendor1, "lbVendor1"},
+         {&lbVendor2, "lbVendor2"}}));
     lbVendor->setText(tr("Vendor:"));
-    infoLayout->addStretch();
-    columns->addWidget(info);
 
-    auto* other = named(new QGroupBox(tr(" Other "), this), "OtherGroup");
+    auto* other = Named(new QGroupBox(tr(" Other "), this), "OtherGroup");
     auto* o = new QGridLayout(other);
-    ExtraTagList = named(new QListWidget(other), "ExtraTagList");
-    btnAddNew = named(new QPushButton(tr("Add New"), other), "btnAddNew");
-    btnDelete = named(new QPushButton(tr("Delete"), other), "btnDelete");
-    btnDeleteAll = named(new QPushButton(tr("All"), other), "btnDeleteAll");
+    ExtraTagList = Named(new QListWidget(other), "ExtraTagList");
+    btnAddNew = Named(new QPushButton(tr("Add New"), other), "btnAddNew");
+    btnDelete = Named(new QPushButton(tr("Delete"), other), "btnDelete");
+    btnDeleteAll = Named(new QPushButton(tr("All"), other), "btnDeleteAll");
     o->addWidget(ExtraTagList, 0, 0, 4, 1);
     o->addWidget(btnAddNew, 0, 1);
     o->addWidget(btnDelete, 1, 1);
@@ -149,8 +131,8 @@ void TOggVorbisInfoForm::BuildForm()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnUpdate = named(new QPushButton(tr("Update"), this), "btnUpdate");
-    btnCancel = named(new QPushButton(tr("Cancel"), this), "btnCancel");
+    btnUpdate = Named(new QPushButton(tr("Update"), this), "btnUpdate");
+    btnCancel = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
     btnUpdate->setDefault(true);
     buttons->addWidget(btnUpdate);
     buttons->addWidget(btnCancel);

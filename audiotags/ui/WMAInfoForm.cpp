@@ -18,17 +18,6 @@
 
 namespace audiotags {
 
-namespace {
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
-
 TWMAInfoForm::TWMAInfoForm(QWidget* parent) : QDialog(parent)
 {
     BuildForm();
@@ -45,26 +34,20 @@ TWMAInfoForm::~TWMAInfoForm()
 
 void TWMAInfoForm::BuildForm()
 {
-    setObjectName(QStringLiteral("WMAInfoForm"));
-    setWindowTitle(tr("WMA info + tag editor"));
-    auto* layout = new QVBoxLayout(this);
-    fFileName = named(new TFileNameLabel(this), "fFileName");
-    layout->addWidget(fFileName);
-    auto* columns = new QHBoxLayout;
-    layout->addLayout(columns);
+    QHBoxLayout* columns = BuildDialogFrame(*this, "WMAInfoForm", tr("WMA info + tag editor"), fFileName);
 
     auto* fields = new QGridLayout;
     columns->addLayout(fields, 1);
     int r = 0;
     auto edit = [&](QLineEdit*& field, const char* name, const QString& caption) {
-        field = named(new QLineEdit(this), name);
+        field = Named(new QLineEdit(this), name);
         auto* label = new QLabel(caption, this);
         label->setBuddy(field);
         fields->addWidget(label, r, 0);
         fields->addWidget(field, r++, 1);
     };
     auto memo = [&](QPlainTextEdit*& field, const char* name, const QString& caption) {
-        field = named(new QPlainTextEdit(this), name);
+        field = Named(new QPlainTextEdit(this), name);
         field->setLineWrapMode(QPlainTextEdit::NoWrap);
         field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         field->setFixedHeight(field->fontMetrics().lineSpacing() * 4 + 12);
@@ -88,18 +71,13 @@ void TWMAInfoForm::BuildForm()
 
     auto* side = new QVBoxLayout;
     columns->addLayout(side);
-    auto* info = named(new QGroupBox(tr(" WMA info "), this), "WMAInfoGroup");
-    auto* infoLayout = new QVBoxLayout(info);
-    for (auto [label, name] : {std::pair{&lbSize, "lbSize"}, {&lbLength, "lbLength"}, {&lbBitrate, "lbBitrate"},
-                               {&lbChannels, "lbChannels"}, {&lbVBR, "lbVBR"},
-                               {&lbSamplingrate, "lbSamplingrate"}, {&lbVersion, "lbVersion"}}) {
-        *label = named(new QLabel(info), name);
-        infoLayout->addWidget(*label);
-    }
-    infoLayout->addStretch();
-    side->addWidget(info, 1);
-    btnUpdate = named(new QPushButton(tr("Update"), this), "btnUpdate");
-    btnCancel = named(new QPushButton(tr("Cancel"), this), "btnCancel");
+    side->addWidget(BuildInfoGroup(this, tr(" WMA info "), "WMAInfoGroup",
+                                   {{&lbSize, "lbSize"}, {&lbLength, "lbLength"}, {&lbBitrate, "lbBitrate"},
+                                    {&lbChannels, "lbChannels"}, {&lbVBR, "lbVBR"},
+                                    {&lbSamplingrate, "lbSamplingrate"}, {&lbVersion, "lbVersion"}}),
+                    1);
+    btnUpdate = Named(new QPushButton(tr("Update"), this), "btnUpdate");
+    btnCancel = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
     btnUpdate->setEnabled(false);
     btnUpdate->setDefault(true);
     side->addWidget(btnUpdate);

@@ -8,8 +8,11 @@
 #include "audiotags/ui/OggVorbisInfoForm.h"
 #include "audiotags/ui/WMAInfoForm.h"
 #include "platform/gui/MessageBox.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/Sandbox.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,6 +57,36 @@ inline void typeInto(QWidget& dialog, const QString& name, const QString& text)
         c->setCurrentIndex(c->findText(text));
     else
         FAIL() << name.toStdString() << " takes no text";
+}
+
+// The files a suite makes once, by name; tests change fresh copies of them.
+struct Corpus {
+    QString dir;
+    void make(const QString& hint) { dir = testsupport::makeTempDir(hint); }
+    QString path(const QString& name) const { return dir + u'/' + name; }
+    QString copyOf(const QString& name) const
+    {
+        const QString to = testsupport::makeTempDir(QStringLiteral("copy")) + u'/' + name;
+        EXPECT_TRUE(QFile::copy(path(name), to)) << name.toStdString();
+        return to;
+    }
+};
+
+inline bool runTool(const QString& program, const QStringList& args)
+{
+    const testsupport::ProcessResult r = testsupport::runProcess(program, args);
+    EXPECT_TRUE(r.ok()) << program.toStdString() << ": " << r.err.toStdString();
+    return r.ok();
+}
+
+// A sorted list of lines after a change: without the lines gone, with those added.
+inline QStringList changedLines(QStringList before, const QStringList& gone, const QStringList& added)
+{
+    for (const QString& line : gone)
+        before.removeOne(line);
+    before << added;
+    before.sort();
+    return before;
 }
 
 struct Messages {

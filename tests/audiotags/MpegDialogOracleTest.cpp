@@ -21,27 +21,7 @@ using namespace tagtest;
 
 namespace {
 
-QString g_dir;
-
-QString corpus(const QString& name)
-{
-    return g_dir + u'/' + name;
-}
-
-bool run(const QString& program, const QStringList& args)
-{
-    const testsupport::ProcessResult r = testsupport::runProcess(program, args);
-    EXPECT_TRUE(r.ok()) << program.toStdString() << ": " << r.err.toStdString();
-    return r.ok();
-}
-
-// A fresh copy of a corpus file to change.
-QString copyOf(const QString& name)
-{
-    const QString to = testsupport::makeTempDir(QStringLiteral("mpeg")) + u'/' + name;
-    EXPECT_TRUE(QFile::copy(corpus(name), to));
-    return to;
-}
+Corpus g_corpus;
 
 QString first(const QJsonObject& frames, const char* id)
 {
@@ -55,9 +35,9 @@ protected:
     {
         ASSERT_TRUE(testsupport::requireTool(QStringLiteral("lame"), QStringLiteral("lame")));
         ASSERT_TRUE(testsupport::requireTool(QStringLiteral("mid3v2"), QStringLiteral("python3-mutagen")));
-        g_dir = testsupport::makeTempDir(QStringLiteral("mpeg corpus"));
+        g_corpus.make(QStringLiteral("mpeg corpus"));
         // Both tags, as lame writes them (ID3v2.3 and ID3v1.1).
-        ASSERT_FALSE(makeMp3(g_dir, QStringLiteral("lame.mp3"),
+        ASSERT_FALSE(makeMp3(g_corpus.dir, QStringLiteral("lame.mp3"),
                              {QStringLiteral("--tt"), QStringLiteral("Title"), QStringLiteral("--ta"),
                               QStringLiteral("Artist"), QStringLiteral("--tl"), QStringLiteral("Album"),
                               QStringLiteral("--ty"), QStringLiteral("2001"), QStringLiteral("--tn"),
@@ -66,32 +46,32 @@ protected:
                              3.0)
                          .isEmpty());
         // ID3v2.4 in UTF-8 with frames the dialog does not show: a picture, a TXXX, a URL.
-        ASSERT_TRUE(QFile::copy(corpus(QStringLiteral("lame.mp3")), corpus(QStringLiteral("full.mp3"))));
-        const QString picture = corpus(QStringLiteral("cover.png"));
+        ASSERT_TRUE(QFile::copy(g_corpus.path(QStringLiteral("lame.mp3")), g_corpus.path(QStringLiteral("full.mp3"))));
+        const QString picture = g_corpus.path(QStringLiteral("cover.png"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(MURELD_SOURCE_DIR "/assets/about/tarnix_about_logo.png"), picture));
-        ASSERT_TRUE(run(QStringLiteral("mid3v2"),
+        ASSERT_TRUE(runTool(QStringLiteral("mid3v2"),
                         {QStringLiteral("--TCOM"), QStringLiteral("Cömposer"), QStringLiteral("--TCOP"),
                          QStringLiteral("2001 Maker"), QStringLiteral("--TENC"), QStringLiteral("Encoder"),
                          QStringLiteral("--WXXX"), QStringLiteral("site:http://x.example/"), QStringLiteral("--TXXX"),
                          QStringLiteral("MOOD:calm"), QStringLiteral("--TOPE"), QStringLiteral("Orig"),
                          QStringLiteral("-p"), picture + QStringLiteral(":cover:3:image/png"),
-                         corpus(QStringLiteral("full.mp3"))}));
+                         g_corpus.path(QStringLiteral("full.mp3"))}));
         // Texts other readers keep as they are: a track with its total, genre references.
         for (const auto& [name, genre] : {std::pair{"ref.mp3", "(13)"}, {"refpop.mp3", "(13)Pop"}}) {
-            ASSERT_FALSE(makeMp3(g_dir, QString::fromLatin1(name), {}, 1.0).isEmpty());
-            ASSERT_TRUE(run(QStringLiteral("mid3v2"),
+            ASSERT_FALSE(makeMp3(g_corpus.dir, QString::fromLatin1(name), {}, 1.0).isEmpty());
+            ASSERT_TRUE(runTool(QStringLiteral("mid3v2"),
                             {QStringLiteral("--TRCK"), QStringLiteral("5/12"), QStringLiteral("--TCON"),
                              QString::fromLatin1(genre), QStringLiteral("-t"), QStringLiteral("T"),
-                             corpus(QString::fromLatin1(name))}));
+                             g_corpus.path(QString::fromLatin1(name))}));
         }
         // ID3v1 only; and one whose genre byte (200) no list shows.
-        ASSERT_FALSE(makeMp3(g_dir, QStringLiteral("v1.mp3"),
+        ASSERT_FALSE(makeMp3(g_corpus.dir, QStringLiteral("v1.mp3"),
                              {QStringLiteral("--tt"), QStringLiteral("Only v1"), QStringLiteral("--tg"),
                               QStringLiteral("Jazz"), QStringLiteral("--id3v1-only")},
                              1.0)
                          .isEmpty());
-        ASSERT_TRUE(QFile::copy(corpus(QStringLiteral("v1.mp3")), corpus(QStringLiteral("genre200.mp3"))));
-        QFile odd(corpus(QStringLiteral("genre200.mp3")));
+        ASSERT_TRUE(QFile::copy(g_corpus.path(QStringLiteral("v1.mp3")), g_corpus.path(QStringLiteral("genre200.mp3"))));
+        QFile odd(g_corpus.path(QStringLiteral("genre200.mp3")));
         ASSERT_TRUE(odd.open(QIODevice::ReadWrite));
         ASSERT_TRUE(odd.seek(odd.size() - 1));
         odd.write(QByteArray(1, char(200)));
@@ -102,7 +82,7 @@ protected:
 
 TEST_F(MpegDialog, ShowsWhatMutagenReads)
 {
-    const QString path = corpus(QStringLiteral("full.mp3"));
+    const QString path = g_corpus.path(QStringLiteral("full.mp3"));
     const QJsonObject m = mutagenDump(path);
     const QJsonObject frames = m[QStringLiteral("id3")][QStringLiteral("frames")].toObject();
     const QJsonObject v1 = m[QStringLiteral("id3v1")].toObject();
@@ -160,7 +140,7 @@ TEST_F(MpegDialog, ShowsWhatMutagenReads)
 
 TEST_F(MpegDialog, ChecksEnableTheirGroupsAndCopyButtonsAndCopyTakesTheGenreByName)
 {
-    tagtest::ShownMpeg d(corpus(QStringLiteral("v1.mp3")));
+    tagtest::ShownMpeg d(g_corpus.path(QStringLiteral("v1.mp3")));
     auto& f = d.form;
     EXPECT_TRUE(f.cbID3v1Tag->isChecked());
     EXPECT_FALSE(f.cbID3v2Tag->isChecked());
@@ -291,7 +271,7 @@ TEST_F(MpegDialog, UpdateWritesTheChangeAndKeepsEverythingElse)
     };
     for (const UpdateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = copyOf(QString::fromLatin1(c.file));
+        const QString path = g_corpus.copyOf(QString::fromLatin1(c.file));
         const QJsonObject before = mutagenDump(path);
         const QString md5 = decodedMd5(path);
         {
@@ -342,7 +322,7 @@ TEST_F(MpegDialog, AFailedWriteLeavesTheFileAsItWasAndSaysSo)
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = copyOf(QString::fromLatin1(c.file));
+        const QString path = g_corpus.copyOf(QString::fromLatin1(c.file));
         const QByteArray before = readFile(path);
         {
             tagtest::ShownMpeg d(path);

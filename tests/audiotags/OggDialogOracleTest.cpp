@@ -19,19 +19,7 @@ using namespace tagtest;
 
 namespace {
 
-QString g_dir;
-
-QString corpus(const QString& name)
-{
-    return g_dir + u'/' + name;
-}
-
-QString copyOf(const QString& name)
-{
-    const QString to = testsupport::makeTempDir(QStringLiteral("ogg")) + u'/' + name;
-    EXPECT_TRUE(QFile::copy(corpus(name), to));
-    return to;
-}
+Corpus g_corpus;
 
 // vorbiscomment -l: the comments as NAME=value lines, names upper-cased, sorted.
 QStringList listed(const QString& path)
@@ -46,37 +34,30 @@ QStringList listed(const QString& path)
     return lines;
 }
 
-bool run(const QString& program, const QStringList& args)
-{
-    const testsupport::ProcessResult r = testsupport::runProcess(program, args);
-    EXPECT_TRUE(r.ok()) << program.toStdString() << ": " << r.err.toStdString();
-    return r.ok();
-}
-
 class OggDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(testsupport::requireTool(QStringLiteral("oggenc"), QStringLiteral("vorbis-tools")));
-        g_dir = testsupport::makeTempDir(QStringLiteral("ogg corpus"));
-        const QString wav = corpus(QStringLiteral("tone.wav"));
+        g_corpus.make(QStringLiteral("ogg corpus"));
+        const QString wav = g_corpus.path(QStringLiteral("tone.wav"));
         ASSERT_TRUE(testsupport::makeSound(wav, {QStringLiteral("synth"), QStringLiteral("2"), QStringLiteral("sine"),
                                                  QStringLiteral("440")}));
-        ASSERT_TRUE(run(QStringLiteral("oggenc"),
+        ASSERT_TRUE(runTool(QStringLiteral("oggenc"),
                         {QStringLiteral("-Q"), QStringLiteral("-t"), QStringLiteral("Title"), QStringLiteral("-a"),
                          QStringLiteral("Artist"), QStringLiteral("-l"), QStringLiteral("Album"), QStringLiteral("-N"),
                          QStringLiteral("7"), QStringLiteral("-G"), QStringLiteral("Genre X"), QStringLiteral("-d"),
                          QStringLiteral("2001"), QStringLiteral("-c"), QStringLiteral("COMMENT=A comment"),
                          QStringLiteral("-c"), QStringLiteral("MOOD=calm"), QStringLiteral("-c"),
                          QStringLiteral("MOOD=happy"), QStringLiteral("-c"), QStringLiteral("PERFORMER=Band"), wav,
-                         QStringLiteral("-o"), corpus(QStringLiteral("tagged.ogg"))}));
+                         QStringLiteral("-o"), g_corpus.path(QStringLiteral("tagged.ogg"))}));
         // Track texts other programs write: a number past 255, a number with its total.
         for (const auto& [name, track] : {std::pair{"track300.ogg", "300"}, {"track3of12.ogg", "3/12"}}) {
-            ASSERT_TRUE(QFile::copy(corpus(QStringLiteral("tagged.ogg")), corpus(QString::fromLatin1(name))));
-            ASSERT_TRUE(run(QStringLiteral("vorbiscomment"),
+            ASSERT_TRUE(QFile::copy(g_corpus.path(QStringLiteral("tagged.ogg")), g_corpus.path(QString::fromLatin1(name))));
+            ASSERT_TRUE(runTool(QStringLiteral("vorbiscomment"),
                             {QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("TITLE=T"), QStringLiteral("-t"),
                              QStringLiteral("TRACKNUMBER=") + QString::fromLatin1(track), QStringLiteral("-t"),
-                             QStringLiteral("MOOD=calm"), corpus(QString::fromLatin1(name))}));
+                             QStringLiteral("MOOD=calm"), g_corpus.path(QString::fromLatin1(name))}));
         }
     }
 };
@@ -86,7 +67,7 @@ protected:
 TEST_F(OggDialog, ShowsWhatMutagenReads)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString path = corpus(QStringLiteral("tagged.ogg"));
+    const QString path = g_corpus.path(QStringLiteral("tagged.ogg"));
     const QJsonObject m = mutagenDump(path);
     const QJsonObject info = m[QStringLiteral("info")].toObject();
     auto comment = [&](const char* name) {
@@ -180,7 +161,7 @@ TEST_F(OggDialog, AddNewRefusesNamesTheListCannotTake)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ShownOgg d(copyOf(QStringLiteral("tagged.ogg")));
+        ShownOgg d(g_corpus.copyOf(QStringLiteral("tagged.ogg")));
         const int before = d.form.ExtraTagList->count();
         QStringList captions;
         gui::MessageBoxAnswerer errors([&](const gui::MessageBoxRequest& r) {
@@ -204,7 +185,7 @@ TEST_F(OggDialog, AddNewRefusesNamesTheListCannotTake)
         }
     }
     // Cancel adds nothing; the editor keeps what was typed last.
-    ShownOgg d(copyOf(QStringLiteral("tagged.ogg")));
+    ShownOgg d(g_corpus.copyOf(QStringLiteral("tagged.ogg")));
     const int before = d.form.ExtraTagList->count();
     QTimer::singleShot(0, &d.form, [&] {
         d.form.TAGEditForm->TAGName->setText(QStringLiteral("label"));
@@ -255,7 +236,7 @@ TEST_F(OggDialog, UpdateWritesTheChangeAndKeepsEverythingElse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = copyOf(QString::fromLatin1(c.file));
+        const QString path = g_corpus.copyOf(QString::fromLatin1(c.file));
         const QStringList before = listed(path);
         const QString md5 = decodedMd5(path);
         {
@@ -265,19 +246,14 @@ TEST_F(OggDialog, UpdateWritesTheChangeAndKeepsEverythingElse)
             EXPECT_FALSE(d.form.isVisible());
             EXPECT_EQ(d.messages.texts, QStringList());
         }
-        QStringList expected = before;
-        for (const QString& line : c.gone)
-            expected.removeOne(line);
-        expected << c.added;
-        expected.sort();
-        EXPECT_EQ(listed(path), expected);
+        EXPECT_EQ(listed(path), changedLines(before, c.gone, c.added));
         EXPECT_EQ(decodedMd5(path), md5);
     }
 }
 
 TEST_F(OggDialog, AFailedWriteLeavesTheFileAsItWasAndSaysSo)
 {
-    const QString path = copyOf(QStringLiteral("tagged.ogg"));
+    const QString path = g_corpus.copyOf(QStringLiteral("tagged.ogg"));
     const QByteArray before = readFile(path);
     {
         ShownOgg d(path);

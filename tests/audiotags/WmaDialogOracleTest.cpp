@@ -17,19 +17,7 @@ using namespace tagtest;
 
 namespace {
 
-QString g_dir;
-
-QString corpus(const QString& name)
-{
-    return g_dir + u'/' + name;
-}
-
-QString copyOf(const QString& name)
-{
-    const QString to = testsupport::makeTempDir(QStringLiteral("wma")) + u'/' + name;
-    EXPECT_TRUE(QFile::copy(corpus(name), to));
-    return to;
-}
+Corpus g_corpus;
 
 // mutagen's attributes as "name type value" lines, sorted.
 QStringList attributes(const QString& path)
@@ -53,14 +41,14 @@ class WmaDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        g_dir = testsupport::makeTempDir(QStringLiteral("wma corpus"));
+        g_corpus.make(QStringLiteral("wma corpus"));
         QStringList args{QStringLiteral("-c:a"), QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("128k")};
         for (const char* m : {"title=Title", "artist=Artist", "album=Album", "genre=Genre X", "track=7",
                               "comment=A comment", "composer=Composer", "copyright=2001 Maker"})
             args << QStringLiteral("-metadata") << QString::fromLatin1(m);
-        ASSERT_FALSE(makeWithFfmpeg(g_dir, QStringLiteral("tagged.wma"), args, 3.0).isEmpty());
+        ASSERT_FALSE(makeWithFfmpeg(g_corpus.dir, QStringLiteral("tagged.wma"), args, 3.0).isEmpty());
         // Attributes as other programs type them: a numeric track, a year, lyrics.
-        ASSERT_TRUE(QFile::copy(corpus(QStringLiteral("tagged.wma")), corpus(QStringLiteral("typed.wma"))));
+        ASSERT_TRUE(QFile::copy(g_corpus.path(QStringLiteral("tagged.wma")), g_corpus.path(QStringLiteral("typed.wma"))));
         const testsupport::ProcessResult r = testsupport::runProcess(
             QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"),
@@ -70,7 +58,7 @@ protected:
                             "f['WM/Year'] = ['1999']\n"
                             "f['WM/Lyrics'] = ['la la\\nla']\n"
                             "f.save()\n"),
-             corpus(QStringLiteral("typed.wma"))});
+             g_corpus.path(QStringLiteral("typed.wma"))});
         ASSERT_TRUE(r.ok()) << r.err.toStdString();
     }
 };
@@ -80,7 +68,7 @@ protected:
 TEST_F(WmaDialog, ShowsWhatMutagenReads)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString path = corpus(QStringLiteral("typed.wma"));
+    const QString path = g_corpus.path(QStringLiteral("typed.wma"));
     const QJsonObject info = mutagenDump(path)[QStringLiteral("info")].toObject();
     ShownWma d(path);
     ASSERT_TRUE(d.reader.Valid());
@@ -127,7 +115,7 @@ TEST_F(WmaDialog, UpdateWritesTheChangeAndKeepsEveryOtherAttributeAsStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = copyOf(QStringLiteral("typed.wma"));
+        const QString path = g_corpus.copyOf(QStringLiteral("typed.wma"));
         const QStringList before = attributes(path);
         const QString md5 = decodedMd5(path);
         {
@@ -137,12 +125,7 @@ TEST_F(WmaDialog, UpdateWritesTheChangeAndKeepsEveryOtherAttributeAsStored)
             EXPECT_FALSE(d.form.isVisible());
             EXPECT_EQ(d.messages.texts, QStringList());
         }
-        QStringList expected = before;
-        for (const QString& line : c.gone)
-            expected.removeOne(line);
-        expected << c.added;
-        expected.sort();
-        EXPECT_EQ(attributes(path), expected);
+        EXPECT_EQ(attributes(path), changedLines(before, c.gone, c.added));
         EXPECT_EQ(decodedMd5(path), md5);
     }
 }
@@ -151,7 +134,7 @@ TEST_F(WmaDialog, UpdateWaitsForALoadThatWorkedAndAFailedSaveLeavesTheFile)
 {
     // The file changed between the header read and the attribute load: nothing to save over.
     {
-        const QString path = copyOf(QStringLiteral("tagged.wma"));
+        const QString path = g_corpus.copyOf(QStringLiteral("tagged.wma"));
         audiotags::TWMAfile reader;
         ASSERT_TRUE(reader.LoadStreamFile(path));
         writeFile(QFileInfo(path).path(), QFileInfo(path).fileName(), QByteArray(4096, 'j'));
@@ -164,7 +147,7 @@ TEST_F(WmaDialog, UpdateWaitsForALoadThatWorkedAndAFailedSaveLeavesTheFile)
         EXPECT_EQ(form.fTitle->text(), QString());
         form.hide();
     }
-    const QString path = copyOf(QStringLiteral("tagged.wma"));
+    const QString path = g_corpus.copyOf(QStringLiteral("tagged.wma"));
     const QByteArray before = readFile(path);
     {
         ShownWma d(path);

@@ -17,38 +17,15 @@
 
 namespace {
 
-struct Program {
-    QProcess process;
+// The built tarnix.
+struct Program : editortest::Program {
     explicit Program(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+        : editortest::Program(QStringLiteral(TARNIX_PROGRAM), args, environment)
     {
-        process.setProgram(QStringLiteral(TARNIX_PROGRAM));
-        process.setArguments(args);
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start();
-    }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished(3000);
-            }
-        }
     }
 };
 
-// The ids of visible top-level windows with that exact title.
-QStringList windowsNamed(const QString& title)
-{
-    const testsupport::ProcessResult r = testsupport::runProcess(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-         QStringLiteral("^%1$").arg(title)},
-        5000);
-    return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
-}
+using editortest::windowsNamed;
 
 // The colour most pixels of the shot have: the form's.
 QRgb commonest(const QImage& shot)

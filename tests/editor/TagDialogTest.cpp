@@ -113,27 +113,6 @@ TEST(TagsOnTheOpenDocument, UpdateChangesTheFileAndLeavesTheDocumentAsDecoded)
 
 namespace {
 
-struct Program {
-    QProcess process;
-    explicit Program(const QStringList& args)
-    {
-        process.setProgram(QStringLiteral(TARNIX_PROGRAM));
-        process.setArguments(args);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start();
-    }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000)) {
-                process.kill();
-                process.waitForFinished(3000);
-            }
-        }
-    }
-};
-
 QString xdotool(const QStringList& args)
 {
     return QString::fromUtf8(testsupport::runProcess(QStringLiteral("xdotool"), args, 10000).out).trimmed();
@@ -141,9 +120,7 @@ QString xdotool(const QStringList& args)
 
 QStringList windowsNamed(const QString& title)
 {
-    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                    QStringLiteral("^%1$").arg(QRegularExpression::escape(title))})
-        .split(u'\n', Qt::SkipEmptyParts);
+    return editortest::windowsNamed(QRegularExpression::escape(title));
 }
 
 } // namespace
@@ -163,7 +140,7 @@ TEST(TagDialogsInTarnix, TheTitleTypedIntoEachDialogReachesTheFile)
     for (const auto& [name, dialogTitle] : cases) {
         SCOPED_TRACE(name);
         const QString file = makeTagged(dir, QString::fromLatin1(name));
-        Program editor({file});
+        editortest::Program editor(QStringLiteral(TARNIX_PROGRAM), {file});
         const QString mainTitle = QStringLiteral("Miravel Editor XP");
         ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(mainTitle).size() == 1; }, 20000));
         const QString window = windowsNamed(mainTitle).value(0);

@@ -4,6 +4,10 @@
 #include "tests/support/Wait.h"
 #include "tests/support/Xvfb.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
 #include <memory>
 
 namespace editortest {
@@ -28,5 +32,40 @@ inline bool startWindowManager()
         },
         10000);
 }
+
+// The ids of visible top-level windows with that exact title.
+inline QStringList windowsNamed(const QString& title)
+{
+    const testsupport::ProcessResult r = testsupport::runProcess(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QStringLiteral("^%1$").arg(title)},
+        5000);
+    return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A program run for the length of a test: terminated at the end, killed when it lingers.
+struct Program {
+    QProcess process;
+    Program(const QString& program, const QStringList& args,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        process.setProgram(program);
+        process.setArguments(args);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start();
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(3000);
+            }
+        }
+    }
+};
 
 } // namespace editortest
