@@ -1,4 +1,5 @@
 // tarnix: the sound editor.
+#include "dragdrop/core/Initialize.h"
 #include "editor/Application.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
         PngPictures() { png::initialize(); }
         ~PngPictures() { png::shutdown(); }
     } pngPictures;
+    struct DragDropUnits {
+        DragDropUnits() { dragdrop::initialize(); }
+        ~DragDropUnits() { dragdrop::shutdown(); }
+    } dragDropUnits;
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     editor::Application editor(args);

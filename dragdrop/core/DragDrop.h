@@ -57,6 +57,12 @@ struct TClassInfo {
     bool InheritsFrom(const TClassInfo& other) const;
 };
 using TClipboardFormatClass = const TClassInfo*;
+
+template <class T>
+std::unique_ptr<TClipboardFormat> CreateFormat()
+{
+    return std::make_unique<T>();
+}
 using TDataFormatClass = const TClassInfo*;
 
 class TClipboardFormat {

@@ -1,6 +1,7 @@
 #include "platform/ole/core/Ole.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -23,6 +24,27 @@ Registry& registry()
 constexpr int kFirstNamed = 0xC000;
 
 }  // namespace
+
+namespace {
+std::atomic<int> gInitialized{0};
+}  // namespace
+
+HResult OleInitialize()
+{
+    return gInitialized.fetch_add(1) == 0 ? S_OK : S_FALSE;
+}
+
+void OleUninitialize()
+{
+    int n = gInitialized.load();
+    while (n > 0 && !gInitialized.compare_exchange_weak(n, n - 1)) {
+    }
+}
+
+int OleInitializeCount()
+{
+    return gInitialized.load();
+}
 
 ClipFormat RegisterClipboardFormat(const QString& name)
 {

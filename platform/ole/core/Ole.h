@@ -41,6 +41,11 @@ constexpr HResult DRAGDROP_E_ALREADYREGISTERED = static_cast<HResult>(0x80040101
 constexpr bool SUCCEEDED(HResult hr) { return hr >= 0; }
 constexpr bool FAILED(HResult hr) { return hr < 0; }
 
+// Nothing to set up here: a counter, S_OK for the first call and S_FALSE after it.
+HResult OleInitialize();
+void OleUninitialize();
+int OleInitializeCount();
+
 using ClipFormat = std::uint16_t;
 
 constexpr ClipFormat CF_TEXT = 1;
