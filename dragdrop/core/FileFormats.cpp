@@ -1,5 +1,7 @@
 #include "dragdrop/core/FileFormats.h"
 
+#include "dragdrop/core/PIDLFormats.h"
+
 #include <cstring>
 
 namespace dragdrop {
@@ -275,6 +277,7 @@ namespace {
 void registerFileConversions()
 {
     RegisterConversion(&TFileDataFormat::StaticClass(), &TFileClipboardFormat::StaticClass(), 0, kBoth);
+    RegisterConversion(&TFileDataFormat::StaticClass(), &TPIDLClipboardFormat::StaticClass(), 1, kBoth);
 }
 
 void registerFileMapConversions()
@@ -300,11 +303,19 @@ TFileDataFormat::TFileDataFormat(TDataFormatOwner* owner) : TCustomDataFormat(ow
 
 bool TFileDataFormat::LoadFromClipboardFormat(TClipboardFormat& format)
 {
+    if (auto* f = dynamic_cast<TPIDLClipboardFormat*>(&format)) {
+        FFiles.Assign(f->Filenames());
+        return true;
+    }
     return TCustomDataFormat::LoadFromClipboardFormat(format);
 }
 
 bool TFileDataFormat::SaveToClipboardFormat(TClipboardFormat& format)
 {
+    if (auto* f = dynamic_cast<TPIDLClipboardFormat*>(&format)) {
+        f->Filenames().Assign(FFiles);
+        return true;
+    }
     return TCustomDataFormat::SaveToClipboardFormat(format);
 }
 
@@ -352,7 +363,7 @@ void RegisterFileUnit()
     RegisterDataFormatClass(&TFileMapDataFormat::StaticClass());
     for (const TClassInfo* c :
          {&TAnsiFilenameClipboardFormat::StaticClass(), &TFileClipboardFormat::StaticClass(),
-          &TAnsiFilenameClipboardFormat::StaticClass(), &TUnicodeFilenameClipboardFormat::StaticClass(),
+          &TPIDLClipboardFormat::StaticClass(), &TAnsiFilenameClipboardFormat::StaticClass(), &TUnicodeFilenameClipboardFormat::StaticClass(),
           &TAnsiFilenameMapClipboardFormat::StaticClass(), &TUnicodeFilenameMapClipboardFormat::StaticClass()})
         TClipboardFormat::RegisterFormatClass(c);
 }

@@ -2,6 +2,7 @@
 
 #include "dragdrop/core/FileFormats.h"
 #include "dragdrop/core/Formats.h"
+#include "dragdrop/core/PIDLFormats.h"
 #include "dragdrop/core/TextFormats.h"
 
 namespace dragdrop {
@@ -19,6 +20,7 @@ void initialize()
     RegisterFormatsUnit();
     gOleInitialized = ole::SUCCEEDED(ole::OleInitialize());
     RegisterTextUnit();
+    RegisterPIDLUnit();
     RegisterFileUnit();
 }
 

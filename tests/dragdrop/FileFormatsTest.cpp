@@ -1,5 +1,6 @@
 #include "dragdrop/core/FileFormats.h"
 #include "dragdrop/core/Initialize.h"
+#include "dragdrop/core/PIDLFormats.h"
 #include "platform/ole/core/MemoryDataObject.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,7 @@ protected:
         ResetRegistry();
         RegisterFormatsUnit();
         RegisterTextUnit();
+        RegisterPIDLUnit();
         RegisterFileUnit();
     }
     void TearDown() override { ResetRegistry(); }
@@ -135,7 +137,7 @@ TEST_F(FileData, ReadsTheFirstFormatThatGivesNames)
 {
     TFileDataFormat data(nullptr);
     data.FillForDirection(1);
-    EXPECT_EQ(order(data), (QStringList{"TFileClipboardFormat", "TAnsiFilenameClipboardFormat",
+    EXPECT_EQ(order(data), (QStringList{"TFileClipboardFormat", "TPIDLClipboardFormat", "TAnsiFilenameClipboardFormat",
                                         "TUnicodeFilenameClipboardFormat"}));
     TFileMapDataFormat maps(nullptr);
     maps.FillForDirection(1);
@@ -204,7 +206,7 @@ TEST(Units, StartUpRegistersInOrderAndShutDownStopsRegistering)
 {
     dragdrop::initialize();
     dragdrop::initialize();  // counted: no second registration
-    EXPECT_EQ(TDataFormatClasses::Instance().Count(), 4);
+    EXPECT_EQ(TDataFormatClasses::Instance().Count(), 5);
     struct Case {
         const TClassInfo& dataFormat;
         QStringList tried;
@@ -217,7 +219,9 @@ TEST(Units, StartUpRegistersInOrderAndShutDownStopsRegistering)
          {"TOEMTextClipboardFormat", "TLocaleClipboardFormat", "TAnsiTextClipboardFormat", "TRichTextClipboardFormat",
           "TUnicodeTextClipboardFormat"}},
         {TFileDataFormat::StaticClass(),
-         {"TFileClipboardFormat", "TAnsiFilenameClipboardFormat", "TUnicodeFilenameClipboardFormat"}},
+         {"TFileClipboardFormat", "TPIDLClipboardFormat", "TAnsiFilenameClipboardFormat",
+          "TUnicodeFilenameClipboardFormat"}},
+        {TPIDLDataFormat::StaticClass(), {"TPIDLClipboardFormat", "TFileClipboardFormat"}},
         {TFileMapDataFormat::StaticClass(), {"TAnsiFilenameMapClipboardFormat", "TUnicodeFilenameMapClipboardFormat"}},
     };
     for (const Case& c : cases) {
