@@ -186,6 +186,9 @@ void Block::read(std::int64_t from, std::int64_t count, float* out) const
     if (from < 0 || count < 0 || from + count > FFrames)
         throw gui::Exception(QStringLiteral("Read outside a block"));
     FStorage->read(FPlane, FOffset + from, count, out);
+    if (FGain != 1.0f)
+        for (std::int64_t i = 0; i < count; ++i)
+            out[i] *= FGain;
 }
 
 void Block::summarize(const float* samples)
@@ -220,7 +223,23 @@ std::shared_ptr<const Block> Block::slice(std::int64_t from, std::int64_t count)
     if (from == 0 && count == FFrames)
         return std::make_shared<Block>(*this);
     auto b = std::make_shared<Block>(FStorage, FPlane, FOffset + from, count);
+    b->FGain = FGain;
     b->summarize();
+    return b;
+}
+
+std::shared_ptr<const Block> Block::scaled(float gain) const
+{
+    auto b = std::make_shared<Block>(*this);
+    b->FGain = FGain * gain;
+    auto scale = [gain](Peak p) {
+        return gain >= 0 ? Peak{p.min * gain, p.max * gain} : Peak{p.max * gain, p.min * gain};
+    };
+    for (Peak& p : b->FFine)
+        p = scale(p);
+    for (Peak& p : b->FCoarse)
+        p = scale(p);
+    b->FWhole = scale(FWhole);
     return b;
 }
 

@@ -35,6 +35,9 @@ public:
     Peak whole() const { return FWhole; }
     // A block over part of this one (summaries made again from the samples).
     std::shared_ptr<const Block> slice(std::int64_t from, std::int64_t count) const;
+    // The same samples times gain, read through this block's storage: nothing is written, and the
+    // summaries are scaled (exact for a positive gain, as rounding keeps the order).
+    std::shared_ptr<const Block> scaled(float gain) const;
     // Builds the summaries from samples [0, frames) that the caller has at hand.
     void summarize(const float* samples);
     void summarize();  // reads them
@@ -44,6 +47,7 @@ private:
     int FPlane = 0;
     std::int64_t FOffset = 0;
     std::int64_t FFrames = 0;
+    float FGain = 1.0f;
     std::vector<Peak> FFine;
     std::vector<Peak> FCoarse;
     Peak FWhole;

@@ -41,6 +41,9 @@ public:
     // Replaces range of the chosen channels as one undoable step and selects the result when
     // there was a selection or the length changed; raises on failure.
     virtual void RunEffect(FrameRange range, Effect effect, EffectChannels channels) = 0;
+    // Normalize without adjusting: the enabled channels of range scaled so their peak is percent
+    // of full scale. The new blocks read the old samples times the gain, so nothing is copied.
+    virtual void RunGainToPeak(FrameRange range, float percent) = 0;
 };
 
 std::unique_ptr<IAudioEditor2Transform> makeTransform(EffectRunner& runner);

@@ -257,6 +257,7 @@ struct Engine::Private {
         {
             d.runEffect(range, std::move(effect), channels);
         }
+        void RunGainToPeak(FrameRange range, float percent) override { d.runGainToPeak(range, percent); }
         Private& d;
     };
 
@@ -677,6 +678,35 @@ struct Engine::Private {
                 const bool select = selected || frames != range.frames();
                 const FrameRange sel = select ? FrameRange{range.start, range.start + frames} : FrameRange{};
                 commitEdit(Snapshot{doc, sel, select ? range.start : base.cursor}, range);
+            };
+        });
+    }
+
+    void runGainToPeak(FrameRange range, float percent)
+    {
+        const Snapshot base = current;
+        range.start = clampFrame(range.start);
+        range.end = std::clamp<std::int64_t>(range.end, range.start, base.doc->frames());
+        const std::vector<int> channels = editChannels();
+        runJob([this, base, range, channels, percent](JobContext& job) -> std::function<void()> {
+            RangeSource input(base.doc, range, channels);
+            float peak = 0;
+            for (std::size_t c = 0; c < channels.size(); ++c) {
+                job.checkCancel();
+                peak = std::max(peak, input.peakAbs(int(c), 0, range.frames()));
+                job.progress(std::int64_t(c + 1), std::int64_t(channels.size()));
+            }
+            const float gain = peak > 0 ? percent / 100.0f / peak : 1.0f;
+            std::vector<std::vector<BlockPtr>> blocks;
+            for (int c : channels) {
+                blocks.push_back(base.doc->track(c).range(range.start, range.end));
+                for (BlockPtr& b : blocks.back())
+                    b = b->scaled(gain);
+            }
+            DocumentPtr doc = replaced(*base.doc, range, channels, blocks);
+            const bool select = base.selection.frames() > 0;
+            return [this, doc, range, select, base] {
+                commitEdit(Snapshot{doc, select ? range : FrameRange{}, select ? range.start : base.cursor}, range);
             };
         });
     }

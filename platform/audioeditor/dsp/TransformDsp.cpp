@@ -42,6 +42,10 @@ public:
     void Fade(float a, float b) override { run([=](const Format& f) { return makeFade(f, a, b); }); }
     void Normalize(float percent, bool adjust) override
     {
+        if (!adjust && crossfadeFrames() == 0) {  // one gain throughout: nothing to compute per sample
+            FRunner.RunGainToPeak(FRunner.EffectRange(), percent);
+            return;
+        }
         FRunner.RunEffect(FRunner.EffectRange(), smoothedEffect(normalizeEffect(percent, adjust), crossfadeFrames()),
                           EffectChannels::Enabled);
     }

@@ -291,6 +291,24 @@ TEST_F(EngineTest, NormalizeReachesThePeakAndAdjustRemovesTheOffset)
                                               QStringLiteral("dcshift"), QStringLiteral("0.25")},
                                        44100, 1));
     engine.OpenFile(path);
+    // Over a selection: scaled where it lies, every sample times the one gain, the rest as it was.
+    const DocumentPtr opened = engine.document();
+    std::vector<float> before(44100), after(44100);
+    opened->read(0, 0, 44100, before.data());
+    const float selectedPeak = opened->AudioSource::peakAbs(0, 1000, 29001);
+    engine.Position().SetSelectionStart(1000);
+    engine.Position().SetSelectionEnd(30001);
+    engine.Transform().Normalize(80, false);
+    EXPECT_EQ(engine.CloseGuard(), 0);  // nothing copied
+    engine.document()->read(0, 0, 44100, after.data());
+    int wrong = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        wrong += after[i] != (i >= 1000 && i < 30001 ? before[i] * (80 / 100.0f / selectedPeak) : before[i]);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(engine.document()->peakAbs(0, 0, 44100), engine.document()->AudioSource::peakAbs(0, 0, 44100));
+    engine.Undo();
+    engine.Position().SetSelectionStart(0);
+    engine.Position().SetSelectionEnd(0);
     engine.Transform().Normalize(80, false);
     Peak p = wholePeak(*engine.document(), 0);
     EXPECT_NEAR(std::max(-p.min, p.max), 0.8, 0.001);
@@ -328,27 +346,27 @@ TEST_F(EngineTest, AFailingSpillWriteFailsTheJobAndKeepsTheDocument)
     engine.OpenFile(sine(QStringLiteral("a.wav"), 3.0));
     const QByteArray before = documentHash(*engine.document());
     gui::testhooks::failWritesAfter(100000);
-    EXPECT_THROW(engine.Transform().Normalize(90, false), gui::Exception);
+    EXPECT_THROW(engine.Transform().Normalize(90, true), gui::Exception);
     EXPECT_EQ(documentHash(*engine.document()), before);
     EXPECT_FALSE(engine.CanUndo());
     EXPECT_THROW(engine.OpenFile(makeMp3(dir.path(), sine(QStringLiteral("b.wav"), 3.0))), gui::Exception);
     EXPECT_EQ(documentHash(*engine.document()), before);
     EXPECT_EQ(ends, 3);
     gui::testhooks::failWritesAfter(-1);
-    engine.Transform().Normalize(90, false);
+    engine.Transform().Normalize(90, true);
     EXPECT_TRUE(engine.CanUndo());
 }
 
 TEST_F(EngineTest, AFullDiskGivesUpOldUndoStepsFirst)
 {
     engine.OpenFile(sine(QStringLiteral("a.wav"), 2.0));
-    engine.Transform().Normalize(90, false);
-    engine.Transform().Normalize(80, false);
+    engine.Transform().Normalize(90, true);
+    engine.Transform().Normalize(80, true);
     ASSERT_TRUE(engine.CanUndo());
     // Room for half a copy more of the document's floats: old undo steps must make way.
     const std::int64_t oneCopy = 2 * 44100 * 2 * 4;
     gui::testhooks::failWritesAfter(2 * oneCopy + oneCopy / 2);
-    engine.Transform().Normalize(70, false);
+    engine.Transform().Normalize(70, true);
     const Peak p = wholePeak(*engine.document(), 0);
     EXPECT_NEAR(std::max(-p.min, p.max), 0.7, 0.001);
     int steps = 0;
@@ -388,7 +406,7 @@ TEST_F(EngineTest, CloseGuardInEachState)
     EXPECT_EQ(engine.CloseGuard(), 0);
     int during = 0;
     engine.OnBlockOperation = [&](int) { during = engine.CloseGuard(); };
-    engine.Transform().Normalize(90, false);
+    engine.Transform().Normalize(90, true);
     EXPECT_NE(during, 0);  // a running job
     EXPECT_NE(engine.CloseGuard(), 0);  // spill data
     engine.FinishBeforeClose();

@@ -214,7 +214,9 @@ TEST_F(OpenOracle, NoSpillFileOutlivesAKilledProcess)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), spill);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TARNIX_ENGINECHECK), {QStringLiteral("--normalize"), mp3, dir.filePath(QStringLiteral("o.wav"))});
+    // Normalize with the offset removed writes every sample again: the run lasts long enough.
+    p.start(QStringLiteral(TARNIX_ENGINECHECK),
+            {QStringLiteral("--transform"), QStringLiteral("Normalize(100, 1)"), mp3, dir.filePath(QStringLiteral("o.wav"))});
     ASSERT_TRUE(p.waitForStarted());
     // Wait until it holds a file in the spill folder, then kill it.
     const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
