@@ -8,12 +8,9 @@
 #include "platform/audio/PulseBackend.h"
 #include "platform/audio/SpscRing.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "bench/CpuTime.h"
+#include "bench/PulseServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,55 +94,13 @@ void BM_ChannelSpectrum(benchmark::State& state)
 }
 BENCHMARK(BM_ChannelSpectrum);
 
-// A sound server of the benchmark's own with a null source as its default: the whole
-// path, libpulse's thread included, in CPU time of this process per second of audio.
-class PrivateServer {
-public:
-    bool start()
-    {
-        if (!FDir.isValid())
-            return false;
-        const QString socket = FDir.path() + QStringLiteral("/native");
-        QFile script(FDir.path() + QStringLiteral("/bench.pa"));
-        if (!script.open(QIODevice::WriteOnly))
-            return false;
-        script.write("load-module module-native-protocol-unix auth-anonymous=1 socket=" + QFile::encodeName(socket) + "\n");
-        script.write("load-module module-null-source source_name=bench_src\n");
-        script.write("set-default-source bench_src\n");
-        script.close();
-        // Nothing of the user's: the server keeps its state and cookie in our folder.
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FDir.path()));
-        qputenv("HOME", QFile::encodeName(FDir.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.path()));
-        const QByteArray scriptPath = QFile::encodeName(script.fileName());
-        const char* argv[] = {"pulseaudio", "-n", "--daemonize=no", "--disable-shm=yes", "--exit-idle-time=-1",
-                              "--use-pid-file=no", "--log-target=stderr", "--log-level=0", "-F", scriptPath.constData(),
-                              nullptr};
-        if (posix_spawnp(&FPid, "pulseaudio", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-            return false;
-        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
-        for (int i = 0; i < 200 && !QFile::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return QFile::exists(socket);
-    }
-    ~PrivateServer()
-    {
-        if (FPid > 0) {
-            kill(FPid, SIGTERM);
-            waitpid(FPid, nullptr, 0);
-        }
-    }
-
-private:
-    QTemporaryDir FDir;
-    pid_t FPid = -1;
-};
-
-
+// A null source as the default input: the whole path, libpulse's thread included, in CPU
+// time of this process per second of audio.
 void BM_CaptureFromServerCpuPerSecondOfAudio(benchmark::State& state)
 {
-    static PrivateServer server;
-    static const bool running = server.start();
+    static bench::PulseServer server;
+    static const bool running =
+        server.start("load-module module-null-source source_name=bench_src\nset-default-source bench_src\n");
     if (!running) {
         state.SkipWithError("pulseaudio did not start");
         return;

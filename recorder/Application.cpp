@@ -12,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMetaObject>
+
+#include <utility>
 
 namespace recorder {
 
@@ -96,7 +99,40 @@ bool Application::Start()
     if (!FMain->FormCreate())
         return false;
     FMain->show();
-    return FMain->FormShow();
+    if (!FMain->FormShow())
+        return false;
+    FStarted = true;
+    if (std::exchange(FRunPending, false))
+        Request(QLatin1String(kRunRequest));
+    return true;
+}
+
+bool Application::RunRequested(const QStringList& args)
+{
+    return !args.isEmpty() && args.first().compare(QLatin1String("-run"), Qt::CaseInsensitive) == 0;
+}
+
+bool Application::Request(const QString& request)
+{
+    const bool run = request == QLatin1String(kRunRequest);
+    if (!run && request != QLatin1String(kShowRequest))
+        return false;
+    if (!FStarted) {
+        // Still starting (a start-up box may be showing): the run follows once the window is up.
+        FRunPending = FRunPending || run;
+        return true;
+    }
+    // After the answer went out: Record may ask questions of its own.
+    QMetaObject::invokeMethod(
+        FMain.get(),
+        [main = FMain.get(), run] {
+            if (!run)
+                main->btnrestoryClick();
+            else if (!main->Recording())
+                main->btnrecordClick();
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 } // namespace recorder

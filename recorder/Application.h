@@ -29,6 +29,13 @@ public:
 
     // Creates and shows the forms; false when the program must end (a message said why).
     bool Start();
+    // A request of a later copy: kRunRequest records as the Record button would (nothing
+    // when a recording runs), kShowRequest brings the window to the front. True: accepted.
+    bool Request(const QString& request);
+    static constexpr char kRunRequest[] = "run";
+    static constexpr char kShowRequest[] = "show";
+    // The command line asks for an immediate recording ("-run").
+    static bool RunRequested(const QStringList& args);
     Tfrmmain* MainWindow() const { return FMain.get(); }
 
 private:
@@ -36,6 +43,8 @@ private:
     void BindForms();
 
     QStringList FArgs;
+    bool FStarted = false;
+    bool FRunPending = false;
     std::unique_ptr<gui::SignalBridge> FSignals;
     std::unique_ptr<Tfrmmain> FMain;
     std::unique_ptr<Tfrmnew> FNew;

@@ -15,14 +15,20 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(MURELD_VERSION));
     gui::setApplicationTitle(QStringLiteral("Miravel Recorder XP"));
     QGuiApplication::setDesktopFileName(QStringLiteral("mureld"));
-    gui::SingleInstance instance(QStringLiteral("Recorder"), QStringLiteral("mureld"));
-    if (!instance.tryLock())
-        return 0;  // a copy runs already: end at once, without a word
-    gui::reserveMessages();
-    gui::installErrorBox();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
+    gui::SingleInstance instance(QStringLiteral("Recorder"), QStringLiteral("mureld"));
+    if (!instance.tryLock()) {
+        // A copy runs already: it records in our place ("-run") or comes to the front.
+        if (recorder::Application::RunRequested(args))
+            return instance.handOver(recorder::Application::kRunRequest) ? 0 : 1;
+        instance.handOver(recorder::Application::kShowRequest, 2000);
+        return 0;
+    }
+    gui::reserveMessages();
+    gui::installErrorBox();
     recorder::Application recorder(args);
+    instance.listen([&recorder](const QString& request) { return recorder.Request(request); });
     if (!recorder.Start())
         return 1;
     return app.exec();

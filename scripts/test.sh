@@ -27,11 +27,25 @@ fi
 phase fuzz
 # A test that fails once under the load of the whole suite gets two more tries; one that
 # fails three times fails the run.
+log=build/ci/Testing/test-run.log
+mkdir -p "$(dirname "$log")"
 ctest --test-dir build/ci -LE pipewire --timeout 300 --no-tests=error --output-on-failure -j "$jobs" \
-  --repeat until-pass:3
-status=$?
+  --repeat until-pass:3 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
 set -e
 phase test
+# The retry hides a flaky test; each one listed here is a fault to find.
+flaky=$(awk '/Test +#[0-9]+: / {
+    name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+    if ($0 ~ /\*\*\*/) failed[name] = 1; else if ($0 ~ / Passed /) passed[name] = 1
+  }
+  END { for (n in failed) if (n in passed) print n }' "$log" | sort)
+if [ -n "$flaky" ]; then
+  echo "== passed only on a retry (flaky):"
+  echo "$flaky" | sed 's/^/   /'
+else
+  echo "== passed only on a retry: none"
+fi
 echo "== slowest tests"
 sort -t' ' -k3 -g -r build/ci/Testing/Temporary/CTestCostData.txt 2>/dev/null | grep -v '^---' | head -n 10 || true
 command -v ccache >/dev/null && ccache -s | head -n 12

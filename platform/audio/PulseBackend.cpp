@@ -254,6 +254,11 @@ struct PulseBackend::Private {
     bool targetChosen = false;
     bool outputOpen = false;
     DWORD outputVolume = 100;
+    // A corked capture stream on the input while the device is open: a monitor's sink then
+    // keeps a short latency, so a recording gets its first audio at once instead of after
+    // the sink's whole buffer (up to 2 s) has played. Under the main loop's lock.
+    pa_stream* standby = nullptr;
+    QByteArray standbySource;
 
     std::mutex handlesLock;
     DWORD nextHandle = 1;
@@ -290,6 +295,7 @@ struct PulseBackend::Private {
     HRECORD startCapture(const StreamOptions& options, RECORDPROC proc, void* user);
     void stopPlayback(PulseStream& s);
     void holdStream(PulseStream& s);  // corks a stream, whatever it was doing
+    void standBy(const QByteArray& source);  // under the lock; an empty name drops it
 
     static void contextState(pa_context* c, void* self) noexcept;
     static void subscribed(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) noexcept;
@@ -321,6 +327,7 @@ PulseBackend::Private::~Private()
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
         api->time_free(reconnectTimer);
     }
+    standBy({});
     if (context) {
         pa_context_set_state_callback(context, nullptr, nullptr);
         pa_context_set_subscribe_callback(context, nullptr, nullptr);
@@ -395,6 +402,7 @@ void PulseBackend::Private::reconnectDue(pa_mainloop_api* api, pa_time_event* e,
 
 void PulseBackend::Private::connectContext()
 {
+    standBy({});
     if (context) {
         pa_context_set_state_callback(context, nullptr, nullptr);
         pa_context_set_subscribe_callback(context, nullptr, nullptr);
@@ -476,6 +484,8 @@ void PulseBackend::Private::finishRefreshPart()
     }
     volumes = std::move(pendingVolumes);
     ++generation;
+    if (recordOpen && !targetSource.isEmpty())
+        standBy(targetSource);  // again after the server came back
     postDevicesChanged();
     pa_threaded_mainloop_signal(loop, 0);
     if (refreshAgain) {
@@ -782,6 +792,9 @@ bool PulseBackend::recordInit(int device)
     d->recordOpen = true;
     if (!sameDevice)
         d->targetChosen = false;
+    d->input(kMasterInput);  // settles the target
+    LoopLock lock(d->loop);
+    d->standBy(d->targetSource);
     return true;
 }
 
@@ -790,6 +803,8 @@ bool PulseBackend::recordFree()
     if (!d->recordOpen)
         return false;
     d->recordOpen = false;
+    LoopLock lock(d->loop);
+    d->standBy({});
     return true;
 }
 
@@ -842,6 +857,7 @@ bool PulseBackend::setInput(int input, DWORD setting)
         d->targetSource = in->source;
         d->targetPort = in->port;
         d->targetChosen = true;
+        d->standBy(in->source);
         if (!in->port.isEmpty() && source && source->activePort != in->port) {
             dropOperation(pa_context_set_source_port_by_name(d->context, in->source.constData(), in->port.constData(),
                                                              nullptr, nullptr));
@@ -919,6 +935,44 @@ bool waitReady(pa_threaded_mainloop* loop, pa_stream* s)
 
 } // namespace
 
+namespace {
+
+pa_buffer_attr captureAttributes(const pa_sample_spec& spec, std::uint32_t fragmentMs = 20)
+{
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(pa_usec_to_bytes(fragmentMs * PA_USEC_PER_MSEC, &spec));
+    attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
+    return attr;
+}
+
+constexpr pa_sample_spec kCaptureSpec{PA_SAMPLE_S16LE, kCaptureRate, kCaptureChannels};
+
+} // namespace
+
+void PulseBackend::Private::standBy(const QByteArray& source)
+{
+    if (standby && source == standbySource && PA_STREAM_IS_GOOD(pa_stream_get_state(standby)))
+        return;
+    if (standby) {
+        pa_stream_disconnect(standby);
+        pa_stream_unref(standby);
+        standby = nullptr;
+    }
+    standbySource = source;
+    if (source.isEmpty() || !context || pa_context_get_state(context) != PA_CONTEXT_READY)
+        return;
+    standby = pa_stream_new(context, "mureld standby", &kCaptureSpec, nullptr);
+    if (!standby)
+        return;
+    const pa_buffer_attr attr = captureAttributes(kCaptureSpec);
+    if (pa_stream_connect_record(standby, source.constData(), &attr,
+                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED)) < 0) {
+        pa_stream_unref(standby);
+        standby = nullptr;
+    }
+}
+
 HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user)
 {
     if (freq != kCaptureRate || chans != kCaptureChannels) {
@@ -933,6 +987,10 @@ HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void
     if (d->targetSource.isEmpty()) {
         setLastError(QStringLiteral("no input to record from"));
         return 0;
+    }
+    {
+        LoopLock lock(d->loop);
+        d->standBy(d->targetSource);
     }
     StreamOptions options;
     options.device = d->targetSource;
@@ -965,7 +1023,7 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORD
     }
     {
         LoopLock lock(d->loop);
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kCaptureRate, kCaptureChannels};
+        const pa_sample_spec spec = kCaptureSpec;
         c->stream = pa_stream_new(d->context, "mureld recording", &spec, nullptr);
         if (!c->stream) {
             setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
@@ -973,11 +1031,8 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORD
         }
         pa_stream_set_read_callback(c->stream, captureRead, c.get());
         pa_stream_set_state_callback(c->stream, signalLoop, d->loop);
-        pa_buffer_attr attr;
-        attr.maxlength = std::uint32_t(-1);
         const std::uint32_t fragmentMs = options.bufferMs ? std::clamp<std::uint32_t>(options.bufferMs, 5, 500) : 20;
-        attr.fragsize = std::uint32_t(pa_usec_to_bytes(fragmentMs * PA_USEC_PER_MSEC, &spec));
-        attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
+        const pa_buffer_attr attr = captureAttributes(spec, fragmentMs);
         const int rc = pa_stream_connect_record(c->stream, options.device.isEmpty() ? nullptr : options.device.constData(), &attr,
                                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY));
         if (rc < 0 || !waitReady(d->loop, c->stream)) {

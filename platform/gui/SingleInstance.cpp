@@ -1,8 +1,12 @@
 #include "platform/gui/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -24,7 +28,19 @@ SingleInstance::SingleInstance(const QString& name, const QString& program)
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (FServer)
+        FServer->close();  // removes the socket file
+}
+
+QString SingleInstance::channelPath() const
+{
+    QString p = FPath;
+    p.chop(int(QStringLiteral(".lock").size()));
+    return p + QStringLiteral(".sock");
+}
+
 
 bool SingleInstance::tryLock()
 {
@@ -40,6 +56,66 @@ bool SingleInstance::tryLock()
     FLock->setStaleLockTime(0);
     FHeld = FLock->tryLock(0);
     return FHeld;
+}
+
+namespace {
+constexpr char kAccepted[] = "ok\n";
+constexpr char kRefused[] = "no\n";
+} // namespace
+
+bool SingleInstance::listen(Handler handler)
+{
+    if (!FHeld)
+        return false;
+    FHandler = std::move(handler);
+    if (FServer)
+        return true;
+    FServer = std::make_unique<QLocalServer>();
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock: a socket file left there belongs to a copy that died.
+    QLocalServer::removeServer(channelPath());
+    if (!FServer->listen(channelPath())) {
+        FServer.reset();
+        return false;
+    }
+    QObject::connect(FServer.get(), &QLocalServer::newConnection, FServer.get(), [this] {
+        while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                if (!socket->canReadLine())
+                    return;
+                const QString request = QString::fromUtf8(socket->readLine()).trimmed();
+                const bool accepted = FHandler && FHandler(request);
+                socket->write(accepted ? kAccepted : kRefused);
+                socket->flush();
+                socket->disconnectFromServer();
+            });
+        }
+    });
+    return true;
+}
+
+bool SingleInstance::handOver(const QString& request, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(channelPath());
+        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            socket.write(request.toUtf8() + '\n');
+            if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
+                return false;
+            while (!socket.canReadLine()) {
+                if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
+                    return false;
+            }
+            return socket.readLine() == kAccepted;
+        }
+        // The holder may not listen yet (still starting): try again until the time is up.
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
 }
 
 } // namespace gui

@@ -6,11 +6,16 @@
 #include "recorder/core/RuleName.h"
 #include "recorder/core/Settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 #include <vector>
 
 namespace recorder {
@@ -77,6 +82,7 @@ TRecorderEngine::TRecorderEngine(TRecorderSettings& settings, TEngineHost& host,
                 if (!FRecording || handle != FRecordChannel)
                     return;
                 Stop(skFailure);
+                Changed();  // idle before the message, as after Stop
                 FHost.ShowError(StoppedByLostCaptureText(reason));
             });
 }
@@ -117,6 +123,12 @@ QString TRecorderEngine::StoppedByWriteErrorText(const QString& path, const QStr
 {
     return QStringLiteral("Recording stopped: the file could not be written.") + QLatin1Char('\n') + path +
            QLatin1Char('\n') + reason;
+}
+
+QString TRecorderEngine::FolderNotWritableText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("The output folder cannot be written.") + QLatin1Char('\n') + folder + QLatin1Char('\n') +
+           reason;
 }
 
 QString TRecorderEngine::StoppedByLostCaptureText(const QString& reason)
@@ -175,15 +187,18 @@ void TRecorderEngine::StartRecording(int format, const QString& name, bool overw
             FView.lname = FilePart(name);
             FView.linfo = FormatDescription(format, o, FSettings.wma);
         }
-        const QString folder = dirOf(o.output);
+        const QString output = OutputFolder(o);
+        const QString folder = dirOf(output);
         if (!QFileInfo(folder).isDir() && !EnsureFolder(folder))
             throw gui::Exception(QStringLiteral("Cannot create ") + folder);
+        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            throw gui::Exception(FolderNotWritableText(folder, QString::fromLocal8Bit(std::strerror(errno))));
 
-        QString path = o.output + name;
+        QString path = output + name;
         if (useRule) {
             const QString rule = BuildRuleName(FSettings, FFileCounter, FClock.now());
             if (!rule.isEmpty()) {
-                path = o.output + rule;
+                path = output + rule;
                 FView.lname = FilePart(rule);
             }
         }
@@ -197,11 +212,9 @@ void TRecorderEngine::StartRecording(int format, const QString& name, bool overw
             if (answer == TEngineHost::anYes)
                 break;
             ++FCollisionCounter;
-            path = o.output + o.prefixstring + QLatin1Char('-') + twoDigits(FCollisionCounter) + ExtensionOf(path);
+            path = output + o.prefixstring + QLatin1Char('-') + twoDigits(FCollisionCounter) + ExtensionOf(path);
             FView.lname = FilePart(path);
         }
-
-        AddToHistory(path);
 
         FLastFile = path;
         FRecordFormat = format;
@@ -222,6 +235,7 @@ void TRecorderEngine::StartRecording(int format, const QString& name, bool overw
             Changed();
             return;
         }
+        AddToHistory(path);  // only a recording that started
         SetControls({ecPlay, ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput}, false);
         SetControls({ecPause, ecStop, ecPause1, ecStop1}, true);
         FView.lstatus = QStringLiteral("Recording");
@@ -362,7 +376,7 @@ void TRecorderEngine::Stop(TStopKind kind)
             FHost.ShowError(StoppedByWriteErrorText(FLastFile, reason));
         }
         if (FSettings.option.outputfolder && kind != skSplit)
-            FHost.OpenFolder(FSettings.option.output);
+            FHost.OpenFolder(OutputFolder(FSettings.option));
     }
     if (FPlaying) {
         FPlaying = false;

@@ -124,6 +124,7 @@ public:
     static QString TimeText(std::int64_t seconds);
     static QString StoppedByWriteErrorText(const QString& path, const QString& reason);
     static QString StoppedByLostCaptureText(const QString& reason);
+    static QString FolderNotWritableText(const QString& folder, const QString& reason);
 
 private:
     enum TStopKind : std::uint8_t { skUser, skSplit, skFailure };

@@ -98,7 +98,7 @@ inline std::uint8_t* writeFrame(const Shape& k, const Frame& f, std::uint8_t* ou
             else if (k.tc > k.sc)
                 v = f.v8[0];
             else
-                v = std::clamp(f.v8[0] + f.v8[1] - 128, 0, 255);
+                v = (f.v8[0] + f.v8[1] + 1) >> 1;  // the average: a sum clips once both carry the tone
             *out++ = static_cast<std::uint8_t>(v);
         } else {
             int v;
@@ -107,7 +107,7 @@ inline std::uint8_t* writeFrame(const Shape& k, const Frame& f, std::uint8_t* ou
             else if (k.tc > k.sc)
                 v = f.v16[0];
             else
-                v = std::clamp(f.v16[0] + f.v16[1], -32768, 32765);
+                v = (f.v16[0] + f.v16[1] + 1) >> 1;
             const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
             *out++ = static_cast<std::uint8_t>(u & 0xFF);
             *out++ = static_cast<std::uint8_t>(u >> 8);

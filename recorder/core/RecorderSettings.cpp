@@ -139,6 +139,13 @@ int number(const QStringList& list, int index)
 
 } // namespace lists
 
+QString OutputFolder(const TOptionSettings& o)
+{
+    if (o.output.trimmed().isEmpty())
+        return DefaultOutputFolder();
+    return o.output.endsWith(QLatin1Char('/')) ? o.output : o.output + QLatin1Char('/');
+}
+
 int WavRate(const TOptionSettings& o) { return lists::number(lists::wavRates(), o.wavhz); }
 int WavChannels(const TOptionSettings& o) { return o.wavchannel + 1; }
 int WavBits(const TOptionSettings& o) { return lists::number(lists::wavBits(), o.wavbit); }

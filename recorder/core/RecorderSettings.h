@@ -50,6 +50,9 @@ int OggRate(const TOptionSettings& o);
 int OggChannels(const TOptionSettings& o);
 int WmaRate(const TWmaSettings& w);
 int WmaChannels(const TWmaSettings& w);
+// The output folder with its trailing "/" (a folder stored without one still names the
+// folder); the default folder when none is stored.
+QString OutputFolder(const TOptionSettings& o);
 
 // Everything a recording reads: the options dialog's pages, the WMA settings in force and
 // the new-recording dialog.

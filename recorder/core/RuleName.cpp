@@ -34,7 +34,7 @@ bool EnsureFolder(const QString& folder)
         f.chop(1);
     if (QFileInfo(f).isDir())
         return true;
-    return QDir().mkdir(f) && QFileInfo(f).isDir();
+    return QDir().mkpath(f) && QFileInfo(f).isDir();
 }
 
 QString BuildRuleName(const TRecorderSettings& settings, int fileCounter, const QDateTime& now, bool createFolders)
@@ -64,8 +64,8 @@ QString BuildRuleName(const TRecorderSettings& settings, int fileCounter, const 
             break;
         default: break;
         }
-        if (!folder.isEmpty() && createFolders && !EnsureFolder(o.output + folder))
-            throw gui::Exception(QStringLiteral("Cannot create ") + o.output + folder);
+        if (!folder.isEmpty() && createFolders && !EnsureFolder(OutputFolder(o) + folder))
+            throw gui::Exception(QStringLiteral("Cannot create ") + OutputFolder(o) + folder);
     }
     const QString U = o.number ? QStringLiteral("%1").arg(fileCounter, 2, 10, QLatin1Char('0')) : QString();
     if (!P.isEmpty() && (!T.isEmpty() || !U.isEmpty()))

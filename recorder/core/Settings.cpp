@@ -1,5 +1,7 @@
 #include "recorder/core/Settings.h"
 
+#include "recorder/core/RecorderSettings.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -17,6 +19,11 @@ QString Wma() { return QStringLiteral("wma"); }
 QString New() { return QStringLiteral("new"); }
 QString RecordNum() { return QStringLiteral("recordnum"); }
 QString RecordList() { return QStringLiteral("recordlist"); }
+
+int inRange(int value, qsizetype count, int def)
+{
+    return value >= 0 && value < count ? value : def;
+}
 } // namespace
 
 QString SettingsFileName()
@@ -39,24 +46,27 @@ TOptionSettings TOptionSettings::Read(const gui::IniFile& ini)
 {
     const TOptionSettings d;
     TOptionSettings s;
-    auto integer = [&](const char* name, int def) { return ini.ReadInteger(Option(), key(name), def); };
+    // An index outside its list reads as the first-run value, so dialog, face and recording agree.
+    auto index = [&](const char* name, int def, const QStringList& list) {
+        return inRange(ini.ReadInteger(Option(), key(name), def), list.size(), def);
+    };
     auto boolean = [&](const char* name, bool def) { return ini.ReadBool(Option(), key(name), def); };
     auto text = [&](const char* name, const QString& def) { return ini.ReadString(Option(), key(name), def); };
-    s.wavhz = integer("wavhz", d.wavhz);
-    s.wavchannel = integer("wavchannel", d.wavchannel);
-    s.wavbit = integer("wavbit", d.wavbit);
-    s.mp3rate = integer("mp3rate", d.mp3rate);
-    s.mp3bit = integer("mp3bit", d.mp3bit);
-    s.mp3mode = integer("mp3mode", d.mp3mode);
-    s.mp3preset = integer("mp3preset", d.mp3preset);
-    s.encodemode = integer("encodemode", d.encodemode);
-    s.mp3vbrquality = integer("mp3vbrquality", d.mp3vbrquality);
-    s.mp3quality = integer("mp3quality", d.mp3quality);
-    s.oggrate = integer("oggrate", d.oggrate);
-    s.oggchannel = integer("oggchannel", d.oggchannel);
-    s.oggbit = integer("oggbit", d.oggbit);
+    s.wavhz = index("wavhz", d.wavhz, lists::wavRates());
+    s.wavchannel = index("wavchannel", d.wavchannel, lists::wavModes());
+    s.wavbit = index("wavbit", d.wavbit, lists::wavBits());
+    s.mp3rate = index("mp3rate", d.mp3rate, lists::mp3Rates());
+    s.mp3bit = index("mp3bit", d.mp3bit, lists::mp3Bits());
+    s.mp3mode = index("mp3mode", d.mp3mode, lists::mp3Modes());
+    s.mp3preset = index("mp3preset", d.mp3preset, lists::presetNames());
+    s.encodemode = index("encodemode", d.encodemode, lists::encodeModes());
+    s.mp3vbrquality = index("mp3vbrquality", d.mp3vbrquality, lists::mp3VbrQualities());
+    s.mp3quality = index("mp3quality", d.mp3quality, lists::mp3Qualities());
+    s.oggrate = index("oggrate", d.oggrate, lists::oggRates());
+    s.oggchannel = index("oggchannel", d.oggchannel, lists::oggModes());
+    s.oggbit = index("oggbit", d.oggbit, lists::oggBits());
     s.prefix = boolean("prefix", d.prefix);
-    s.time = integer("time", d.time);
+    s.time = index("time", d.time, lists::timePatterns());
     s.timeon = boolean("timeon", d.timeon);
     s.number = boolean("number", d.number);
     s.prefixstring = text("prefixstring", d.prefixstring);
@@ -108,10 +118,12 @@ TWmaSettings TWmaSettings::Read(const gui::IniFile& ini)
 {
     const TWmaSettings d;
     TWmaSettings s;
-    s.rate = ini.ReadInteger(Wma(), key("rate"), d.rate);
-    s.channel = ini.ReadInteger(Wma(), key("channel"), d.channel);
+    s.rate = inRange(ini.ReadInteger(Wma(), key("rate"), d.rate), lists::wmaRates().size(), d.rate);
+    s.channel = inRange(ini.ReadInteger(Wma(), key("channel"), d.channel), lists::wmaChannels().size(), d.channel);
     s.bit = ini.ReadInteger(Wma(), key("bit"), d.bit);
-    s.quality = ini.ReadInteger(Wma(), key("quality"), d.quality);
+    if (s.bit <= 0)
+        s.bit = d.bit;
+    s.quality = inRange(ini.ReadInteger(Wma(), key("quality"), d.quality), 101, d.quality);
     s.vbr = ini.ReadBool(Wma(), key("vbr"), d.vbr);
     return s;
 }
@@ -129,7 +141,7 @@ TNewSettings TNewSettings::Read(const gui::IniFile& ini)
 {
     const TNewSettings d;
     TNewSettings s;
-    s.format = ini.ReadInteger(New(), key("format"), d.format);
+    s.format = inRange(ini.ReadInteger(New(), key("format"), d.format), lists::formatNames().size(), d.format);
     s.name = ini.ReadString(New(), key("name"), d.name);
     s.over = ini.ReadBool(New(), key("over"), d.over);
     s.namerule = ini.ReadBool(New(), key("namerule"), d.namerule);
@@ -150,9 +162,9 @@ void WriteWizardSettings(gui::IniFile& ini, const TNewSettings& settings, int re
     WriteRecordVolume(ini, recordVolume);
 }
 
-int ReadRecordVolume(const gui::IniFile& ini)
+int ReadRecordVolume(const gui::IniFile& ini, int none)
 {
-    return ini.ReadInteger(New(), key("recordvoluem"), 50);
+    return inRange(ini.ReadInteger(New(), key("recordvoluem"), none), 101, none);
 }
 
 void WriteRecordVolume(gui::IniFile& ini, int volume)
@@ -181,7 +193,7 @@ THotKeySettings readHotKey(const gui::IniFile& ini, THotKeyAction action, const 
     keys.keyctrl = ini.ReadBool(section, key("keyctrl"), d.keyctrl);
     keys.keyshift = ini.ReadBool(section, key("keyshift"), d.keyshift);
     keys.keyalt = ini.ReadBool(section, key("keyalt"), d.keyalt);
-    keys.hotkey = ini.ReadInteger(section, key("hotkey"), d.hotkey);
+    keys.hotkey = inRange(ini.ReadInteger(section, key("hotkey"), d.hotkey), kHotKeyCount, d.hotkey);
     return keys;
 }
 } // namespace

@@ -83,13 +83,15 @@ struct TNewSettings {
 // The wizard's Finish: [new] with the record volume.
 void WriteWizardSettings(gui::IniFile& ini, const TNewSettings& settings, int recordVolume);
 
-// [new] recordvoluem, 0..100, default 50.
-int ReadRecordVolume(const gui::IniFile& ini);
+// [new] recordvoluem, 0..100; none: what a missing or out-of-range value gives (the
+// source's own volume where known).
+int ReadRecordVolume(const gui::IniFile& ini, int none = 50);
 void WriteRecordVolume(gui::IniFile& ini, int volume);
 
 // The record, pause and stop hot keys: [keystart], [keypause], [keystop].
 enum THotKeyAction : std::uint8_t { haStart, haPause, haStop };
 constexpr int HotKeyF1 = 36; // key-table index of F1; F2 and F3 follow
+constexpr int kHotKeyCount = 48; // "0".."9", "A".."Z", F1..F12
 
 struct THotKeySettings {
     bool keyctrl = false;

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 using namespace recorder;
 using namespace std::chrono_literals;
 
@@ -204,6 +207,130 @@ TEST_P(EncoderMatrix, RecordingMatchesItsSettings)
 
 INSTANTIATE_TEST_SUITE_P(Settings, EncoderMatrix, testing::ValuesIn(matrix()),
                          [](const testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+
+// A stereo input recorded to mono: every format must give what sox's own mix-down gives, not
+// a sum that clips once both channels carry sound.
+struct MonoInput {
+    const char* name;
+    double leftHz, rightHz;  // equal frequencies: the same tone on both channels
+};
+
+struct MonoFormat {
+    const char* name;
+    int format;
+    std::function<void(TRecorderSettings&)> set;
+};
+
+constexpr double kMinus1dB = 0.891;
+constexpr int kMonoSeconds = 2;
+
+audio::FakeSignal twoTones(const MonoInput& in)
+{
+    return [in](std::int64_t first, std::span<std::int16_t> out) {
+        const double pi = std::acos(-1.0);
+        for (std::size_t i = 0; i < out.size() / 2; ++i) {
+            const double t = double(first + std::int64_t(i)) / 44100.0;
+            out[2 * i] = std::int16_t(std::lround(kMinus1dB * 32767 * std::sin(2 * pi * in.leftHz * t)));
+            out[2 * i + 1] = std::int16_t(std::lround(kMinus1dB * 32767 * std::sin(2 * pi * in.rightHz * t + 0.3)));
+        }
+    };
+}
+
+// The file decoded to 16-bit mono samples at 44100 Hz.
+std::vector<std::int16_t> decodeMono(const QString& path)
+{
+    const auto r = testsupport::runProcess(QStringLiteral("ffmpeg"),
+                                           {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                            QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
+                                            QStringLiteral("1"), QStringLiteral("-")});
+    EXPECT_TRUE(r.ok()) << r.err.toStdString();
+    std::vector<std::int16_t> s(std::size_t(r.out.size()) / 2);
+    std::memcpy(s.data(), r.out.constData(), s.size() * 2);
+    return s;
+}
+
+struct Level {
+    double peak = 0, rms = 0;
+};
+
+Level levelOf(const std::vector<std::int16_t>& s)
+{
+    Level l;
+    double sum = 0;
+    for (std::int16_t v : s) {
+        l.peak = std::max(l.peak, std::abs(double(v)) / 32768.0);
+        sum += double(v) * v;
+    }
+    l.rms = s.empty() ? 0 : std::sqrt(sum / double(s.size())) / 32768.0;
+    return l;
+}
+
+class MonoMixDown : public EncoderEngine, public testing::WithParamInterface<std::tuple<MonoInput, MonoFormat>> {};
+
+TEST_P(MonoMixDown, MatchesSoxMixDownWithoutClipping)
+{
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("sox"), QStringLiteral("sox")));
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")));
+    const auto& [input, format] = GetParam();
+    const audio::FakeSignal signal = twoTones(input);
+    fake->setSignal(signal);
+    format.set(settings);
+    const char* ext[] = {".wav", ".mp3", ".wma", ".ogg"};
+    const QString path = record(format.format, std::chrono::seconds(kMonoSeconds),
+                                QStringLiteral("mono") + QLatin1String(ext[format.format]));
+    ASSERT_FALSE(path.isEmpty()) << host.errors.join(u'|').toStdString();
+    ASSERT_EQ(enctest::probe(path).channels, 1);
+
+    // The same stereo input, mixed down by sox (no dither, so the samples compare exactly).
+    std::vector<std::int16_t> stereo(std::size_t(kMonoSeconds) * 44100 * 2);
+    signal(0, stereo);
+    const QString dir = testsupport::makeTempDir();
+    QFile raw(dir + QStringLiteral("/in.raw"));
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
+    raw.write(reinterpret_cast<const char*>(stereo.data()), qint64(stereo.size() * 2));
+    raw.close();
+    const QString ref = dir + QStringLiteral("/ref.wav");
+    const auto sox = testsupport::runProcess(
+        QStringLiteral("sox"), {QStringLiteral("-D"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"),
+                                QStringLiteral("44100"), QStringLiteral("-e"), QStringLiteral("signed"), QStringLiteral("-b"),
+                                QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("2"), raw.fileName(),
+                                QStringLiteral("-c"), QStringLiteral("1"), ref});
+    ASSERT_TRUE(sox.ok()) << sox.err.toStdString();
+    const std::vector<std::int16_t> expected = decodeMono(ref);
+    const std::vector<std::int16_t> got = decodeMono(path);
+    const Level want = levelOf(expected), have = levelOf(got);
+
+    if (format.format == rfWav && settings.option.wavbit == 1) {
+        ASSERT_EQ(got.size(), expected.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            worst = std::max(worst, std::abs(got[i] - expected[i]));
+        EXPECT_LE(worst, 1);
+    }
+    // Lossy and 8-bit files: the same loudness, and no clipping.
+    EXPECT_NEAR(20 * std::log10(have.rms / want.rms), 0.0, 0.5) << "rms " << have.rms << " vs " << want.rms;
+    EXPECT_LT(have.peak, 0.98);
+    EXPECT_LT(have.peak, want.peak * 1.12 + 0.01);
+}
+
+const MonoInput kMonoInputs[] = {{"correlated", 1000, 1000}, {"uncorrelated", 1000, 1510}};
+const MonoFormat kMonoFormats[] = {
+    {"wav16", rfWav, [](auto& s) { s.option.wavchannel = 0; s.option.wavbit = 1; s.option.wavhz = 5; }},
+    {"wav8", rfWav, [](auto& s) { s.option.wavchannel = 0; s.option.wavbit = 0; s.option.wavhz = 5; }},
+    {"mp3", rfMp3, [](auto& s) { s.option.mp3mode = 3; }},
+    {"ogg", rfOgg, [](auto& s) { s.option.oggrate = 1; s.option.oggchannel = 0; s.option.oggbit = 5; }},
+    {"wma", rfWma,
+     [](auto& s) {
+         s.wma.rate = 1;
+         s.wma.channel = 0;
+         s.wma.bit = WmaOfferedItems(1, 0, false).value_or(QStringList{QStringLiteral("0")}).first().toInt() * 1000;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MonoMixDown, testing::Combine(testing::ValuesIn(kMonoInputs), testing::ValuesIn(kMonoFormats)),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+                         });
 
 // Record and Stop with no buffer in between.
 TEST_F(EncoderEngine, ZeroLengthRecordingsAreValidFiles)

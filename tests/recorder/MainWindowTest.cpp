@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 using namespace recorder;
 using testsupport::sharedPulse;
@@ -343,4 +344,41 @@ TEST_F(MainWindow, HelpOpensTheRecordersPage)
     EXPECT_EQ(call.value(0), QStringLiteral("xdg-open"));
     EXPECT_TRUE(call.value(1).endsWith(QStringLiteral("/help/mureld/index.html"))) << call.value(1).toStdString();
     EXPECT_TRUE(QFileInfo(call.value(1)).isFile());
+}
+
+// The input goes away during a recording: the face is idle when the message shows and after.
+TEST_F(MainWindow, AStopByFailureLeavesTheFaceIdle)
+{
+    window->Settings().option.outputfolder = false;
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    ASSERT_FALSE(window->btnrecord->isEnabled());
+    struct Face {
+        bool record, stop, pause, recordItem, stopItem;
+        QString status;
+    };
+    auto face = [&] {
+        return Face{window->btnrecord->isEnabled(), window->btnstop->isEnabled(), window->btnpause->isEnabled(),
+                    window->btnrecord1->isEnabled(), window->btnstop1->isEnabled(), window->lstatus->text()};
+    };
+    std::optional<Face> atMessage;
+    QString message;
+    gui::MessageBoxAnswerer answer([&](const gui::MessageBoxRequest& r) {
+        atMessage = face();
+        message = r.text;
+        return gui::mrOk;
+    });
+    sharedPulse().unloadModule(FSource);
+    FSource = -1;
+    ASSERT_TRUE(waitUntil([&] { return atMessage.has_value(); }, 10000)) << "no message";
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Recording stopped: the sound input was lost."))) << message.toStdString();
+    EXPECT_FALSE(window->Recording());
+    for (const Face& f : {*atMessage, face()}) {
+        EXPECT_TRUE(f.record);
+        EXPECT_TRUE(f.recordItem);
+        EXPECT_FALSE(f.stop);
+        EXPECT_FALSE(f.pause);
+        EXPECT_FALSE(f.stopItem);
+        EXPECT_EQ(f.status, QStringLiteral("Stop Recording"));
+    }
 }

@@ -90,13 +90,14 @@ TEST(ConvertPcm, EightBitMapping)
               (std::vector<int>{-32768, 0, 32512, -32512}));
 }
 
-TEST(ConvertPcm, MonoMixSumsAndClips)
+TEST(ConvertPcm, MonoMixAveragesTheChannels)
 {
-    const auto in = stereo16({{0, 0}, {20000, 20000}, {-20000, -20000}, {100, -50}, {32767, 32767}});
+    const auto in = stereo16({{0, 0}, {20000, 20000}, {-20000, -20000}, {100, -50}, {32767, 32767},
+                              {32767, -32768}, {-32768, -32768}});
     EXPECT_EQ(convert(PcmFormat(16, 44100, 1), in, CaptureFormat()),
-              (std::vector<int>{0, 32765, -32768, 50, 32765}));
+              (std::vector<int>{0, 20000, -20000, 25, 32767, 0, -32768}));
     EXPECT_EQ(convert(PcmFormat(8, 44100, 1), in, CaptureFormat()),
-              (std::vector<int>{128, 255, 0, 128, 255}));
+              (std::vector<int>{128, 206, 50, 128, 255, 128, 0}));
     // Mono to stereo repeats channel 0.
     const std::vector<std::uint8_t> mono{0x10, 0x00, 0xF0, 0xFF};
     EXPECT_EQ(convert(PcmFormat(16, 44100, 2), mono, PcmFormat(16, 44100, 1)), (std::vector<int>{16, 16, -16, -16}));
