@@ -3,6 +3,7 @@
 #include "editor/HtmlHelp.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/Platform.h"
 #include "platform/gui/core/Keys.h"
 #include "platform/shell/HotKeys.h"
 #include "platform/shell/core/DataPath.h"
@@ -550,6 +551,7 @@ void Tfrmmain::btnaboutClick()
 
 void Tfrmmain::btnminiClick()
 {
+    FRestoring = false;
     showMinimized();
 }
 
@@ -916,6 +918,7 @@ void Tfrmmain::UpdateTrayIcon()
 
 void Tfrmmain::TBItem11Click()
 {
+    FRestoring = false;
     if (!TrayAvailable()) {
         showMinimized();  // no notification area: the task bar brings the window back
         return;
@@ -933,10 +936,36 @@ void Tfrmmain::btnrestoryClick()
     SysTrayIcon1->SetMinimizeToTray(false);
     SysTrayIcon1->SetIconVisible(false);
     SysTrayIcon1->SetCycleIcons(false);
+    // Until the window is active again, a late report of the old minimized state (the window
+    // manager's, after a hide or an earlier restore) is undone rather than obeyed.
+    FRestoring = true;
+    FRestoreTries = 0;
+    BringBack();
+    UpdateTrayIcon();
+}
+
+void Tfrmmain::BringBack()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     showNormal();
     raise();
-    activateWindow();
-    UpdateTrayIcon();
+    gui::Platform::activateForUser(this);
+}
+
+void Tfrmmain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (!FRestoring)
+        return;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized()) {
+        FRestoring = false;
+        return;
+    }
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange)
+        QMetaObject::invokeMethod(this, [this] {
+            if (FRestoring && (isMinimized() || !isVisible() || !isActiveWindow()) && ++FRestoreTries <= 5)
+                BringBack();
+        }, Qt::QueuedConnection);
 }
 
 void Tfrmmain::SysTrayIcon1Click()

@@ -173,6 +173,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildForm();
@@ -182,6 +183,7 @@ private:
     void ShowVolume(int volume);
     void ApplyVolume();
     void UpdateTrayIcon();
+    void BringBack();
     void RefreshControls();
     void SetPlayControls(bool playing);
     qint64 PlayLengthMs() const;
@@ -194,6 +196,8 @@ private:
     shell::HotKeys* FHotKeys = nullptr;
     Spectrum FSpectrum;
     bool FShown = false;
+    bool FRestoring = false;
+    int FRestoreTries = 0;
     bool FDevicesOpen = false;
     bool FPlaying = false;
     bool FSeeking = false;

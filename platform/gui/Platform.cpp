@@ -3,6 +3,7 @@
 #include "platform/gui/x11/X11.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace gui::Platform {
 
@@ -39,6 +40,13 @@ bool compositorActive()
 bool hasGlobalKeyGrabs()
 {
     return isX11() && !isXWayland();
+}
+
+void activateForUser(QWidget* window)
+{
+    window->activateWindow();
+    if (isX11() && window->isVisible())
+        x11::activateWindow(window->winId());
 }
 
 } // namespace gui::Platform

@@ -253,17 +253,22 @@ struct Level {
     double peak = 0, rms = 0;
 };
 
+// Over the middle of the file: encoder delay and padding at the ends are silence.
 Level levelOf(const std::vector<std::int16_t>& s)
 {
     Level l;
     double sum = 0;
-    for (std::int16_t v : s) {
-        l.peak = std::max(l.peak, std::abs(double(v)) / 32768.0);
-        sum += double(v) * v;
+    const std::size_t from = s.size() / 10, to = s.size() - s.size() / 10;
+    for (std::size_t i = from; i < to; ++i) {
+        l.peak = std::max(l.peak, std::abs(double(s[i])) / 32768.0);
+        sum += double(s[i]) * s[i];
     }
-    l.rms = s.empty() ? 0 : std::sqrt(sum / double(s.size())) / 32768.0;
+    l.rms = to > from ? std::sqrt(sum / double(to - from)) / 32768.0 : 0;
     return l;
 }
+
+void PrintTo(const MonoInput& i, std::ostream* os) { *os << i.name; }
+void PrintTo(const MonoFormat& f, std::ostream* os) { *os << f.name; }
 
 class MonoMixDown : public EncoderEngine, public testing::WithParamInterface<std::tuple<MonoInput, MonoFormat>> {};
 

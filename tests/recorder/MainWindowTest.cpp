@@ -13,6 +13,7 @@
 #include "tests/support/Xvfb.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 #include <optional>
 
 using namespace recorder;
@@ -346,7 +348,7 @@ TEST_F(MainWindow, HelpOpensTheRecordersPage)
     EXPECT_TRUE(QFileInfo(call.value(1)).isFile());
 }
 
-// The input goes away during a recording: the face is idle when the message shows and after.
+// The sound server goes away during a recording: the face is idle when the message shows and after.
 TEST_F(MainWindow, AStopByFailureLeavesTheFaceIdle)
 {
     window->Settings().option.outputfolder = false;
@@ -368,7 +370,8 @@ TEST_F(MainWindow, AStopByFailureLeavesTheFaceIdle)
         message = r.text;
         return gui::mrOk;
     });
-    sharedPulse().unloadModule(FSource);
+    // The sound server goes away (a removed input would only move the stream to another).
+    testsupport::stopSharedPulse();
     FSource = -1;
     ASSERT_TRUE(waitUntil([&] { return atMessage.has_value(); }, 10000)) << "no message";
     EXPECT_TRUE(message.startsWith(QStringLiteral("Recording stopped: the sound input was lost."))) << message.toStdString();
@@ -382,3 +385,166 @@ TEST_F(MainWindow, AStopByFailureLeavesTheFaceIdle)
         EXPECT_EQ(f.status, QStringLiteral("Stop Recording"));
     }
 }
+
+// Output folders as users store them: one that cannot be written says so with the system's
+// reason, a missing one is made with its parents, and one without its trailing "/" is a folder.
+struct FolderCase {
+    const char* name;
+    const char* stored;  // below the home folder
+    const char* made;    // made before Record, empty: none
+    bool writable;
+    const char* file;    // where the recording lands, empty: nowhere
+};
+
+class OutputFolders : public MainWindow, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(OutputFolders, RecordTellsOrRecordsWhereTheUserMeant)
+{
+    const FolderCase& c = GetParam();
+    const QString home = QDir::homePath();
+    QDir(home + QLatin1String(c.stored)).removeRecursively();
+    if (*c.made) {
+        ASSERT_TRUE(QDir().mkpath(home + QLatin1String(c.made)));
+    }
+    // Root writes anywhere; an immutable folder it cannot write either.
+    const QString locked = home + QLatin1String(c.made);
+    auto lock = [&](bool on) {
+        if (::geteuid() == 0)
+            return testsupport::runProcess(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), locked}).ok();
+        return QFile::setPermissions(locked, on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    if (!c.writable) {
+        ASSERT_TRUE(lock(true)) << "chattr (e2fsprogs)";
+    }
+    QStringList messages;
+    gui::MessageBoxAnswerer answer([&](const gui::MessageBoxRequest& r) {
+        messages << r.text;
+        return gui::mrOk;
+    });
+    window->Settings().option.output = home + QLatin1String(c.stored);
+    window->Settings().option.outputfolder = false;
+    window->Settings().fresh.format = 0;
+    window->Settings().fresh.name = QStringLiteral("take.wav");
+    window->btnrecordClick();
+    const bool recording = window->Recording();
+    if (recording)
+        window->btnstopClick();
+    if (!c.writable)
+        lock(false);
+
+    if (!*c.file) {
+        EXPECT_FALSE(recording);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The output folder cannot be written."))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("not permitted")) || messages[0].contains(QStringLiteral("denied")))
+            << messages[0].toStdString();
+        EXPECT_EQ(ReadHistoryCount(SettingsFile()), 0);
+        EXPECT_TRUE(window->btnrecord->isEnabled());
+        return;
+    }
+    EXPECT_TRUE(recording) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo(home + QLatin1String(c.file)).isFile()) << c.file;
+    EXPECT_EQ(ReadHistoryEntry(SettingsFile(), 1), home + QLatin1String(c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputFolders,
+    ::testing::Values(FolderCase{"unwritable", "/locked/", "/locked", false, ""},
+                      FolderCase{"missing_with_parents", "/missing/deeper/", "", true, "/missing/deeper/take.wav"},
+                      FolderCase{"without_trailing_slash", "/plain", "/plain", true, "/plain/take.wav"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Minimize, restore, hide to the tray and restore from it, in every order, on a desktop with
+// a window manager and a tray: restoring always brings the window back, shown and active.
+// m: the face's minimize button, w: the window manager restores it (as a task bar would),
+// h: "Hide to tray icon", R: "Restory from tray icon", d: a double click on the icon.
+class TrayRestore : public MainWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    static bool desktop()
+    {
+        static testsupport::ChildProcess wm, tray;
+        if (!wm.running())
+            wm.start({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
+        if (!tray.running())
+            tray.start({QStringLiteral("trayer"), QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                        QStringLiteral("--height"), QStringLiteral("24")});
+        return wm.running() && tray.running();
+    }
+    QString xprop(const char* property)
+    {
+        return QString::fromUtf8(testsupport::runProcess(QStringLiteral("xprop"), {QStringLiteral("-id"),
+                                                                                  QString::number(window->winId()),
+                                                                                  QLatin1String(property)})
+                                     .out);
+    }
+    static WId activeWindow()
+    {
+        const QByteArray out = testsupport::runProcess(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}).out;
+        return WId(out.mid(out.lastIndexOf(' ') + 1).trimmed().toULongLong(nullptr, 16));
+    }
+    bool viewable()
+    {
+        const auto r = testsupport::runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+        return r.out.contains("IsViewable");
+    }
+};
+
+TEST_P(TrayRestore, RestoreAlwaysBringsTheWindowBack)
+{
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("openbox"), QStringLiteral("openbox")));
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("trayer"), QStringLiteral("trayer")));
+    ASSERT_TRUE(desktop());
+    ASSERT_TRUE(waitUntil([&] { return window->TrayAvailable(); }, 10000)) << "no notification area";
+    ASSERT_TRUE(waitUntil([&] { return viewable(); }, 5000));
+    // The window manager has taken the window over.
+    ASSERT_TRUE(waitUntil([&] { return xprop("_NET_FRAME_EXTENTS").contains(QLatin1Char('=')); }, 10000));
+    const QString steps = QString::fromLatin1(GetParam());
+    for (int i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps.left(i + 1).toStdString());
+        switch (steps[i].toLatin1()) {
+        case 'm':
+            window->btnminiClick();
+            ASSERT_TRUE(waitUntil([&] { return !viewable() && window->isMinimized(); }, 5000)) << "not minimized";
+            break;
+        case 'w': {
+            // As a task bar's click would; asked again while the window manager has not acted.
+            QElapsedTimer asked;
+            ASSERT_TRUE(waitUntil([&] {
+                if (!asked.isValid() || asked.elapsed() > 1000) {
+                    testsupport::runProcess(QStringLiteral("xdotool"),
+                                            {QStringLiteral("windowactivate"), QString::number(window->winId())});
+                    asked.start();
+                }
+                return viewable() && !window->isMinimized();
+            }, 8000)) << "the window manager did not restore it";
+            break;
+        }
+        case 'h':
+            window->TBItem11Click();
+            ASSERT_TRUE(waitUntil([&] { return !viewable(); }, 5000));
+            EXPECT_TRUE(window->SysTrayIcon1->IconVisible());
+            break;
+        case 'R':
+            window->Restoryfromtrayicon1->trigger();
+            break;
+        case 'd':
+            window->SysTrayIcon1->TrayMessage(skin::tnLeftDown);
+            window->SysTrayIcon1->TrayMessage(skin::tnLeftUp);
+            window->SysTrayIcon1->TrayMessage(skin::tnLeftDouble);
+            break;
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return viewable(); }, 5000)) << "still invisible";
+    // Active as the window manager shows it.
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == window->winId(); }, 5000)) << "not active";
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(xprop("_NET_WM_STATE").contains(QStringLiteral("HIDDEN"))) << xprop("_NET_WM_STATE").toStdString();
+    EXPECT_FALSE(window->SysTrayIcon1->IconVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, TrayRestore,
+                         ::testing::Values("mwhR", "mwhd", "mhR", "mhd", "hR", "hd", "mR", "hRmwhR", "mwmwhd"),
+                         [](const auto& info) { return std::string(info.param); });

@@ -176,3 +176,65 @@ TEST_F(ScheduledRecording, CronTickStartsTheRecorderInTheLogOnSessionOnceAndItFi
     EXPECT_EQ(streams.at(0).toObject().value(QStringLiteral("codec_type")).toString(), QStringLiteral("audio"));
     EXPECT_GT(probe.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(), 1.0);
 }
+
+// The recorder is open when the task falls due: the task's "-run" copy hands the request to
+// it, and the open recorder records as its Record button would.
+TEST_F(ScheduledRecording, ATaskWhileTheRecorderIsOpenRecordsInTheOpenRecorder)
+{
+    QDir(outputFolder()).removeRecursively();
+    QProcess open;
+    open.setProgram(Mureld);
+    open.setProcessChannelMode(QProcess::ForwardedChannels);
+    open.start();
+    ASSERT_TRUE(open.waitForStarted(5000));
+    // The open copy holds the lock and listens beside it; a copy without "-run" just ends.
+    const QString channel = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/Recorder.sock");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(channel); }, 15000)) << "the open recorder does not listen";
+    {
+        QProcess probe;
+        probe.start(Mureld, {});
+        ASSERT_TRUE(probe.waitForFinished(15000));
+        EXPECT_EQ(probe.exitCode(), 0);
+    }
+    EXPECT_TRUE(recordings().isEmpty());
+
+    // Within one minute from here on, so the tick falls inside the trigger's minute.
+    ASSERT_TRUE(waitUntil([] { return QTime::currentTime().second() < 45; }, 20000));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime thisMinute(now.date(), QTime(now.time().hour(), now.time().minute()), now.timeZone());
+    {
+        TTaskScheduler tasks;
+        tasks.SetActive(true);
+        addRecordingTask(tasks, QStringLiteral("Open news"), thisMinute);
+    }
+    const QString display = testsupport::sharedXvfb()->display();
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(runSched(QStringLiteral("login"), {QStringLiteral("DISPLAY=") + display,
+                                                   QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
+                                                   QStringLiteral("PULSE_SERVER=") + sharedPulse().server()})
+                    .ok());
+    const auto tick = runSched(QStringLiteral("tick"));
+    ASSERT_TRUE(tick.ok()) << tick.out.constData();
+    const taskservice::RunState started = store.loadState(QStringLiteral("Open news.job"));
+    EXPECT_EQ(started.lastError, QString());
+    EXPECT_GT(started.pid, 0);
+
+    ASSERT_TRUE(waitUntil([] { return recordings().size() == 1 && recordings().front().size() > 20000; }, 20000))
+        << "the open recorder did not record";
+    EXPECT_TRUE(waitUntil([&] { return !taskservice::isRunning(started); }, 10000)) << "the task's copy kept running";
+    EXPECT_EQ(open.state(), QProcess::Running);
+
+    // A second request while it records changes nothing.
+    QProcess again;
+    again.start(Mureld, {QStringLiteral("-run")});
+    ASSERT_TRUE(again.waitForFinished(15000));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_EQ(recordings().size(), 1);
+
+    open.terminate();
+    ASSERT_TRUE(open.waitForFinished(10000));
+    const QString file = recordings().front().absoluteFilePath();
+    EXPECT_GT(testsupport::ffprobe(file).value(QStringLiteral("format")).toObject().value(QStringLiteral("duration"))
+                  .toString().toDouble(),
+              0.5);
+}

@@ -51,6 +51,31 @@ bool compositorActive()
     return active;
 }
 
+bool activateWindow(std::uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return false;
+    static const char name[] = "_NET_ACTIVE_WINDOW";
+    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+    if (!reply)
+        return false;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(window);
+    e.type = reply->atom;
+    std::free(reply);
+    // Source 2: the request comes from the user's own action (as a task bar's click does),
+    // which window managers obey even against their focus-stealing rules.
+    e.data.data32[0] = 2;
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return true;
+}
+
 struct KeyGrabber::Private final : QAbstractNativeEventFilter {
     struct Grab {
         std::uint32_t keysym = 0;

@@ -9,6 +9,8 @@
 namespace gui::x11 {
 
 bool compositorActive();
+// Asks the window manager to show, raise and focus a top-level window for a user's action.
+bool activateWindow(std::uintptr_t window);
 
 // Global key grabs on the root window. Each grab also covers the Caps Lock, Num Lock and
 // Scroll Lock variants (taken from the server's modifier map) and is renewed when the
