@@ -4,6 +4,7 @@
 #include "platform/shell/core/Process.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace editor {
 
@@ -13,6 +14,12 @@ struct HelpBinding {
     QString opener;     // the bound program; empty until bound
     quint32 cookie = 0; // what initialising handed back
 };
+
+std::function<void(const QString&)>& failedHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
 
 HelpBinding& binding()
 {
@@ -35,7 +42,13 @@ int callOpener(const QString& opener, const QString& file, int command, quintptr
     }
     if (command != HH_DISPLAY_TOPIC)
         return 0;
-    return shell::startDetached(opener, {file}) ? 1 : 0;
+    if (!QFileInfo(opener).isExecutable())
+        return 0;
+    shell::startForUser(opener, {file}, [](const QString& reason) {
+        if (failedHandler())
+            failedHandler()(text("Function HTMLHELP cannot loaded!") + u'\n' + reason);
+    });
+    return 1;
 }
 
 void bind()
@@ -63,6 +76,11 @@ int HtmlHelpCall(QObject* window, const QString& file, int command, quintptr dat
         throw gui::Exception(text("Function HTMLHELP cannot loaded!"));
     }
     return result;
+}
+
+void SetHtmlHelpFailed(std::function<void(const QString& text)> failed)
+{
+    failedHandler() = std::move(failed);
 }
 
 namespace detail {

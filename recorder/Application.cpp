@@ -73,6 +73,7 @@ void Application::BindForms()
     FWiz->Setlinfo = setLinfo;
     FWiz->RecordDevice = [main] { return main->RecordDevice(); };
     FWiz->SelectedInput = [main] { return main->SelectedInput(); };
+    FWiz->RecordVolume = [main] { return main->RecordVolume(); };
     FWiz->SetRecordVolume = [main](int volume) { main->SetRecordVolume(volume); };
     FWiz->RebuildSourceMenu = [main](const QStringList& names, int chosen) { main->RebuildSourceMenu(names, chosen); };
     FWiz->Terminate = [] { QCoreApplication::exit(1); };
@@ -90,16 +91,19 @@ bool Application::Start()
     // SIGTERM and SIGINT (log-out, kill, Ctrl+C) close the window: a recording is finalized.
     FSignals = std::make_unique<gui::SignalBridge>();
     QObject::connect(FSignals.get(), &gui::SignalBridge::signalled, FSignals.get(), [this](int) {
+        // A start-up box runs its own loop before the program's: remember the request, so
+        // the program ends once that box has gone, instead of going on to its window.
+        FQuitRequested = true;
         if (FMain)
             FMain->FormClose();
         QCoreApplication::exit(0);
     });
     CreateForms();
     BindForms();
-    if (!FMain->FormCreate())
+    if (!FMain->FormCreate() || FQuitRequested)
         return false;
     FMain->show();
-    if (!FMain->FormShow())
+    if (!FMain->FormShow() || FQuitRequested)
         return false;
     FStarted = true;
     if (std::exchange(FRunPending, false))

@@ -34,6 +34,8 @@ public:
     bool Request(const QString& request);
     static constexpr char kRunRequest[] = "run";
     static constexpr char kShowRequest[] = "show";
+    // SIGTERM or SIGINT arrived: the program ends (status 0) wherever it was.
+    bool QuitRequested() const { return FQuitRequested; }
     // The command line asks for an immediate recording ("-run").
     static bool RunRequested(const QStringList& args);
     Tfrmmain* MainWindow() const { return FMain.get(); }
@@ -44,6 +46,7 @@ private:
 
     QStringList FArgs;
     bool FStarted = false;
+    bool FQuitRequested = false;
     bool FRunPending = false;
     std::unique_ptr<gui::SignalBridge> FSignals;
     std::unique_ptr<Tfrmmain> FMain;

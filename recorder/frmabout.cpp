@@ -1,5 +1,7 @@
 #include "recorder/frmabout.h"
 
+#include "recorder/DesktopOpen.h"
+
 #include "platform/shell/core/Process.h"
 
 #include <QApplication>
@@ -56,12 +58,12 @@ void Tfrmabout::BuildForm()
 
 void Tfrmabout::lwebClick()
 {
-    shell::startDetached(QStringLiteral("xdg-open"), {WebSite});
+    OpenOnDesktop(this, QStringLiteral("xdg-open"), {WebSite}, WebSite);
 }
 
 void Tfrmabout::lmailClick()
 {
-    shell::startDetached(QStringLiteral("xdg-open"), {QStringLiteral("mailto:") + SupportMail});
+    OpenOnDesktop(this, QStringLiteral("xdg-open"), {QStringLiteral("mailto:") + SupportMail}, SupportMail);
 }
 
 } // namespace recorder

@@ -1,5 +1,7 @@
 #include "recorder/frmhrl.h"
 
+#include "recorder/DesktopOpen.h"
+
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/QtColor.h"
@@ -212,7 +214,7 @@ void Tfrmhrl::audiolistMouseDown(QTreeWidgetItem* item)
     if (!item)
         return;
     const QString folder = QFileInfo(item->data(colFileName, kPathRole).toString()).absolutePath();
-    shell::startDetached(QStringLiteral("xdg-open"), {folder});
+    OpenOnDesktop(this, QStringLiteral("xdg-open"), {folder}, folder);
 }
 
 bool Tfrmhrl::eventFilter(QObject* watched, QEvent* event)
@@ -278,7 +280,7 @@ void Tfrmhrl::SendFilesByMail(const QStringList& paths)
                      QStringLiteral("Please see the attached file.")};
     for (const QString& path : paths)
         args << QStringLiteral("--attach") << path;
-    shell::startDetached(QStringLiteral("xdg-email"), args);
+    OpenOnDesktop(this, QStringLiteral("xdg-email"), args, QStringLiteral("a mail with ") + paths.join(QStringLiteral(", ")));
 }
 
 void Tfrmhrl::dxButton2Click()

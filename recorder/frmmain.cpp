@@ -8,10 +8,12 @@
 #include "platform/shell/HotKeys.h"
 #include "platform/shell/core/DataPath.h"
 #include "platform/shell/core/Process.h"
+#include "recorder/DesktopOpen.h"
 #include "recorder/Forms.h"
 #include "recorder/core/FormatDescription.h"
 #include "recorder/core/EditorProgram.h"
 #include "recorder/core/RecordingInfo.h"
+#include "recorder/core/RuleName.h"
 #include "recorder/core/Settings.h"
 #include "recorder/core/VorbisDll.h"
 #include "recorder/frmabout.h"
@@ -38,6 +40,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -379,10 +382,21 @@ bool Tfrmmain::FormShow()
     }
     FDevicesOpen = true;
     audio::BASS_Start();
-    FRecordVolume = ReadRecordVolume(SettingsFile());
-    ShowVolume(FRecordVolume);
     BuildSourceMenu();
+    // Without a stored volume the gauge shows the input's own, so the first step moves from there.
+    FRecordVolume = ReadRecordVolume(SettingsFile(), InputVolume(FSelectedInput));
+    ShowVolume(FRecordVolume);
+    lname->setText(FilePart(FSettings.fresh.name));
     linfo->setText(FormatDescription(FSettings.fresh.format, FSettings.option, FSettings.wma));
+    // The last recording of an earlier run plays, when it is still there.
+    {
+        const gui::IniFile ini = SettingsFile();
+        const QString last = ReadHistoryEntry(ini, ReadHistoryCount(ini));
+        if (!last.isEmpty() && QFileInfo(last).isFile()) {
+            FLastFile = last;
+            btnplay->setEnabled(true);
+        }
+    }
     FSpectrum.PrepareSpectrum();
     GaugePaintBox->setFixedSize(FSpectrum.picture().size());
     ClearSpectrum();
@@ -412,6 +426,8 @@ void Tfrmmain::BuildSourceMenu()
 
 void Tfrmmain::btnsourceClick()
 {
+    // Inputs come and go while the program runs: the menu shows the sound server's list as it is now.
+    BuildSourceMenu();
     // The source menu is right-aligned: its right edge at the pointer.
     sourcepopmenu->Popup(QCursor::pos().x() - sourcepopmenu->sizeHint().width(), QCursor::pos().y());
 }
@@ -420,7 +436,15 @@ void Tfrmmain::SourceItemClick(int index)
 {
     for (int i = 0; i < FSourceItems.size(); ++i)
         FSourceItems[i]->setIcon(SourceIcon(i == index));
+    // The volume buttons act on the input that records from now on.
+    FSelectedInput = index;
     audio::BASS_RecordSetInput(index, static_cast<audio::DWORD>(sourcevoluem->Progress()) | 0x60000);
+}
+
+int Tfrmmain::InputVolume(int input)
+{
+    const audio::DWORD state = input >= 0 ? audio::BASS_RecordGetInput(input) : audio::kError;
+    return state == audio::kError ? 50 : int(state & audio::kInputVolumeMask);
 }
 
 void Tfrmmain::SetRecordVolume(int volume)
@@ -497,7 +521,7 @@ void Tfrmmain::btnoptionClick()
 {
     if (!frmoption)
         return;
-    frmoption->setWindowTitle(tr("WAV Settings"));
+    frmoption->ShowPage(frmoption->CurrentPage());  // the title names the page shown
     frmoption->exec();
 }
 
@@ -537,6 +561,13 @@ void Tfrmmain::TBItem1Click()
 void Tfrmmain::btnhelpClick()
 {
     try {
+        QPointer<QWidget> self(this);
+        editor::SetHtmlHelpFailed([self](const QString& text) {
+            try {
+                gui::errorBox(text, self.data());
+            } catch (...) {
+            }
+        });
         editor::HtmlHelpCall(this, shell::helpFile(QStringLiteral("mureld")), editor::HH_DISPLAY_TOPIC, 0);
     } catch (...) {
         gui::HandleException(std::current_exception());
@@ -583,6 +614,8 @@ void Tfrmmain::btnrecordClick()
 {
     if (FPlaying)
         StopPlayback();  // the capture and the playback never run at once
+    FEngineName.clear();  // the recording's name and format go on the face whatever it showed
+    FEngineInfo.clear();
     FEngine->btnrecordClick();
     RefreshControls();
 }
@@ -634,8 +667,14 @@ void Tfrmmain::RefreshControls()
 {
     const TEngineView& v = FEngine->View();
     if (!FPlaying) {
-        lname->setText(v.lname.isEmpty() ? lname->text() : v.lname);
-        linfo->setText(v.linfo.isEmpty() ? linfo->text() : v.linfo);
+        // The engine's name and format reach the face when they change; in between the face
+        // follows the dialogs' settings.
+        if (!v.lname.isEmpty() && v.lname != FEngineName)
+            lname->setText(v.lname);
+        if (!v.linfo.isEmpty() && v.linfo != FEngineInfo)
+            linfo->setText(v.linfo);
+        FEngineName = v.lname;
+        FEngineInfo = v.linfo;
         lsize->setText(v.lsize.isEmpty() ? lsize->text() : v.lsize);
         ltime->setText(v.ltime.isEmpty() ? ltime->text() : v.ltime);
         lstatus->setText(v.lstatus);
@@ -684,7 +723,7 @@ void Tfrmmain::ShowInformation(const QString& text)
 
 void Tfrmmain::OpenFolder(const QString& folder)
 {
-    shell::startDetached(QStringLiteral("xdg-open"), {folder});
+    OpenOnDesktop(this, QStringLiteral("xdg-open"), {folder}, folder);
 }
 
 // ---- spectrum ---------------------------------------------------------------------------------------

@@ -181,6 +181,8 @@ private:
     void BuildSourceMenu();
     static QIcon SourceIcon(bool on);
     void ShowVolume(int volume);
+    // The input's own volume as the sound server has it (50 when unknown).
+    static int InputVolume(int input);
     void ApplyVolume();
     void UpdateTrayIcon();
     void BringBack();
@@ -205,6 +207,8 @@ private:
     bool FPlayPaused = false;
     audio::HSTREAM FPlayStream = 0;
     QString FLastFile;
+    QString FEngineName;  // the engine's last name and format texts put on the face
+    QString FEngineInfo;
     int FRecordDevice = 0;
     int FSelectedInput = -1;
     int FRecordVolume = 50;

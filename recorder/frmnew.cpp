@@ -175,8 +175,13 @@ void Tfrmnew::dxButton2Click()
 
 void Tfrmnew::dxButton1Click()
 {
-    LoadNewSettings();
     reject();
+}
+
+void Tfrmnew::reject()
+{
+    LoadNewSettings();
+    QDialog::reject();
 }
 
 void Tfrmnew::dxButton3Click()

@@ -30,6 +30,8 @@ public:
     void dxButton5Click();
     void fromatcomClick();
     void rulecheckClick();
+    // Escape and the close box cancel as the Cancel button does.
+    void reject() override;
 
     // What the dialog sets on the main window.
     gui::Event<const QString&> Setlname;

@@ -304,7 +304,13 @@ QWidget* Tfrmoption::BuildMiscPage()
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     efolder = edit(page, "efolder", QString());
+    // Chosen with the button only: it looks as read-only as it is.
     efolder->setReadOnly(true);
+    {
+        QPalette palette = efolder->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        efolder->setPalette(palette);
+    }
     dxButton4 = NewDxButton(QStringLiteral("..."), page);
     dxButton4->setObjectName(QStringLiteral("dxButton4"));
     dxButton4->setMaximumWidth(36);
@@ -590,14 +596,19 @@ void Tfrmoption::dxButton3Click()
         setIndexIfExists(wavbitcom, 1);
         setIndexIfExists(wavmodecom, 0);
         break;
-    case opMp3:
-        setIndexIfExists(mp3ratecom, 7);
-        setIndexIfExists(mp3modecom, 3);
-        setIndexIfExists(CQuality, 1);
-        setIndexIfExists(cmode, 3);
-        setIndexIfExists(cpreset, 8);
+    case opMp3: {
+        // The first-run MP3 settings, what a fresh start records with.
+        const TOptionSettings d;
+        setIndexIfExists(mp3ratecom, d.mp3rate);
+        setIndexIfExists(mp3modecom, d.mp3mode);
+        setIndexIfExists(CQuality, d.mp3quality);
+        setIndexIfExists(cmode, d.encodemode);
+        setIndexIfExists(cpreset, d.mp3preset);
+        setIndexIfExists(mp3bitcom, d.mp3bit);
+        setIndexIfExists(mp3vbrqualitycom, d.mp3vbrquality);
         cmodeChange();
         break;
+    }
     case opWma:
         setIndexIfExists(wmaratecom, 1);
         RefreshWmaRates();

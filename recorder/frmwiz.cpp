@@ -256,13 +256,14 @@ void Tfrmwiz::FormShow()
     pbtnTag = 0;
     nbtn->setText(tr("&Next"));
     pbtn->setEnabled(false);
-    sourcevolume->setValue(50);
-    sourcevolume->setToolTip(QStringLiteral("50"));
+    // Everything starts from what is in force: the record volume, the format and file name.
+    FShownVolume = RecordVolume ? RecordVolume() : 50;
+    sourcevolume->setValue(FShownVolume);
+    sourcevolume->setToolTip(QString::number(sourcevolume->value()));
     FillDevices();
-    fileformatcom->setCurrentIndex(rfMp3);
-    // The output folder: the program's own folder is not writable here.
+    fileformatcom->setCurrentIndex(FSettings.fresh.format);
     const QString folder = frmoption ? frmoption->efolder->text() : FSettings.option.output;
-    fileedit->setText(folder + QStringLiteral("rectest.mp3"));
+    fileedit->setText(OutputFolder(TOptionSettings{.output = folder}) + FilePart(FSettings.fresh.name));
 }
 
 void Tfrmwiz::FillDevices()
@@ -299,16 +300,18 @@ void Tfrmwiz::ShowDeviceInfo()
     const QString capability = CapabilityText(info.flags);
     if (!capability.isEmpty())
         lines << capability;
+    // What the sound server really tells about the device (no hardware mixing, 3D or EAX here).
     auto line = [&](const QString& label, quint32 value) { lines << label + QString::number(value); };
-    line(tr("total amount of hardware memory:"), info.hwsize);
-    line(tr("amount of free hardware memory:"), info.hwfree);
-    line(tr("free sample slots number:"), info.freesam);
-    line(tr("free 3D sample slots number:"), info.free3d);
+    auto text = [&](const QString& label, const QString& value) {
+        if (!value.isEmpty())
+            lines << label + value;
+    };
+    text(tr("sound server:"), info.server);
+    text(tr("driver:"), info.driver);
+    text(tr("sample format:"), info.sampleFormat);
     line(tr("minimum sample rate supported:"), info.minrate);
     line(tr("maximum sample rate supported:"), info.maxrate);
-    lines << (info.eax ? tr("EAX supported: True") : tr("EAX supported: false"));
-    line(tr("minimum buffer length:"), info.minbuf);
-    line(tr("DirectX version:"), info.dsver);
+    line(tr("latency (ms):"), info.minbuf);
     line(tr("Support speakers number:"), info.speakers);
     soundinfo->setPlainText(lines.join(QLatin1Char('\n')));
 }
@@ -413,7 +416,8 @@ void Tfrmwiz::Finish()
         inputs << soundsourcecom->itemText(i);
     const int input = soundsourcecom->currentIndex();
     RebuildSourceMenu(inputs, input);
-    audio::BASS_RecordSetInput(input, audio::DWORD(volume) | audio::kInputOn | audio::kInputVolume);
+    const bool moved = volume != FShownVolume;
+    audio::BASS_RecordSetInput(input, audio::kInputOn | (moved ? audio::DWORD(volume) | audio::kInputVolume : 0));
 
     SaveWizardSettings();
     accept();

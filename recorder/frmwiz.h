@@ -58,6 +58,7 @@ public:
     // What the wizard reads from and sets on the main window.
     std::function<int()> RecordDevice;     // FRecordDevice (unset: 0)
     std::function<int()> SelectedInput;    // FSelectedInput (unset: -1)
+    std::function<int()> RecordVolume;     // FRecordVolume (unset: 50)
     gui::Event<const QString&> Setlname;
     gui::Event<const QString&> Setlinfo;
     // sourcevoluem (progress and hint) and FRecordVolume.
@@ -104,6 +105,7 @@ private:
 
     TRecorderSettings& FSettings;
     QString FChosenFile; // the save dialog's name, kept between uses
+    int FShownVolume = 50; // the slider's value at the start: Finish sets the volume only when moved
 };
 
 extern Tfrmwiz* frmwiz;

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     gui::installErrorBox();
     recorder::Application recorder(args);
     instance.listen([&recorder](const QString& request) { return recorder.Request(request); });
-    if (!recorder.Start())
-        return 1;
+    if (!recorder.Start() || recorder.QuitRequested())
+        return recorder.QuitRequested() ? 0 : 1;
     return app.exec();
 }

@@ -106,7 +106,7 @@ void TNewTaskWizard::BuildForm()
 
     tsStartPage = makePage(tr("Start Page"), c);
     c->addWidget(wrapped(tr("This wizard helps you to schedule a Recording task for Miravel Recorder XP"), tsStartPage));
-    c->addWidget(wrapped(tr("You select the program you want Windows to run, and then schedule it for a convenient "
+    c->addWidget(wrapped(tr("You select the program you want the system to run, and then schedule it for a convenient "
                             "time."),
                          tsStartPage));
     c->addWidget(wrapped(tr("Click Next to continue."), tsStartPage));
@@ -173,7 +173,7 @@ void TNewTaskWizard::BuildForm()
     c->addWidget(new QLabel(tr("You have successfully scheduled the following task:"), tsFinished));
     lblTaskResult = new QLabel(tsFinished);
     c->addWidget(lblTaskResult);
-    c->addWidget(new QLabel(tr("Windows will perform this task:"), tsFinished));
+    c->addWidget(new QLabel(tr("The system will perform this task:"), tsFinished));
     lblTaskNextTime = wrapped(QString(), tsFinished);
     c->addWidget(lblTaskNextTime);
     c->addWidget(new QLabel(tr("Click Finish to add this task to your schedule."), tsFinished));

@@ -74,6 +74,10 @@ struct BassInfo {
     DWORD minbuf = 0;    // minimum buffer length, ms
     DWORD dsver = 0;     // DirectX version
     DWORD speakers = 0;  // speaker count
+    // What the sound server says of itself and the device's first input.
+    QString server;        // name and version
+    QString driver;
+    QString sampleFormat;
 };
 
 // Called on the capture thread with each captured buffer (16-bit stereo PCM);

@@ -30,6 +30,21 @@ void addSources(const ServerSnapshot& snap, Pred belongs, std::vector<InputEntry
                 addInputsOf(s, inputs);
 }
 
+// Two inputs of one name (two null sinks' monitors) are told apart by the server's names.
+void makeNamesDistinct(std::vector<InputEntry>& inputs)
+{
+    for (InputEntry& in : inputs) {
+        const auto same = std::count_if(inputs.begin(), inputs.end(), [&](const InputEntry& o) { return o.name == in.name; });
+        if (same < 2)
+            continue;
+        const QString name = in.name;
+        for (InputEntry& o : inputs)
+            if (o.name == name)
+                o.name += QStringLiteral(" (") + QString::fromUtf8(o.port.isEmpty() ? o.source : o.source + ':' + o.port) +
+                          QLatin1Char(')');
+    }
+}
+
 } // namespace
 
 std::vector<DeviceEntry> devicesOf(const ServerSnapshot& snap)
@@ -60,6 +75,8 @@ std::vector<DeviceEntry> devicesOf(const ServerSnapshot& snap)
         loose.inputs);
     if (!loose.inputs.empty())
         devices.push_back(std::move(loose));
+    for (DeviceEntry& d : devices)
+        makeNamesDistinct(d.inputs);
     return devices;
 }
 

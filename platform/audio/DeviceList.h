@@ -37,6 +37,8 @@ struct ServerSource {
     std::uint8_t channels = 2;
     DWORD latencyMs = 0;
     ServerLevel level;
+    QString driver;        // the server module that serves it
+    QString sampleFormat;  // e.g. "s16le 44100 Hz"
 };
 
 struct ServerSink {
@@ -67,6 +69,7 @@ struct ServerCard {
 };
 
 struct ServerSnapshot {
+    QString server;  // name and version
     QByteArray defaultSource;
     QByteArray defaultSink;
     std::vector<ServerCard> cards;

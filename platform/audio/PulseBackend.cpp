@@ -498,6 +498,7 @@ void PulseBackend::Private::serverInfo(pa_context*, const pa_server_info* info, 
 {
     auto* d = static_cast<Private*>(self);
     if (info) {
+        d->pending.server = QString::fromUtf8(info->server_name) + QLatin1Char(' ') + QString::fromUtf8(info->server_version);
         d->pending.defaultSource = info->default_source_name;
         d->pending.defaultSink = info->default_sink_name;
     }
@@ -542,6 +543,9 @@ void PulseBackend::Private::sourceInfo(pa_context*, const pa_source_info* info, 
     s.latencyMs = DWORD((info->configured_latency ? info->configured_latency : info->latency) / PA_USEC_PER_MSEC);
     s.level = levelOf(info->volume, info->channel_map, info->mute);
     d->pendingVolumes[{MixerTarget::Source, s.name}] = {info->volume, info->channel_map};
+    s.driver = QString::fromUtf8(info->driver ? info->driver : "");
+    s.sampleFormat = QStringLiteral("%1 %2 Hz").arg(QString::fromUtf8(pa_sample_format_to_string(info->sample_spec.format)))
+                         .arg(info->sample_spec.rate);
     d->pending.sources.push_back(std::move(s));
 }
 
@@ -749,10 +753,13 @@ bool PulseBackend::info(BassInfo& info)
     info.minrate = 1;
     info.maxrate = PA_RATE_MAX;
     info.speakers = 2;
+    info.server = snap.server;
     for (const ServerSource& s : snap.sources)
         if (s.name == dev->inputs.front().source) {
             info.minbuf = s.latencyMs;
             info.speakers = s.channels;
+            info.driver = s.driver;
+            info.sampleFormat = s.sampleFormat;
         }
     return true;
 }

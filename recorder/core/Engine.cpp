@@ -183,10 +183,8 @@ void TRecorderEngine::StartRecording(int format, const QString& name, bool overw
         return;
     try {
         const TOptionSettings& o = FSettings.option;
-        if (FView.lname != FilePart(name)) {
-            FView.lname = FilePart(name);
-            FView.linfo = FormatDescription(format, o, FSettings.wma);
-        }
+        FView.lname = FilePart(name);
+        FView.linfo = FormatDescription(format, o, FSettings.wma);  // what this recording writes
         const QString output = OutputFolder(o);
         const QString folder = dirOf(output);
         if (!QFileInfo(folder).isDir() && !EnsureFolder(folder))

@@ -2,6 +2,7 @@
 
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/core/IniFile.h"
+#include "recorder/core/FormatDescription.h"
 #include "recorder/core/Settings.h"
 #include "skin/BarPopupMenu.h"
 #include "skin/CorvelControls.h"
@@ -184,12 +185,13 @@ TEST_F(MainWindow, TheSourceMenuListsTheServersInputsAndMarksTheOneThatIsOn)
 
 TEST_F(MainWindow, VolumeButtonsSetTheSourceVolumeInStepsOfFiveAndStoreIt)
 {
-    EXPECT_EQ(window->RecordVolume(), 50);
-    window->btnvupClick();
-    ASSERT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("mic_in")).contains(QStringLiteral("55%")); }, 3000))
+    // Nothing stored: the gauge starts from the input's own volume.
+    EXPECT_EQ(window->RecordVolume(), 100);
+    window->btnvdownClick();
+    ASSERT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("mic_in")).contains(QStringLiteral("95%")); }, 3000))
         << sourceVolume(QStringLiteral("mic_in")).toStdString();
-    EXPECT_EQ(ReadRecordVolume(SettingsFile()), 55);
-    for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(ReadRecordVolume(SettingsFile()), 95);
+    for (int i = 0; i < 19; ++i)
         window->btnvdownClick();
     EXPECT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("mic_in")).contains(QStringLiteral(" 0%")); }, 3000));
     EXPECT_EQ(ReadRecordVolume(SettingsFile()), 0);
@@ -548,3 +550,167 @@ TEST_P(TrayRestore, RestoreAlwaysBringsTheWindowBack)
 INSTANTIATE_TEST_SUITE_P(Sequences, TrayRestore,
                          ::testing::Values("mwhR", "mwhd", "mhR", "mhd", "hR", "hd", "mR", "hRmwhR", "mwmwhd"),
                          [](const auto& info) { return std::string(info.param); });
+
+// SIGTERM or SIGINT while a start-up box shows (before the program's own event loop runs):
+// the program ends, status 0, instead of going on to its window.
+struct StartupBox {
+    const char* name;
+    bool unusableFolder;  // else: the file exists and the overwrite question comes
+    int signal;
+};
+
+class SignalDuringStartupBox : public MureldProgram, public ::testing::WithParamInterface<StartupBox> {};
+
+TEST_P(SignalDuringStartupBox, EndsTheProgram)
+{
+    const StartupBox& c = GetParam();
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
+    {
+        gui::IniFile ini = SettingsFile();
+        ini.WriteInteger(QStringLiteral("new"), QStringLiteral("format"), 0);
+        ini.WriteString(QStringLiteral("new"), QStringLiteral("name"), QStringLiteral("there.wav"));
+        if (c.unusableFolder) {
+            // Below a plain file: no folder can be made there, not even by root.
+            const QString file = testsupport::makeTempDir() + QStringLiteral("/plain");
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ini.WriteString(QStringLiteral("option"), QStringLiteral("output"), file + QStringLiteral("/a/"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(outputFolder()));
+            QFile f(outputFolder() + QStringLiteral("there.wav"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+    Program program({QStringLiteral("-run")});
+    // The box and the window carry the same title: two visible windows of that name.
+    auto windows = [] {
+        const auto r = testsupport::runProcess(QStringLiteral("xdotool"),
+                                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--name"), QStringLiteral("Miravel Recorder XP")});
+        return r.out.trimmed().isEmpty() ? 0 : int(r.out.trimmed().split('\n').size());
+    };
+    ASSERT_TRUE(waitUntil([&] { return windows() >= 2; }, 20000)) << "no box";
+    ::kill(pid_t(program.process.processId()), c.signal);
+    ASSERT_TRUE(program.process.waitForFinished(5000)) << "the program went on after the box";
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, SignalDuringStartupBox,
+                         ::testing::Values(StartupBox{"cannot_create_term", true, SIGTERM},
+                                           StartupBox{"overwrite_question_term", false, SIGTERM},
+                                           StartupBox{"overwrite_question_int", false, SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Picking another input and then the first again: the gauge and its buttons act on the input
+// that records, which is the one picked last.
+TEST_F(MainWindow, VolumeButtonsActOnTheInputThatRecords)
+{
+    sharedPulse().pactl({QStringLiteral("set-source-volume"), QStringLiteral("mic_in"), QStringLiteral("70%")});
+    const int other = sharedPulse().addNullSource(QStringLiteral("other_in"));
+    window.reset();
+    window = std::make_unique<Tfrmmain>();
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    ASSERT_TRUE(window->FormShow());
+    EXPECT_EQ(window->RecordVolume(), 70);
+    window->btnsourceClick();  // the menu as the server has it now
+    window->sourcepopmenu->hide();
+    int mic = -1, second = -1;
+    const QList<QAction*> items = window->sourcepopmenu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i]->text().contains(QStringLiteral("mic_in")))
+            mic = i;
+        if (items[i]->text().contains(QStringLiteral("other_in")))
+            second = i;
+    }
+    ASSERT_GE(mic, 0);
+    ASSERT_GE(second, 0);
+    sharedPulse().pactl({QStringLiteral("set-source-volume"), QStringLiteral("other_in"), QStringLiteral("40%")});
+    items[second]->trigger();
+    items[mic]->trigger();
+    ASSERT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("other_in")).contains(QStringLiteral("70%")); }, 3000));
+    window->btnvupClick();
+    ASSERT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("mic_in")).contains(QStringLiteral("75%")); }, 3000))
+        << sourceVolume(QStringLiteral("mic_in")).toStdString();
+    EXPECT_TRUE(sourceVolume(QStringLiteral("other_in")).contains(QStringLiteral("70%")));
+    sharedPulse().unloadModule(other);
+}
+
+// An input that appears while the recorder runs is in the source menu the next time it opens.
+TEST_F(MainWindow, TheSourceMenuShowsInputsThatAppearedMeanwhile)
+{
+    const int late = sharedPulse().addNullSource(QStringLiteral("late_in"));
+    auto listed = [&] {
+        for (QAction* a : window->sourcepopmenu->actions())
+            if (a->text().contains(QStringLiteral("late_in")) || a->text().contains(QStringLiteral("Null Input (")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        window->btnsourceClick();
+        window->sourcepopmenu->hide();
+        return listed();
+    }, 5000));
+    sharedPulse().unloadModule(late);
+}
+
+// The face after a restart: the file and format of the settings, and the last recording plays.
+TEST_F(MainWindow, AfterARestartTheFaceShowsTheSettingsAndPlaysTheLastRecording)
+{
+    window->Settings().fresh.format = 0;
+    window->Settings().fresh.name = QStringLiteral("kept.wav");
+    window->Settings().option.wavhz = 2;  // 22050 Hz
+    window->Settings().option.wavbit = 0;
+    window->Settings().option.wavchannel = 1;
+    window->Settings().option.outputfolder = false;
+    {
+        gui::IniFile ini = SettingsFile();
+        window->Settings().SaveOptions(ini);
+        window->Settings().SaveNew(ini);
+    }
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    const QString during = window->linfo->text();
+    EXPECT_TRUE(during.contains(QStringLiteral("22050"))) << during.toStdString();
+    window->btnstopClick();
+
+    window.reset();
+    window = std::make_unique<Tfrmmain>();
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    ASSERT_TRUE(window->FormShow());
+    EXPECT_EQ(window->lname->text(), QStringLiteral("kept.wav"));
+    EXPECT_EQ(window->linfo->text(), during);
+    EXPECT_TRUE(window->btnplay->isEnabled());
+    EXPECT_EQ(window->LastFile(), outputFolder() + QStringLiteral("kept.wav"));
+}
+
+// Out-of-range stored settings: the face, the options dialog and the recording agree on the
+// first-run values, and Record records.
+TEST_F(MainWindow, OutOfRangeSettingsRecordWithTheirDefaults)
+{
+    window.reset();
+    {
+        QDir().mkpath(QFileInfo(SettingsFileName()).absolutePath());
+        QFile f(SettingsFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[new]\nformat=99\nname=odd.mp3\n[option]\nmp3bit=-1\nmp3rate=40\noutputfolder=0\n");
+    }
+    window = std::make_unique<Tfrmmain>();
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    ASSERT_TRUE(window->FormShow());
+    const TRecorderSettings fresh;
+    EXPECT_EQ(window->linfo->text(), FormatDescription(fresh.fresh.format, fresh.option, fresh.wma));
+    QStringList messages;
+    gui::MessageBoxAnswerer answer([&](const gui::MessageBoxRequest& r) {
+        messages << r.text;
+        return gui::mrOk;
+    });
+    window->btnrecordClick();
+    EXPECT_TRUE(window->Recording()) << messages.join(u'|').toStdString();
+    window->btnstopClick();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(ReadHistoryCount(SettingsFile()), 1);
+}

@@ -1,5 +1,7 @@
 #include "recorder/frmoption.h"
 
+#include "recorder/core/FormatDescription.h"
+
 #include "DialogTestSupport.h"
 #include "platform/gui/MessageBox.h"
 #include "recorder/frmnew.h"
@@ -236,24 +238,24 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, OptionsDefault,
     ::testing::Values(DefaultCase{Tfrmoption::opWav, {{"wavratecom", 5}, {"wavbitcom", 1}, {"wavmodecom", 0}}},
                       DefaultCase{Tfrmoption::opMp3,
-                                  {{"mp3ratecom", 7}, {"mp3modecom", 3}, {"CQuality", 1}, {"cmode", 3}, {"cpreset", 8}}},
+                                  {{"mp3ratecom", 7}, {"mp3modecom", 2}, {"CQuality", 1}, {"cmode", 0}, {"cpreset", 0},
+                                   {"mp3bitcom", 11}, {"mp3vbrqualitycom", 5}}},
                       DefaultCase{Tfrmoption::opWma, {{"wmaratecom", 1}, {"wmabitcom", 5}, {"wmachannelcom", 1}}},
                       DefaultCase{Tfrmoption::opOgg, {{"oggratecom", 1}, {"oggbitcom", 3}, {"oggmodecom", 1}}},
                       DefaultCase{Tfrmoption::opName, {{"timecom", 0}}}, DefaultCase{Tfrmoption::opMisc, {}},
                       DefaultCase{Tfrmoption::opHotKey, {}}));
 
-TEST_F(OptionsTest, DefaultOnTheMp3PageGivesMonoPresetExtreme)
+// Default gives what a first start records with, so the page and a fresh face agree.
+TEST_F(OptionsTest, DefaultOnTheMp3PageGivesTheFirstRunSettings)
 {
     Tfrmoption& d = dialog();
     d.ShowPage(Tfrmoption::opMp3);
+    d.cmode->setCurrentIndex(3);
+    d.cmodeChange();
     d.dxButton3->click();
-    EXPECT_EQ(d.mp3modecom->currentText(), QStringLiteral("Mono"));
-    EXPECT_EQ(d.cmode->currentText(), QStringLiteral("PRESET"));
-    EXPECT_EQ(d.cpreset->currentText(), QStringLiteral("EXTREME"));
-    EXPECT_EQ(d.Label5->text(), QStringLiteral("Quality Preset:"));
-    EXPECT_FALSE(d.cpreset->isHidden());
-    EXPECT_TRUE(d.mp3bitcom->isHidden());
-    EXPECT_EQ(d.FormatDescription(rfMp3), QStringLiteral("MP3 Preset:EXTREME 44100 Hz"));
+    EXPECT_FALSE(d.mp3bitcom->isHidden());
+    EXPECT_TRUE(d.cpreset->isHidden());
+    EXPECT_EQ(d.FormatDescription(rfMp3), FormatDescription(rfMp3, TOptionSettings{}, TWmaSettings{}));
 }
 
 TEST_F(OptionsTest, DefaultOnTheNamePageRestoresTheRule)

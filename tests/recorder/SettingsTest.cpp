@@ -225,3 +225,36 @@ TEST_F(SettingsTest, HistoryCountsFromOneAgainAfterClearing)
 }
 
 } // namespace
+
+// A stored value outside its list or range reads as its first-run value, key by key; the
+// keys around it keep what was stored.
+TEST_F(SettingsTest, OutOfRangeValuesReadAsTheirDefaults)
+{
+    put("[option]\nwavhz=-3\nwavchannel=1\nmp3bit=-1\nmp3rate=9\nmp3mode=1\noggbit=10\noggrate=2\ntime=6\n"
+        "encodemode=4\nmp3preset=24\n"
+        "[wma]\nrate=7\nchannel=1\nbit=-5\n"
+        "[new]\nformat=99\nname=a.ogg\nrecordvoluem=101\n"
+        "[keystart]\nkeyctrl=1\nhotkey=48\n");
+    const TOptionSettings d;
+    const TOptionSettings o = TOptionSettings::Read(FIni);
+    struct Row {
+        const char* key;
+        int read, expected;
+    };
+    const Row rows[] = {{"wavhz", o.wavhz, d.wavhz},       {"wavchannel", o.wavchannel, 1},
+                        {"mp3bit", o.mp3bit, d.mp3bit},    {"mp3rate", o.mp3rate, d.mp3rate},
+                        {"mp3mode", o.mp3mode, 1},         {"oggbit", o.oggbit, d.oggbit},
+                        {"oggrate", o.oggrate, 2},         {"time", o.time, d.time},
+                        {"encodemode", o.encodemode, d.encodemode}, {"mp3preset", o.mp3preset, 24}};
+    for (const Row& r : rows)
+        EXPECT_EQ(r.read, r.expected) << r.key;
+    const TWmaSettings w = TWmaSettings::Read(FIni);
+    EXPECT_EQ(w.rate, TWmaSettings{}.rate);
+    EXPECT_EQ(w.channel, 1);
+    EXPECT_EQ(w.bit, TWmaSettings{}.bit);
+    const TNewSettings n = TNewSettings::Read(FIni);
+    EXPECT_EQ(n.format, TNewSettings{}.format);
+    EXPECT_EQ(n.name, QStringLiteral("a.ogg"));
+    EXPECT_EQ(ReadRecordVolume(FIni, 80), 80);
+    EXPECT_EQ(ReadHotKeyForRegistering(FIni, haStart).hotkey, 0);
+}

@@ -103,19 +103,13 @@ TEST_F(WizardTest, DeviceInfoShowsTheCapabilityOnlyWhenExactlyOneBitMatches)
     FWiz->CheckBox1->click();
     EXPECT_EQ(FWiz->soundinfo->toPlainText(),
               QStringLiteral("supports all sample rates between min/maxrate\n"
-                             "total amount of hardware memory:0\n"
-                             "amount of free hardware memory:0\n"
-                             "free sample slots number:0\n"
-                             "free 3D sample slots number:0\n"
                              "minimum sample rate supported:1\n"
                              "maximum sample rate supported:384000\n"
-                             "EAX supported: false\n"
-                             "minimum buffer length:25\n"
-                             "DirectX version:0\n"
+                             "latency (ms):25\n"
                              "Support speakers number:2"));
     FWiz->Soundcardcom->setCurrentIndex(1);
     emit FWiz->Soundcardcom->activated(1);
-    EXPECT_TRUE(FWiz->soundinfo->toPlainText().startsWith(QStringLiteral("total amount of hardware memory:0\n")));
+    EXPECT_TRUE(FWiz->soundinfo->toPlainText().startsWith(QStringLiteral("minimum sample rate supported:1\n")));
     EXPECT_EQ(FFake->recordDevice(), -1);
     FWiz->CheckBox1->click();
     EXPECT_EQ(FWiz->soundinfo->toPlainText(), QString());
@@ -307,3 +301,28 @@ TEST_F(WizardTest, SaveDialogNameGetsTheFormatsExtension)
 }
 
 } // namespace
+
+// The wizard starts from what is in force, and Finish leaves the input's volume alone unless
+// the user moved the slider.
+TEST_F(WizardTest, StartsFromTheSettingsInForceAndKeepsTheVolumeUnlessMoved)
+{
+    FSettings.fresh = TNewSettings{rfWav, QStringLiteral("take.wav"), false, false};
+    FWiz->RecordVolume = [] { return 60; };
+    FWiz->show();
+    EXPECT_EQ(FWiz->sourcevolume->value(), 60);
+    EXPECT_EQ(FWiz->fileformatcom->currentText(), QStringLiteral("WAV"));
+    EXPECT_EQ(FWiz->fileedit->text(), QDir::homePath() + QStringLiteral("/output/take.wav"));
+    FWiz->nbtn->click();
+    EXPECT_EQ(FWiz->soundsourcecom->currentIndex(), 1);  // the input in force
+    FFake->setDevices([&] {
+        auto d = FFake->devices();
+        d[0].inputs[1].volume = 35;  // changed elsewhere meanwhile
+        return d;
+    }());
+    FWiz->nbtn->click();
+    FWiz->nbtn->click();
+    EXPECT_EQ(FWiz->result(), QDialog::Accepted);
+    const audio::DWORD input = audio::BASS_RecordGetInput(1);
+    EXPECT_EQ(input & audio::kInputOff, 0u);
+    EXPECT_EQ(input & audio::kInputVolumeMask, 35u);
+}
