@@ -57,8 +57,8 @@ void Application::CreateForms()
 void Application::BindForms()
 {
     Tfrmmain* main = FMain.get();
-    auto setLname = [main](const QString& text) { main->lname->setText(text); };
-    auto setLinfo = [main](const QString& text) { main->linfo->setText(text); };
+    auto setLname = [main](const QString& text) { main->SetFaceText(main->lname, text); };
+    auto setLinfo = [main](const QString& text) { main->SetFaceText(main->linfo, text); };
     auto ruleName = [main] {
         return BuildRuleName(main->Settings(), main->Engine().FileCounter(), QDateTime::currentDateTime(), false);
     };

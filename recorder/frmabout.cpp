@@ -1,8 +1,7 @@
 #include "recorder/frmabout.h"
 
+#include "platform/gui/MessageBox.h"
 #include "recorder/DesktopOpen.h"
-
-#include "platform/shell/core/Process.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@ void Tfrmabout::BuildForm()
 {
     setObjectName(QStringLiteral("frmabout"));
     setWindowTitle(tr("About Miravel Recorder XP"));
+    gui::keepTitleWhole(this);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(tr("Miravel Recorder XP"), this);
     QFont big = title->font();

@@ -1,11 +1,10 @@
 #include "recorder/frmhrl.h"
 
-#include "recorder/DesktopOpen.h"
-
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/QtColor.h"
 #include "platform/shell/core/Process.h"
+#include "recorder/DesktopOpen.h"
 #include "recorder/core/EditorProgram.h"
 #include "recorder/core/RecordingInfo.h"
 #include "recorder/core/Settings.h"
@@ -58,6 +57,7 @@ void Tfrmhrl::BuildForm()
 {
     setObjectName(QStringLiteral("frmhrl"));
     setWindowTitle(tr("Record Histroy List"));
+    gui::keepTitleWhole(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
 

@@ -386,8 +386,8 @@ bool Tfrmmain::FormShow()
     // Without a stored volume the gauge shows the input's own, so the first step moves from there.
     FRecordVolume = ReadRecordVolume(SettingsFile(), InputVolume(FSelectedInput));
     ShowVolume(FRecordVolume);
-    lname->setText(FilePart(FSettings.fresh.name));
-    linfo->setText(FormatDescription(FSettings.fresh.format, FSettings.option, FSettings.wma));
+    SetFaceText(lname, FilePart(FSettings.fresh.name));
+    SetFaceText(linfo, FormatDescription(FSettings.fresh.format, FSettings.option, FSettings.wma));
     // The last recording of an earlier run plays, when it is still there.
     {
         const gui::IniFile ini = SettingsFile();
@@ -468,6 +468,13 @@ void Tfrmmain::RebuildSourceMenu(const QStringList& names, int chosen)
         connect(a, &QAction::triggered, this, [this, i] { SourceItemClick(i); });
         FSourceItems << a;
     }
+}
+
+void Tfrmmain::SetFaceText(QLabel* label, const QString& text)
+{
+    // A long name loses letters in its middle, marked, never half a letter at the edge.
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
+    label->setToolTip(text);
 }
 
 void Tfrmmain::ShowVolume(int volume)
@@ -670,9 +677,9 @@ void Tfrmmain::RefreshControls()
         // The engine's name and format reach the face when they change; in between the face
         // follows the dialogs' settings.
         if (!v.lname.isEmpty() && v.lname != FEngineName)
-            lname->setText(v.lname);
+            SetFaceText(lname, v.lname);
         if (!v.linfo.isEmpty() && v.linfo != FEngineInfo)
-            linfo->setText(v.linfo);
+            SetFaceText(linfo, v.linfo);
         FEngineName = v.lname;
         FEngineInfo = v.linfo;
         lsize->setText(v.lsize.isEmpty() ? lsize->text() : v.lsize);
@@ -750,13 +757,13 @@ void Tfrmmain::ClearSpectrum()
 
 void Tfrmmain::LoadPlaybackFile(const QString& path)
 {
-    lname->setText(QFileInfo(path).fileName());
+    SetFaceText(lname, QFileInfo(path).fileName());
     const TRecordingInfo file = ReadRecordingInfo(path);
     if (file.format >= 0) {
         if (file.valid)
             lsize->setText(FileSizeText(file.size));
         ltime->setText(TimeText(static_cast<qint64>(file.duration * 1000.0)));
-        linfo->setText(file.info);
+        SetFaceText(linfo, file.info);
     }
     if (FPlayStream)
         audio::BASS_StreamFree(FPlayStream);

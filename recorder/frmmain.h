@@ -154,6 +154,8 @@ public:
     int SelectedInput() const { return FSelectedInput; }
     int RecordDevice() const { return FRecordDevice; }
     int RecordVolume() const { return FRecordVolume; }
+    // The face's file and format lines: the whole text when it fits, else shortened in the middle.
+    void SetFaceText(QLabel* label, const QString& text);
     // The wizard's choices: the record volume shown and kept, and the source menu anew.
     void SetRecordVolume(int volume);
     void RebuildSourceMenu(const QStringList& names, int chosen);

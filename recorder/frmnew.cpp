@@ -1,5 +1,6 @@
 #include "recorder/frmnew.h"
 
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "recorder/core/RuleName.h"
 #include "recorder/frmoption.h"
@@ -31,6 +32,7 @@ void Tfrmnew::BuildForm()
 {
     setObjectName(QStringLiteral("frmnew"));
     setWindowTitle(tr("Create a new recording work..."));
+    gui::keepTitleWhole(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     efile = new QLineEdit(this);

@@ -536,6 +536,7 @@ void Tfrmoption::ShowPage(int page)
         return;
     pages->setCurrentIndex(page);
     setWindowTitle(PageCaption(page));
+    gui::keepTitleWhole(this);
     const QSignalBlocker block(optiontree);
     optiontree->setCurrentItem(optiontree->topLevelItem(page));
 }

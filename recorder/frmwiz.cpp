@@ -118,6 +118,7 @@ void Tfrmwiz::BuildForm()
 {
     setObjectName(QStringLiteral("frmwiz"));
     setWindowTitle(tr("Miravel Recorder XP Wizard"));
+    gui::keepTitleWhole(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     lcaption = new QLabel(stepCaption(0), this);

@@ -20,11 +20,14 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace scheduler {
 
@@ -174,7 +177,11 @@ void TMainForm::BuildForm()
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView->setColumnWidth(0, 120);
     ListView->setColumnWidth(1, 220);
-    ListView->setColumnWidth(2, 60);
+    // The status column takes its longest text.
+    int status = 60;
+    for (std::int32_t st = taskservice::SCHED_S_TASK_READY; st < taskservice::SCHED_S_TASK_READY + 8; ++st)
+        status = std::max(status, ListView->fontMetrics().horizontalAdvance(StatusText(st)) + 16);
+    ListView->setColumnWidth(2, status);
     IconView = new QListView(central);
     IconView->setModel(ListModel);
     IconView->setSelectionModel(ListView->selectionModel());
@@ -187,7 +194,7 @@ void TMainForm::BuildForm()
     layout->addWidget(ListStack, 1);
     setCentralWidget(central);
     statusBar();
-    resize(406, 244 + 80);
+    resize(std::max(406, 120 + 220 + status + 30), 244 + 80);
 
     for (QAbstractItemView* v : std::initializer_list<QAbstractItemView*>{ListView, IconView}) {
         v->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -205,6 +212,16 @@ void TMainForm::showEvent(QShowEvent* event)
 {
     if (RecorderWindow)
         move(RecorderWindow->geometry().left(), RecorderWindow->geometry().top() + 131);
+    // Below the recorder, but never past the screen's edge.
+    if (const QScreen* s = screen()) {
+        const QRect free = s->availableGeometry();
+        QRect frame = frameGeometry();
+        if (frame == geometry())
+            frame.adjust(0, 0, 0, 32);  // not framed yet: room for a title bar
+        const int dx = std::min(0, free.right() - frame.right()), dy = std::min(0, free.bottom() - frame.bottom());
+        if (dx || dy)
+            move(std::max(free.left(), x() + dx), std::max(free.top(), y() + dy));
+    }
     QMainWindow::showEvent(event);
 }
 

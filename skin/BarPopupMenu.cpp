@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace skin {
 
 TBarPopupMenu::TBarPopupMenu(QWidget* parent) : QMenu(parent)
@@ -79,6 +82,19 @@ gui::TColor TBarPopupMenu::BarColor(int y) const
     return channel(0) | channel(8) | channel(16);
 }
 
+QSize TBarPopupMenu::sizeHint() const
+{
+    QSize size = QMenu::sizeHint();
+    if (!FVerticalText.isEmpty() && FBarWidth >= 2) {
+        const QRect items = itemsRect();
+        const int frame = items.isEmpty() ? 0 : items.top();
+        const int text = QFontMetrics(FVerticalFont).horizontalAdvance(FVerticalText) + 8
+                         + std::abs(FVerticalTextOffsetY) + (FBitmap.isNull() ? 0 : FBitmap.height());
+        size.setHeight(std::max(size.height(), text + 2 * frame));
+    }
+    return size;
+}
+
 void TBarPopupMenu::paintEvent(QPaintEvent* event)
 {
     QMenu::paintEvent(event);
@@ -87,9 +103,11 @@ void TBarPopupMenu::paintEvent(QPaintEvent* event)
         return;
     QPainter p(this);
     const int top = items.top();
-    const int total = TotalHeight();
+    const int itemsHeight = TotalHeight();
+    // The banner runs the whole height, below the last item too when the text needs it.
+    const int total = std::max(itemsHeight, height() - 2 * top);
     for (int y = 0; y < total; ++y) {
-        p.setPen(gui::toQColor(BarColor(y)));
+        p.setPen(gui::toQColor(BarColor(std::min(y, itemsHeight - 1))));
         p.drawLine(0, top + y, FBarWidth - 2, top + y);
     }
     int pictureHeight = FBitmap.isNull() ? 0 : FBitmap.height();

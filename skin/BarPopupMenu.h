@@ -53,6 +53,9 @@ public:
     // The colour of bar row y (0 at the top of the first item).
     gui::TColor BarColor(int y) const;
 
+    // Tall enough for the side banner's whole text, however few items there are.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void actionEvent(QActionEvent* event) override;

@@ -1,8 +1,14 @@
 #include "platform/gui/MessageBox.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace gui {
 namespace {
@@ -57,6 +63,19 @@ MessageBoxAnswerer::~MessageBoxAnswerer()
     g_answerer = FPrevious;
 }
 
+int titleBarWidth(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // The title's text, the window icon and the three buttons of a usual title bar.
+    return QFontMetrics(font).horizontalAdvance(title) + 130;
+}
+
+void keepTitleWhole(QWidget* window)
+{
+    window->setMinimumWidth(std::max(window->minimumWidth(), titleBarWidth(window->windowTitle())));
+}
+
 int messageBox(const MessageBoxRequest& request)
 {
     MessageBoxRequest r = request;
@@ -82,6 +101,10 @@ int messageBox(const MessageBoxRequest& request)
     for (const Choice& c : choices)
         if (r.buttons.contains(c.button))
             box.addButton(c.standard);
+    // A message box sizes itself to its text: a spacer keeps its title whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(r.caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const auto clicked = box.exec();
     for (const Choice& c : choices)
         if (clicked == c.standard)

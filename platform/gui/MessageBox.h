@@ -31,6 +31,12 @@ struct MessageBoxRequest {
     QWidget* parent = nullptr;
 };
 
+// Makes a window at least as wide as its title needs in a window manager's title bar, so the
+// title is never cut (call after setting it).
+void keepTitleWhole(QWidget* window);
+// The width that is.
+int titleBarWidth(const QString& title);
+
 // The caption every box carries: the application's display name.
 QString applicationTitle();
 // Sets that title (the application's display name until set).

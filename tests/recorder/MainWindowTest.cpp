@@ -1,5 +1,6 @@
 #include "recorder/frmmain.h"
 
+#include "editor/HtmlHelp.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/core/IniFile.h"
 #include "recorder/core/FormatDescription.h"
@@ -714,3 +715,65 @@ TEST_F(MainWindow, OutOfRangeSettingsRecordWithTheirDefaults)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     EXPECT_EQ(ReadHistoryCount(SettingsFile()), 1);
 }
+
+// Help, the About box's address and "open folder" when the desktop's opener is missing or
+// fails: a message box says so, with the reason.
+struct OpenerCase {
+    const char* name;
+    bool present;  // else: no xdg-open on PATH at all
+};
+
+class DesktopOpeners : public MainWindow, public ::testing::WithParamInterface<OpenerCase> {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        FPath = qgetenv("PATH");
+        const QString bin = testsupport::makeTempDir() + QStringLiteral("/bin");
+        ASSERT_TRUE(QDir().mkpath(bin));
+        if (GetParam().present) {
+            QFile f(bin + QStringLiteral("/xdg-open"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho 'xdg-open: no method available for opening it' >&2\nexit 3\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // Only our folder and the system's basic tools: the sandbox's logging stub is gone.
+        qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin/nonexistent");
+        editor::detail::resetHtmlHelpBinding();
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", FPath);
+        editor::detail::resetHtmlHelpBinding();
+        MainWindow::TearDown();
+    }
+    QByteArray FPath;
+};
+
+TEST_P(DesktopOpeners, SayWhyNothingOpened)
+{
+    QStringList messages;
+    gui::MessageBoxAnswerer answer([&](const gui::MessageBoxRequest& r) {
+        messages << r.text;
+        return gui::mrOk;
+    });
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"help", [&] { window->btnhelpClick(); }},
+        {"open folder", [&] { window->OpenFolder(outputFolder()); }},
+    };
+    for (const auto& [what, act] : actions) {
+        messages.clear();
+        act();
+        ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 10000)) << what << ": nothing said";
+        const QString& m = messages.first();
+        if (GetParam().present)
+            EXPECT_TRUE(m.contains(QStringLiteral("no method available"))) << what << ": " << m.toStdString();
+        else
+            EXPECT_FALSE(m.trimmed().isEmpty()) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, DesktopOpeners,
+                         ::testing::Values(OpenerCase{"failing", true}, OpenerCase{"missing", false}),
+                         [](const auto& info) { return std::string(info.param.name); });

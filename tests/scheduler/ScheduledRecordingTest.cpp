@@ -110,8 +110,7 @@ TEST_F(ScheduledRecording, CronTickStartsTheRecorderInTheLogOnSessionOnceAndItFi
 {
     // Two tasks, at this minute and the next; keep away from a minute's end so the
     // first tick falls inside its minute.
-    if (QTime::currentTime().second() > 45)
-        QThread::msleep((61 - QTime::currentTime().second()) * 1000);
+    ASSERT_TRUE(waitUntil([] { return QTime::currentTime().second() <= 45; }, 20000));
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime thisMinute(now.date(), QTime(now.time().hour(), now.time().minute()), now.timeZone());
     {
