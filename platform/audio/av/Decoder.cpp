@@ -54,7 +54,15 @@ struct Decoder::Private {
     bool drained = false;
     QString error;
 
+    // What the resampler was set up to take: a damaged stream may change channels, sample
+    // format or rate from one frame to the next.
+    AVChannelLayout inLayout{};
+    int inFormat = -1;
+    int inRate = 0;
+
+    ~Private() { av_channel_layout_uninit(&inLayout); }
     bool openCodec(const QString& path);
+    bool setUpResampler(const AVChannelLayout& layout, int sampleFormat, int sampleRate);
     bool buildIndex(const QString& path);
     int decodeMore();  // 1 = got samples, 0 = end, -1 = error
     void resetDecoder();
@@ -104,24 +112,9 @@ bool Decoder::Private::openCodec(const QString& path)
         error = QStringLiteral("no channels");
         return false;
     }
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, channels);
-    SwrContext* swr = nullptr;
-    const AVSampleFormat outFormat = output == Decoder::Output::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
-    sampleBytes = av_get_bytes_per_sample(outFormat);
-    rc = swr_alloc_set_opts2(&swr, &outLayout, outFormat, rate, &codec->ch_layout, codec->sample_fmt, rate, 0,
-                             nullptr);
-    av_channel_layout_uninit(&outLayout);
-    if (rc < 0 || !swr) {
-        error = errorText(rc);
+    sampleBytes = av_get_bytes_per_sample(output == Decoder::Output::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16);
+    if (!setUpResampler(codec->ch_layout, codec->sample_fmt, rate))
         return false;
-    }
-    resampler.reset(swr);
-    rc = swr_init(resampler.get());
-    if (rc < 0) {
-        error = errorText(rc);
-        return false;
-    }
 
     // MP3 seeks by bytes in a demuxer that may only estimate times: our own index makes it exact.
     const bool mp3 = codec->codec_id == AV_CODEC_ID_MP3 && QByteArray(format->iformat->name).contains("mp3");
@@ -140,6 +133,36 @@ bool Decoder::Private::openCodec(const QString& path)
                                           ? av_rescale_q(stream->duration, timeBase, AVRational{1, rate})
                                           : av_rescale(format->duration, rate, AV_TIME_BASE);
     length = std::max<std::int64_t>(0, streamLength);
+    return true;
+}
+
+bool Decoder::Private::setUpResampler(const AVChannelLayout& layout, int sampleFormat, int sampleRate)
+{
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, channels);
+    SwrContext* swr = nullptr;
+    const AVSampleFormat outFormat = output == Decoder::Output::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
+    AVChannelLayout from{};
+    av_channel_layout_copy(&from, &layout);
+    int rc = swr_alloc_set_opts2(&swr, &outLayout, outFormat, rate, &from, AVSampleFormat(sampleFormat), sampleRate, 0,
+                                 nullptr);
+    av_channel_layout_uninit(&from);
+    av_channel_layout_uninit(&outLayout);
+    if (rc < 0 || !swr) {
+        error = errorText(rc);
+        return false;
+    }
+    Resampler next(swr);
+    rc = swr_init(next.get());
+    if (rc < 0) {
+        error = errorText(rc);
+        return false;
+    }
+    resampler = std::move(next);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_copy(&inLayout, &layout);
+    inFormat = sampleFormat;
+    inRate = sampleRate;
     return true;
 }
 
@@ -194,6 +217,15 @@ int Decoder::Private::decodeMore()
                 if (pts != AV_NOPTS_VALUE)
                     position = av_rescale_q(pts, timeBase, AVRational{1, rate}) - ptsOffset;
                 positionKnown = true;
+            }
+            if (frame->format != inFormat || frame->sample_rate != inRate ||
+                av_channel_layout_compare(&frame->ch_layout, &inLayout) != 0) {
+                // The resampler would read planes the frame does not have.
+                if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 ||
+                    !setUpResampler(frame->ch_layout, frame->format, frame->sample_rate)) {
+                    av_frame_unref(frame.get());
+                    continue;
+                }
             }
             const int maxOut = swr_get_out_samples(resampler.get(), frame->nb_samples);
             std::vector<std::uint8_t> out(std::size_t(std::max(maxOut, 0)) * channels * sampleBytes);

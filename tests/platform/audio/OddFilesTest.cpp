@@ -5,6 +5,8 @@
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using audio::av::Decoder;
@@ -88,5 +90,59 @@ TEST_P(OddFiles, DamagedCopiesFailOrEndCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, OddFiles, ::testing::ValuesIn(audiotest::oddFiles()), caseName);
+
+// Two MP3 streams joined byte for byte, as a damaged or carelessly cut file can be: the channel
+// count or the rate changes mid-stream, and the decoder goes on at the first part's format.
+struct JoinedCase {
+    const char* name;
+    std::vector<const char*> first;   // lame options for each 1-second part
+    std::vector<const char*> second;
+    double seconds;  // at least this much sound comes out (the demuxer may drop a part at another rate)
+};
+
+class JoinedMp3 : public ::testing::TestWithParam<JoinedCase> {};
+
+TEST_P(JoinedMp3, FormatChangesMidStreamDecodeToTheEnd)
+{
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("lame"), QStringLiteral("lame")));
+    const QString dir = testsupport::makeTempDir();
+    const QString wav = dir + QStringLiteral("/in.wav");
+    ASSERT_TRUE(testsupport::runProcess(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                                                QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
+                                                                QStringLiteral("16"), wav, QStringLiteral("synth"), QStringLiteral("1"),
+                                                                QStringLiteral("sine"), QStringLiteral("440")})
+                    .ok());
+    QByteArray joined;
+    for (const auto* options : {&GetParam().first, &GetParam().second}) {
+        QStringList args{QStringLiteral("--quiet"), QStringLiteral("-t")};
+        for (const char* o : *options)
+            args << QLatin1String(o);
+        const QString part = dir + QStringLiteral("/part.mp3");
+        const auto r = testsupport::runProcess(QStringLiteral("lame"), args << wav << part);
+        ASSERT_TRUE(r.ok()) << r.err.constData();
+        QFile f(part);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        joined += f.readAll();
+    }
+    const QString file = dir + QStringLiteral("/joined.mp3");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(joined);
+    }
+    QString error;
+    auto d = Decoder::open(file, &error);
+    ASSERT_TRUE(d) << error.toStdString();
+    // Converted to the rate and channels the decoder opened with, and ends (-2: it ran on).
+    const std::int64_t frames = decodeAll(*d, std::int64_t(d->rate()) * 10);
+    EXPECT_GE(double(frames), GetParam().seconds * d->rate());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, JoinedMp3,
+    ::testing::Values(JoinedCase{"stereo_then_mono", {"-b", "128"}, {"-b", "64", "-m", "m"}, 1.95},
+                      JoinedCase{"mono_then_stereo", {"-b", "64", "-m", "m"}, {"-b", "128"}, 1.95},
+                      JoinedCase{"rate_halves", {"-b", "128"}, {"-b", "64", "--resample", "22.05"}, 1.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
