@@ -1001,6 +1001,10 @@ void Tfrmmain::BringBack()
 void Tfrmmain::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // Restored by the window manager before the toolkit saw it minimized: the toolkit would
+    // go on calling it minimized, and the minimize button would do nothing.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isMinimized() && gui::Platform::shownNormally(this))
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     if (!FRestoring)
         return;
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized()) {

@@ -49,4 +49,9 @@ void activateForUser(QWidget* window)
         x11::activateWindow(window->winId());
 }
 
+bool shownNormally(QWidget* window)
+{
+    return isX11() && window->isVisible() && x11::windowManagerState(window->winId()) == 1;
+}
+
 } // namespace gui::Platform

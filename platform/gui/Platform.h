@@ -17,5 +17,9 @@ bool hasGlobalKeyGrabs();
 // Brings a shown top-level window to the front and gives it the focus, as the user asked
 // (a restore from the tray): past the window manager's focus-stealing rules where it has them.
 void activateForUser(QWidget* window);
+// The window manager shows the top-level window in its normal state (not iconified), whatever
+// the toolkit's own state says: that state can lag when the window manager restores a window
+// before the toolkit has seen it minimized. False where this cannot be known.
+bool shownNormally(QWidget* window);
 
 } // namespace gui::Platform

@@ -1,6 +1,7 @@
 #include "recorder/frmmain.h"
 
 #include "editor/HtmlHelp.h"
+#include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/core/IniFile.h"
 #include "recorder/core/FormatDescription.h"
@@ -522,7 +523,9 @@ TEST_P(TrayRestore, RestoreAlwaysBringsTheWindowBack)
                     asked.start();
                 }
                 return viewable() && !window->isMinimized();
-            }, 8000)) << "the window manager did not restore it";
+            }, 8000)) << "the window manager did not restore it: viewable " << viewable() << " minimized "
+                      << window->isMinimized() << " " << xprop("WM_STATE").toStdString() << " "
+                      << xprop("_NET_WM_STATE").toStdString();
             break;
         }
         case 'h':
@@ -539,11 +542,15 @@ TEST_P(TrayRestore, RestoreAlwaysBringsTheWindowBack)
             window->SysTrayIcon1->TrayMessage(skin::tnLeftDouble);
             break;
         }
+        // A user acts again only once the window is back; a minimize sent while the window
+        // manager has not yet mapped it would race with the map, as no user can.
+        if (steps[i] == u'R' || steps[i] == u'd') {
+            ASSERT_TRUE(waitUntil([&] { return viewable(); }, 5000)) << "still invisible";
+            // Shown, not minimized and active as the window manager shows it.
+            EXPECT_TRUE(waitUntil([&] { return !window->isMinimized() && activeWindow() == window->winId(); }, 5000))
+                << "not active: minimized " << window->isMinimized();
+        }
     }
-    ASSERT_TRUE(waitUntil([&] { return viewable(); }, 5000)) << "still invisible";
-    // Active as the window manager shows it.
-    EXPECT_TRUE(waitUntil([&] { return activeWindow() == window->winId(); }, 5000)) << "not active";
-    EXPECT_FALSE(window->isMinimized());
     EXPECT_FALSE(xprop("_NET_WM_STATE").contains(QStringLiteral("HIDDEN"))) << xprop("_NET_WM_STATE").toStdString();
     EXPECT_FALSE(window->SysTrayIcon1->IconVisible());
 }
@@ -741,9 +748,12 @@ protected:
         // Only our folder and the system's basic tools: the sandbox's logging stub is gone.
         qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin/nonexistent");
         editor::detail::resetHtmlHelpBinding();
+        // As the program's main does: an error raised in a handler shows the error box.
+        gui::installErrorBox();
     }
     void TearDown() override
     {
+        gui::SetExceptionHandler({});
         qputenv("PATH", FPath);
         editor::detail::resetHtmlHelpBinding();
         MainWindow::TearDown();

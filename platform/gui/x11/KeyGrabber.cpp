@@ -76,6 +76,29 @@ bool activateWindow(std::uintptr_t window)
     return true;
 }
 
+int windowManagerState(std::uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return -1;
+    static const char name[] = "WM_STATE";
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof(name) - 1, name), nullptr);
+    if (!atom)
+        return -1;
+    const xcb_atom_t wmState = atom->atom;
+    std::free(atom);
+    if (wmState == XCB_ATOM_NONE)
+        return -1;
+    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, xcb_window_t(window), wmState, wmState, 0, 2), nullptr);
+    if (!reply)
+        return -1;
+    int state = -1;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        state = int(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply)));
+    std::free(reply);
+    return state;
+}
+
 struct KeyGrabber::Private final : QAbstractNativeEventFilter {
     struct Grab {
         std::uint32_t keysym = 0;

@@ -11,6 +11,9 @@ namespace gui::x11 {
 bool compositorActive();
 // Asks the window manager to show, raise and focus a top-level window for a user's action.
 bool activateWindow(std::uintptr_t window);
+// The window manager's ICCCM state of a top-level window: 0 withdrawn, 1 normal, 3 iconic;
+// -1 when it has set none.
+int windowManagerState(std::uintptr_t window);
 
 // Global key grabs on the root window. Each grab also covers the Caps Lock, Num Lock and
 // Scroll Lock variants (taken from the server's modifier map) and is renewed when the

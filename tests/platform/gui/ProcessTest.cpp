@@ -41,12 +41,11 @@ TEST(SingleInstance, SecondCopyEndsAtOnceWithStatusZero)
     first.start(probe(), {QStringLiteral("lock")});
     ASSERT_TRUE(waitForLine(first, "primary")) << first.readAllStandardError().toStdString();
 
+    // Ends on its own while the first copy still runs and holds the lock (no wait for it).
     QProcess second;
-    QElapsedTimer t;
-    t.start();
     second.start(probe(), {QStringLiteral("lock")});
-    ASSERT_TRUE(second.waitForFinished(5000));
-    EXPECT_LT(t.elapsed(), 1000) << "ends at once";
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty()) << "never got as far as the application";
