@@ -32,7 +32,6 @@ void Tfrmnew::BuildForm()
 {
     setObjectName(QStringLiteral("frmnew"));
     setWindowTitle(tr("Create a new recording work..."));
-    gui::keepTitleWhole(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     efile = new QLineEdit(this);
@@ -76,6 +75,7 @@ void Tfrmnew::BuildForm()
     buttons->addWidget(dxButton1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    gui::keepTitleWhole(this);
 
     auto on = [this](void (Tfrmnew::*handler)()) {
         return [this, handler] { gui::guarded([&] { (this->*handler)(); }); };

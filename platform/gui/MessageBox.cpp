@@ -1,6 +1,7 @@
 #include "platform/gui/MessageBox.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -73,7 +74,21 @@ int titleBarWidth(const QString& title)
 
 void keepTitleWhole(QWidget* window)
 {
-    window->setMinimumWidth(std::max(window->minimumWidth(), titleBarWidth(window->windowTitle())));
+    const int width = titleBarWidth(window->windowTitle());
+    // A layout that fixes the window to its own size hint ignores a minimum width: its hint
+    // has to hold the title.
+    auto* box = qobject_cast<QVBoxLayout*>(window->layout());
+    if (box && box->sizeConstraint() == QLayout::SetFixedSize) {
+        // Each strut stays in the layout: add one only for a title wider than any before.
+        const char* const kStrut = "titleStrut";
+        if (width > box->property(kStrut).toInt()) {
+            const QMargins m = box->contentsMargins();
+            box->addStrut(width - m.left() - m.right());
+            box->setProperty(kStrut, width);
+        }
+        return;
+    }
+    window->setMinimumWidth(std::max(window->minimumWidth(), width));
 }
 
 int messageBox(const MessageBoxRequest& request)

@@ -32,7 +32,7 @@ struct MessageBoxRequest {
 };
 
 // Makes a window at least as wide as its title needs in a window manager's title bar, so the
-// title is never cut (call after setting it).
+// title is never cut (call after setting it, and after building a layout that fixes its size).
 void keepTitleWhole(QWidget* window);
 // The width that is.
 int titleBarWidth(const QString& title);
