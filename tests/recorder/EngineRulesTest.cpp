@@ -442,7 +442,12 @@ TEST_F(EngineRules, TextsOfSizeAndTime)
 
 TEST_F(EngineRules, FailedStartsReturnToIdleWithTheirMessage)
 {
-    // Output folder that cannot be made.
+    // Output folder that cannot be made: a plain file stands where its parent should be.
+    {
+        ASSERT_TRUE(QDir().mkpath(out));
+        QFile blocker(out + QStringLiteral("a"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
     settings.option.output = out + QStringLiteral("a/b/");
     engine->btnrecordClick();
     EXPECT_FALSE(engine->Recording());

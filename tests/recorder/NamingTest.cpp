@@ -6,6 +6,7 @@
 #include "tests/support/Sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -79,7 +80,12 @@ TEST(BuildRuleName, ExtensionFollowsTheNewRecordingFormatAndPreviewCreatesNothin
 TEST(BuildRuleName, UncreatableSubFolderRaises)
 {
     TRecorderSettings s;
-    s.option.output = testsupport::makeTempDir() + QStringLiteral("/not/there/");
+    // A plain file where a folder should be: no folder can be made below it.
+    const QString dir = testsupport::makeTempDir();
+    QFile blocker(dir + QStringLiteral("/not"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    s.option.output = dir + QStringLiteral("/not/there/");
     s.option.timeon = true;
     s.option.time = 5;
     try {
