@@ -1,5 +1,6 @@
 #include "audiotags/ID3v2.h"
 
+#include "audiotags/ID3v1.h"
 #include "platform/gui/core/ByteView.h"
 #include "platform/gui/core/Cp1252.h"
 
@@ -404,8 +405,27 @@ QString DecodeFrameText(const QByteArray& content)
 
 QString ParseFrameGenre(const QString& text)
 {
+    // "((..." escapes a text that starts with "(".
+    if (text.startsWith(QLatin1String("((")))
+        return text.mid(1);
+    // A refinement after the references is the genre's own text: "(17)Rock and Roll".
     const qsizetype close = text.lastIndexOf(QLatin1Char(')'));
-    return close < 0 ? text : text.mid(close + 1);
+    const QString refinement = close < 0 ? text : text.mid(close + 1);
+    bool number = false;
+    const int plain = refinement.toInt(&number);
+    if (!refinement.isEmpty() && !number)
+        return refinement;
+    if (number)  // "17", as ID3v2.4 writes a reference
+        return GenreName(plain).isEmpty() ? refinement : GenreName(plain);
+    // Only references: the first one's name, "(17)(78)" = Rock.
+    const qsizetype end = text.indexOf(QLatin1Char(')'));
+    const QString reference = text.startsWith(QLatin1Char('(')) && end > 1 ? text.mid(1, end - 1) : QString();
+    if (reference == QLatin1String("RX"))
+        return QStringLiteral("Remix");
+    if (reference == QLatin1String("CR"))
+        return QStringLiteral("Cover");
+    const int id = reference.toInt(&number);
+    return number ? GenreName(id) : QString();
 }
 
 QString ParseCommentFrame(const QByteArray& content, bool withLanguage)

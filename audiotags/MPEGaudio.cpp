@@ -71,7 +71,8 @@ VBRData readVbrHeader(const QByteArray& block, std::int64_t frameStart, std::int
             vbr.Scale = v.u8or(p + 3);
             p += 4;
         }
-        vbr.VendorID = v.clipped(p, 8).toByteArray();
+        // LAME's tag holds nine characters: "LAME3.100".
+        vbr.VendorID = v.clipped(p, 9).toByteArray();
     }
     // VBRI sits 32 bytes after the header whatever the mode; the mode offset is kept as well.
     for (const std::int64_t k : {j, frameStart + 36}) {
@@ -96,7 +97,7 @@ QByteArray findEncoderTag(const QByteArray& block, std::int64_t span)
         if (start < 0)
             break;
         if (block.mid(start, 4) == "LAME")
-            return block.mid(start, 8);
+            return block.mid(start, 9);
         if (block.mid(start, 4) == "GOGO")
             return "GOGO";
     }
@@ -351,8 +352,13 @@ QString TMPEGaudio::EncoderName() const
     QString name = QString::fromLatin1(MPEG_ENCODER[id]);
     const QByteArray tag = FVendorTag.isEmpty() ? FVBR.VendorID : FVendorTag;
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (id == 3 && tag.size() > 7 && digit(tag[4]) && tag[5] == '.' && digit(tag[6]) && digit(tag[7]))
-        name = QStringLiteral("LAME ") + QString::fromLatin1(tag.mid(4, 4));
+    if (id == 3 && tag.size() > 7 && digit(tag[4]) && tag[5] == '.' && digit(tag[6]) && digit(tag[7])) {
+        // Every digit of the minor version: "LAME3.100" is 3.100, not 3.10.
+        qsizetype end = 8;
+        while (end < tag.size() && digit(tag[end]))
+            ++end;
+        name = QStringLiteral("LAME ") + QString::fromLatin1(tag.mid(4, end - 4));
+    }
     return name;
 }
 

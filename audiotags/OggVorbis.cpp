@@ -238,8 +238,7 @@ bool TOggVorbis::LoadStreamFile(const QString& fileName)
     FID3v2Size = id3v2Size;
     FChannels = *id.u8(11);
     const std::uint32_t rate = *id.u32le(12);
-    FSampleRate = FProfile == rpRecorder ? static_cast<std::int32_t>(rate & 0xFFFF)
-                                         : static_cast<std::int32_t>(std::min<std::uint32_t>(rate, INT32_MAX));
+    FSampleRate = static_cast<std::int32_t>(std::min<std::uint32_t>(rate, INT32_MAX));
     const auto nominal = static_cast<std::int32_t>(*id.u32le(20));
     FBitRateNominal = RoundToWord(nominal / 1000.0);
     FStreamVersion = h->first.version;

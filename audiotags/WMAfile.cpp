@@ -58,12 +58,19 @@ bool TWMAfile::LoadStreamFile(const QString& fileName)
         return false;
 
     std::int64_t channels = 0, sampleRate = 0;
+    double playSeconds = 0;
     bool audioSeen = false;
     QString title, artist, album, track, year, genre, comment;
     for (const asf::Object& o : header->children) {
         const gui::ByteView v(o.bytes);
         if (o.guid == asf::guids::FileProperties) {
             FMaxBitRate = v.u32le(100).value_or(0);
+            // Play duration (100 ns units) includes the preroll (ms); a broadcast file has none.
+            const std::uint64_t play = v.u64le(64).value_or(0);
+            const std::uint64_t preroll = v.u64le(80).value_or(0);
+            const bool broadcast = (v.u32le(88).value_or(1) & 1) != 0;
+            if (!broadcast && play > preroll * 10000)
+                playSeconds = double(play - preroll * 10000) / 1e7;
         } else if (o.guid == asf::guids::StreamProperties && !audioSeen &&
                    asf::Guid::fromBytes(o.bytes, 24) == asf::guids::AudioMedia) {
             audioSeen = true;  // the first audio stream; video and later streams are not it
@@ -127,7 +134,8 @@ bool TWMAfile::LoadStreamFile(const QString& fileName)
     FFileSize = fileSize;
     FChannels = static_cast<std::uint16_t>(channels);
     FSampleRate = static_cast<std::int32_t>(sampleRate);
-    FDuration = static_cast<double>(FFileSize) * 8 / FMaxBitRate;
+    // Without a play duration: estimated from the size at the header's maximum bit rate.
+    FDuration = playSeconds > 0 ? playSeconds : static_cast<double>(FFileSize) * 8 / FMaxBitRate;
     FBitRate = static_cast<std::int32_t>(FByteRate * 8 / 1000);
     FTitle = TrimCtl(title);
     FArtist = TrimCtl(artist);

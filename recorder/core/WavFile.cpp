@@ -10,8 +10,25 @@ namespace {
 
 struct WavRecord {
     QByteArray head;          // the first 40 bytes
+    QByteArray subFormat;     // an extensible format's sub-format GUID (16 bytes at 44)
     std::uint32_t sampleCount = 0;
 };
+
+constexpr std::uint16_t kPcm = 1;
+constexpr std::uint16_t kFloat = 3;
+constexpr std::uint16_t kExtensible = 0xFFFE;
+
+// The format an extensible header stands for: PCM or float (the GUID's first two bytes with
+// the fixed tail of those GUIDs), else 0.
+std::uint16_t extensibleFormat(const QByteArray& guid)
+{
+    static const QByteArray tail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    const gui::ByteView v(guid);
+    if (guid.size() != 16 || guid.mid(2) != tail)
+        return 0;
+    const std::uint16_t format = v.u16le(0).value_or(0);
+    return format == kPcm || format == kFloat ? format : 0;
+}
 
 bool readWavHeader(const QString& fileName, WavRecord& record)
 {
@@ -22,6 +39,8 @@ bool readWavHeader(const QString& fileName, WavRecord& record)
     if (record.head.size() != 40)
         return false;
     const gui::ByteView v(record.head);
+    if (v.u16le(20).value_or(0) == kExtensible && v.u32le(16).value_or(0) >= 40 && file.seek(44))
+        record.subFormat = file.read(16);
     if (v.startsWith(36, "data", 4))
         return true;
     // The chunk after the format chunk: only a "fact" chunk carries a sample count.
@@ -51,9 +70,12 @@ bool TWAVfile::LoadWavFile(const QString& fileName)
     if (!readWavHeader(fileName, r))
         return false;
     const gui::ByteView v(r.head);
-    const std::uint16_t tag = v.u16le(20).value_or(0);
+    std::uint16_t tag = v.u16le(20).value_or(0);
+    // 24-bit and multichannel PCM and float come in the extensible form (sox writes them so).
+    if (tag == kExtensible)
+        tag = extensibleFormat(r.subFormat);
     if (!v.startsWith(0, "RIFF", 4) || !v.startsWith(8, "WAVE", 4) || !v.startsWith(12, "fmt ", 4) ||
-        (tag != 1 && tag != 2))
+        (tag != kPcm && tag != 2 && tag != kFloat))
         return true;
     Valid = true;
     FormatID = tag;

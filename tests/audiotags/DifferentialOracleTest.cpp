@@ -211,13 +211,7 @@ TEST(Differential, CorpusAgreesWithMutagenAndFfprobe)
                 t.agree(file, QStringLiteral("ID3v2.Track"), v2.value(QStringLiteral("Track")),
                         audiotags::ParseLeadingNumber(firstText(frames, "TRCK")));
                 t.agree(file, QStringLiteral("ID3v2.Comment"), v2.value(QStringLiteral("Comment")), firstComment(frames));
-                const QString genre = firstText(frames, "TCON");
-                const QString raw = mut.value(QStringLiteral("id3")).toObject().value(QStringLiteral("genre_raw")).toString();
-                if (raw.startsWith(QLatin1Char('(')))
-                    t.quirk(file, QStringLiteral("ID3v2.Genre"), v2.value(QStringLiteral("Genre")),
-                            audiotags::id3v2::ParseFrameGenre(raw), genre, QStringLiteral("text after the last \")\" of ") + raw);
-                else
-                    t.agree(file, QStringLiteral("ID3v2.Genre"), v2.value(QStringLiteral("Genre")), genre);
+                t.agree(file, QStringLiteral("ID3v2.Genre"), v2.value(QStringLiteral("Genre")), firstText(frames, "TCON"));
             }
             const QJsonObject v1 = m.value(QStringLiteral("ID3v1")).toObject();
             const QJsonObject mv1 = mut.value(QStringLiteral("id3v1")).toObject();
@@ -251,9 +245,9 @@ TEST(Differential, CorpusAgreesWithMutagenAndFfprobe)
             t.agree(file, QStringLiteral("SampleRate"), w.value(QStringLiteral("SampleRate")), stream.value(QStringLiteral("sample_rate")).toString().toInt());
             t.agree(file, QStringLiteral("BitRate"), w.value(QStringLiteral("BitRate")), stream.value(QStringLiteral("bit_rate")).toString().toInt() / 1000);
             const QJsonObject a = w.value(QStringLiteral("Attributes")).toObject();
-            t.quirk(file, QStringLiteral("Duration"), w.value(QStringLiteral("Duration")),
-                    w.value(QStringLiteral("FileSize")).toDouble() * 8 / a.value(QStringLiteral("BitRateBps")).toDouble(), ffDuration,
-                    QStringLiteral("file size at the maximum bit rate"));
+            t.agree(file, QStringLiteral("Duration"), w.value(QStringLiteral("Duration")), ffDuration, 0.002);
+            t.agree(file, QStringLiteral("Duration(mutagen)"), w.value(QStringLiteral("Duration")),
+                    mut.value(QStringLiteral("info")).toObject().value(QStringLiteral("length")), 0.002);
             t.agree(file, QStringLiteral("Title"), w.value(QStringLiteral("Title")), asfFirst(mut, QStringLiteral("Title")));
             t.agree(file, QStringLiteral("Artist"), w.value(QStringLiteral("Artist")), asfFirst(mut, QStringLiteral("Author")));
             t.agree(file, QStringLiteral("Attributes.TrackNumber"), a.value(QStringLiteral("TrackNumber")), asfFirst(mut, QStringLiteral("WM/TrackNumber")));

@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      QStringLiteral("17"), QStringLiteral("-c"), QStringLiteral("A comment")},
                                     p);
                  },
-                 {QStringLiteral("genre")}},  // "(17)" reads as an empty genre by the table rule
+                 {}},
         ReadCase{"Version22",
                  [](const QString& p) {
                      const QByteArray body = id3Frame(2, "TT2", latin("Two two")) + id3Frame(2, "TP1", latin("Old")) +
@@ -216,6 +216,41 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {QStringLiteral("footer")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Genres stored as references to the ID3v1 table, as tools write them, read as mutagen reads
+// them: the referenced name, or the refinement's text after the references; in both profiles.
+TEST(ID3v2GenreOracle, ReferencesReadAsTheGenresName)
+{
+    // ("(17)Rock and Roll" reads as its refinement's text, where mutagen lists both.)
+    const char* const stored[] = {"(17)", "17", "(78)(17)", "(RX)", "(CR)", "((Parenthesis)", "Trip-Hop", "(147)"};
+    const char* const script = R"(
+import sys
+from mutagen.id3 import ID3, TIT2, TCON
+t = ID3()
+t.add(TIT2(encoding=0, text='g'))
+t.add(TCON(encoding=0, text=sys.argv[2]))
+t.save(sys.argv[1], v2_version=%1)
+)";
+    for (int version : {3, 4}) {
+        for (const char* raw : stored) {
+            SCOPED_TRACE(std::string(raw) + " v2." + std::to_string(version));
+            const QString path = writeFile(testsupport::makeTempDir(), QStringLiteral("g.mp3"), kAudio);
+            const testsupport::ProcessResult r = testsupport::runProcess(
+                QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script).arg(version), path,
+                                                     QString::fromUtf8(raw)});
+            ASSERT_TRUE(r.ok()) << r.err.toStdString();
+            const QJsonObject id3 = mutagenDump(path).value(QStringLiteral("id3")).toObject();
+            ASSERT_EQ(id3.value(QStringLiteral("genre_raw")).toString(), QString::fromUtf8(raw)) << "stored as given";
+            const QString expected = firstText(id3.value(QStringLiteral("frames")).toObject(), "TCON");
+            ASSERT_FALSE(expected.isEmpty());
+            for (TReaderProfile profile : {rpEditor, rpRecorder}) {
+                TID3v2 tag(profile);
+                ASSERT_TRUE(tag.LoadTagFile(path));
+                EXPECT_EQ(tag.Genre(), expected) << "profile " << int(profile);
+            }
+        }
+    }
+}
 
 TEST(ID3v2WriteOracle, MutagenReadsTheNewFieldsAndEveryUntouchedFrame)
 {

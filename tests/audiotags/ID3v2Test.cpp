@@ -49,7 +49,7 @@ TEST(ID3v2, TextFramesOfTheTable)
     EXPECT_EQ(t.OrigArtist(), QStringLiteral("Orig"));
     EXPECT_EQ(t.SizeText(), QStringLiteral("1234"));
     EXPECT_TRUE(t.Artist().isEmpty()) << "the editor has no artist fallback";
-    EXPECT_EQ(id3v2::ParseFrameGenre(QStringLiteral("(13)")), QString());
+    EXPECT_EQ(id3v2::ParseFrameGenre(QStringLiteral("(13)")), QStringLiteral("Pop"));
 }
 
 TEST(ID3v2, RecorderTableFallsBackToTheOriginalArtistAndHasNoSizeSlot)

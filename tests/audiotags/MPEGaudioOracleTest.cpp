@@ -110,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, MPEGStreamOracle,
     ::testing::Values(
         tool("LameCbr128", Lame, {"-b", "128"}),
-        tool("LameVbrV4", Lame, {"-V", "4"}, 44100, 2, true, "LAME 3.10"),
-        tool("LameAbr96", Lame, {"--abr", "96"}, 44100, 2, true, "LAME 3.10"),
+        tool("LameVbrV4", Lame, {"-V", "4"}, 44100, 2, true, "LAME 3.100"),
+        tool("LameAbr96", Lame, {"--abr", "96"}, 44100, 2, true, "LAME 3.100"),
         tool("LameMono", Lame, {"-m", "m", "-b", "64"}, 44100, 1),
-        tool("LameMonoVbr", Lame, {"-m", "m", "-V", "6"}, 44100, 1, true, "LAME 3.10"),
+        tool("LameMonoVbr", Lame, {"-m", "m", "-V", "6"}, 44100, 1, true, "LAME 3.100"),
         tool("LameResample22", Lame, {"--resample", "22.05", "-b", "64"}),
         tool("LameResample8Vbr", Lame, {"--resample", "8", "-V", "5"}, 44100, 2, true),
         tool("LameCrc", Lame, {"-p", "-b", "160"}),

@@ -156,7 +156,8 @@ TEST(MPEGaudio, EncoderNameFromTheLameTag)
     const struct {
         QByteArray text;
         const char* name;
-    } cases[] = {{"LAME3.96", "LAME 3.96"}, {"LAMEx.yz", "LAME"}, {"GOGO", "GoGo"}};
+    } cases[] = {{"LAME3.96", "LAME 3.96"}, {"LAME3.100", "LAME 3.100"}, {"LAME3.99r", "LAME 3.99"},
+                 {"LAMEx.yz", "LAME"}, {"GOGO", "GoGo"}};
     for (const auto& c : cases) {
         QByteArray first = mpegFrames(kStereo128, 1);
         QByteArray stream = first + mpegFrames(kStereo128, 20);

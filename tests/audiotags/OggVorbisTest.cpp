@@ -91,7 +91,7 @@ TEST(OggVorbis, LastGranuleComesFromAPageWithAValidChecksum)
     EXPECT_EQ(o.Samples(), 88200);
 }
 
-TEST(OggVorbis, RecorderKeepsTheSampleRateIn16Bits)
+TEST(OggVorbis, BothProfilesKeepTheFull32BitSampleRate)
 {
     QByteArray bytes = oggFile(commentPacket("v", {}));
     const QByteArray id96 = vorbisIdentification(96000);
@@ -102,7 +102,7 @@ TEST(OggVorbis, RecorderKeepsTheSampleRateIn16Bits)
     ASSERT_TRUE(editor.LoadStreamFile(path));
     ASSERT_TRUE(recorder.LoadStreamFile(path));
     EXPECT_EQ(editor.SampleRate(), 96000);
-    EXPECT_EQ(recorder.SampleRate(), 96000 & 0xFFFF);
+    EXPECT_EQ(recorder.SampleRate(), 96000);
 }
 
 TEST(OggVorbis, RatesTooLargeForSixteenBitsAreClampedNotWrapped)

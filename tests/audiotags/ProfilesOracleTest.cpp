@@ -94,7 +94,7 @@ TEST(ReaderProfiles, Wma320kIsValidOnlyForTheRecorder)
     EXPECT_EQ(recorder.SampleRate(), s.value(QStringLiteral("sample_rate")).toString().toInt());
 }
 
-TEST(ReaderProfiles, Ogg96kKeepsItsRateOnlyInTheEditor)
+TEST(ReaderProfiles, Ogg96kKeepsItsFullRateInBothProfiles)
 {
     const QString dir = testsupport::makeTempDir();
     const QString wav = QDir(dir).filePath(QStringLiteral("s.wav"));
@@ -105,7 +105,7 @@ TEST(ReaderProfiles, Ogg96kKeepsItsRateOnlyInTheEditor)
     ASSERT_TRUE(editor.LoadStreamFile(path));
     ASSERT_TRUE(recorder.LoadStreamFile(path));
     EXPECT_EQ(editor.SampleRate(), firstStream(path).value(QStringLiteral("sample_rate")).toString().toInt());
-    EXPECT_EQ(recorder.SampleRate(), 96000 & 0xFFFF);
+    EXPECT_EQ(recorder.SampleRate(), editor.SampleRate());
     EXPECT_NEAR(editor.Duration(), ffDuration(path), 0.01);
-    EXPECT_NEAR(recorder.Duration(), editor.Duration() * 96000 / (96000 & 0xFFFF), 0.01);
+    EXPECT_NEAR(recorder.Duration(), ffDuration(path), 0.01);
 }

@@ -84,10 +84,12 @@ TEST_P(WMAfileOracle, StreamFactsEqualFfprobes)
     EXPECT_EQ(w.BitRate(), stream.value(QStringLiteral("bit_rate")).toString().toInt() / 1000);
     EXPECT_EQ(w.Title(), QStringLiteral("Fftitle"));
     EXPECT_EQ(w.Artist(), QStringLiteral("Ffartist"));
-    // The duration is the file size at the maximum bit rate: an estimate that runs long.
+    // The header's play duration less its preroll, as ffprobe and mutagen read it (the estimate
+    // from the size at the maximum bit rate ran 8-37 % long on short files).
     const double ffDuration = probe.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
-    EXPECT_DOUBLE_EQ(w.Duration(), QFileInfo(path).size() * 8.0 / w.MaxBitRate());
-    EXPECT_GT(w.Duration(), ffDuration * 0.8);
+    EXPECT_NEAR(w.Duration(), ffDuration, 0.002);
+    EXPECT_NEAR(w.Duration(), tagtest::mutagenDump(path).value(QStringLiteral("info")).toObject().value(QStringLiteral("length")).toDouble(),
+                0.002);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WMAfileOracle,

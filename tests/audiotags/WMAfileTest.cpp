@@ -47,7 +47,7 @@ TEST(WMAfile, ValidityOfBothProfiles)
         EXPECT_EQ(r.Valid(), c.recorder);
         if (r.Valid()) {
             EXPECT_EQ(r.FileSize(), bytes.size());
-            EXPECT_DOUBLE_EQ(r.Duration(), bytes.size() * 8.0 / c.maxBitRate);
+            EXPECT_DOUBLE_EQ(r.Duration(), 5.0);  // the header's play duration less its preroll
             EXPECT_EQ(r.BitRate(), static_cast<int>(c.byteRate * 8 / 1000));
             EXPECT_EQ(r.ChannelModeName(), QString::fromLatin1(WMA_MODE[c.channels]));
         }

@@ -102,7 +102,11 @@ TEST_F(HistoryOracle, RowsOfFilesMadeByOtherToolsMatchFfprobe)
         {"talk.mp3", {"-ac", "1", "-c:a", "libmp3lame", "-b:a", "64k"}, "MP3"},
         {"tune.ogg", {"-ac", "2", "-c:a", "libvorbis", "-b:a", "128k"}, "OGG"},
         {"song.wma", {"-ac", "2", "-c:a", "wmav2", "-b:a", "128k"}, "WMA"},
+        // 24-bit and float come as WAVE_FORMAT_EXTENSIBLE.
+        {"deep.wav", {"-ac", "2", "-c:a", "pcm_s24le"}, "WAV"},
+        {"float.wav", {"-ac", "1", "-ar", "96000", "-c:a", "pcm_f32le"}, "WAV"},
     };
+    const int count = int(std::size(fixtures));
     gui::IniFile ini = SettingsFile();
     for (const Fixture& f : fixtures) {
         const QString path = dir + QLatin1Char('/') + QString::fromLatin1(f.name);
@@ -120,9 +124,9 @@ TEST_F(HistoryOracle, RowsOfFilesMadeByOtherToolsMatchFfprobe)
 
     Tfrmhrl list;
     list.show();
-    ASSERT_EQ(list.audiolist->topLevelItemCount(), 4);
-    for (int row = 0; row < 4; ++row) {
-        const Fixture& f = fixtures[3 - row]; // newest first
+    ASSERT_EQ(list.audiolist->topLevelItemCount(), count);
+    for (int row = 0; row < count; ++row) {
+        const Fixture& f = fixtures[count - 1 - row]; // newest first
         expectRowMatchesOracles(list.audiolist->topLevelItem(row), dir + QLatin1Char('/') + QString::fromLatin1(f.name),
                                 QString::fromLatin1(f.type));
     }
