@@ -34,6 +34,10 @@ ctest --test-dir build/ci -LE pipewire --timeout 300 --no-tests=error --output-o
 status=${PIPESTATUS[0]}
 set -e
 phase test
+# PipeWire's pulse server, on a private headless PipeWire; a skip says why it could not start.
+ctest --test-dir build/ci -L pipewire --timeout 300 --output-on-failure || status=1
+grep -h 'PipeWire cannot run here' build/ci/Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true
+phase pipewire
 # The retry hides a flaky test; each one listed here is a fault to find.
 flaky=$(awk '/Test +#[0-9]+: / {
     name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
