@@ -38,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace editor {
@@ -59,15 +60,23 @@ QString FileExt(const QString& path)
 constexpr int kPanelWidths[7] = {160, 300, 70, 60, 60, 60, 60};
 
 // A status panel of a set width that, like its model, may be cut off by a narrow window
-// instead of widening it.
+// instead of widening it. A number panel keeps room for its whole number: our fonts are wider
+// than the one the widths were set for, and a cut sample count reads as another number.
 class TStatusPanel final : public QLabel {
 public:
-    TStatusPanel(int width, QWidget* parent) : QLabel(parent), FWidth(width) {}
-    QSize sizeHint() const override { return {FWidth, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    TStatusPanel(int width, bool whole, QWidget* parent) : QLabel(parent), FWidth(width), FWhole(whole) {}
+    QSize sizeHint() const override
+    {
+        return {std::max(FWidth, minimumSizeHint().width()), QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {FWhole ? QLabel::minimumSizeHint().width() : 0, QLabel::minimumSizeHint().height()};
+    }
 
 private:
     int FWidth;
+    bool FWhole;
 };
 
 } // namespace
@@ -147,9 +156,8 @@ void Tfrmmain::BuildForm()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     for (int i = 0; i < 7; ++i) {
-        FPanels[i] = new TStatusPanel(kPanelWidths[i], StatusBar1);
+        FPanels[i] = new TStatusPanel(kPanelWidths[i], i >= 2, StatusBar1);
         FPanels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
-        FPanels[i]->setMaximumWidth(kPanelWidths[i]);
         FPanels[i]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         StatusBar1->addWidget(FPanels[i]);
     }
