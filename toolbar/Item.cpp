@@ -1,10 +1,15 @@
 #include "toolbar/Item.h"
 
+#include "platform/gui/Control.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/Monitors.h"
+#include "platform/gui/SoundEvents.h"
+#include "platform/gui/SystemSettings.h"
 #include "platform/gui/Window.h"
 #include "platform/gui/core/Messages.h"
 #include "toolbar/Action.h"
+#include "toolbar/ModalHandler.h"
+#include "toolbar/Popup.h"
 #include "toolbar/View.h"
 #include "toolbar/Viewer.h"
 
@@ -288,9 +293,147 @@ void TTBCustomItem::ItemChanged(bool NeedsResize)
         FParent->Notify(NeedsResize ? tbicChangedNeedsResize : tbicChanged, -1, this);
 }
 
-gui::Window* TTBCustomItem::CreateItemPopup(TTBView*, TTBItemViewer*, bool, bool, bool, gui::TPoint, int)
+TTBPopupWindow* TTBCustomItem::PopupWindowClass(gui::Component* owner, TTBView* parentView, TTBCustomItem* item,
+                                                bool customizing)
 {
-    return nullptr;
+    return new TTBPopupWindow(owner, parentView, item, customizing);
+}
+
+gui::Window* TTBCustomItem::CreateItemPopup(TTBView* ParentView, TTBItemViewer* ParentViewer, bool AsSubmenu,
+                                            bool SelectFirstItem, bool Customizing, gui::TPoint PopupPoint,
+                                            int Alignment)
+{
+    if (TTBCustomItem* source = ChildSourceItem(this); source != this)
+        source->FirePopup(this, true);
+    FirePopup(this, false);
+    TTBView* chevronView = ChevronParentView();
+    TTBCustomItem* shown = chevronView ? chevronView->ParentItem() : this;
+    const bool openLeft = ParentView && (ParentView->State & vsOpenedLeft);
+    std::unique_ptr<TTBPopupWindow> window(PopupWindowClass(nullptr, ParentView, shown, Customizing));
+    TTBPopupView* view = window->View();
+    if (chevronView) {
+        view->SetChevronSourceView(chevronView);
+        view->SetIsToolbar(true);
+        view->Style = (view->Style & ~vstShowAllHints) | (chevronView->Style & vstShowAllHints);
+        gui::setControlColor(window.get(), gui::clBtnFace);
+    }
+    gui::TRect parentRect, monitorRect;
+    if (ParentView) {
+        ParentView->ValidatePositions();
+        gui::Window* pw = ParentView->Window();
+        const gui::TRect& b = ParentViewer->BoundsRect;
+        const QPoint tl = pw ? pw->mapToGlobal(pw->clientToWindow(QPoint(b.Left, b.Top))) : QPoint(b.Left, b.Top);
+        parentRect = gui::Bounds(tl.x(), tl.y(), b.Width(), b.Height());
+        monitorRect = !gui::IsRectEmpty(ParentView->MonitorRect) ? ParentView->MonitorRect
+                                                         : gui::MonitorRectFromRect(parentRect, true);
+    } else {
+        parentRect = gui::Rect(PopupPoint.X, PopupPoint.Y, PopupPoint.X, PopupPoint.Y);
+        monitorRect = gui::MonitorRectFromPoint(PopupPoint, true);
+    }
+    view->MonitorRect = monitorRect;
+    const gui::TPoint border = window->BorderSize();
+    if (chevronView)
+        view->WrapOffset = monitorRect.Width() - 2 * border.X;
+    else
+        view->MaxHeight = monitorRect.Height() - 2 * border.Y;
+    if (SelectFirstItem)
+        view->Select(view->FirstSelectable());
+    view->ValidatePositions();
+    if (SelectFirstItem && !view->Selected()) {
+        // Items are selectable once they are laid out.
+        view->Select(view->FirstSelectable());
+        view->ScrollSelectedIntoView();
+    }
+    const int w = window->width(), h = window->height();
+    int x, y;
+    if (!ParentView) {
+        x = PopupPoint.X;
+        y = PopupPoint.Y;
+        if (Alignment == 1)
+            x -= w;
+        else if (Alignment == 2)
+            x -= w / 2;
+    } else if (AsSubmenu) {
+        x = parentRect.Right - border.X;
+        y = parentRect.Top - border.Y;
+    } else if (chevronView) {
+        if (chevronView->Orientation == tbvoVertical) {
+            x = parentRect.Left - w;
+            y = parentRect.Top;
+        } else {
+            x = parentRect.Right - w;
+            y = parentRect.Bottom;
+        }
+    } else if (ParentView->Orientation == tbvoVertical) {
+        x = parentRect.Left - w;
+        y = parentRect.Top;
+    } else {
+        x = gui::systemSettings().MenuDropAlignment != 0 ? parentRect.Right - w : parentRect.Left;
+        y = parentRect.Bottom;
+    }
+    TTBPopupPositionRec rec;
+    rec.AsSubmenu = AsSubmenu;
+    rec.Alignment = Alignment;
+    rec.OpenLeft = openLeft;
+    rec.MonitorRect = monitorRect;
+    rec.ParentRect = parentRect;
+    rec.BorderSize = border;
+    rec.X = x;
+    rec.Y = y;
+    rec.Width = w;
+    rec.Height = h;
+    rec.AnimateDir = 0;
+    rec.PlaySound = true;
+    PlacePopupWindow(ParentView, rec);
+    if (rec.OpenedLeft)
+        view->State |= vsOpenedLeft;
+    window->AnimateDir = rec.AnimateDir;
+    window->setGeometry(rec.X, rec.Y, rec.Width, rec.Height);
+    if (ParentView)
+        ParentView->SetOpenPopup(ParentViewer, window.get(), view);
+    view->State |= vsPaintInOrder;
+    static bool firstPopup = true;
+    if (rec.PlaySound && gui::IsSoundEventEnabled(QStringLiteral("MenuPopup"))) {
+        // The first popup of the process is painted before its sound; later ones sound first.
+        if (firstPopup) {
+            window->show();
+            window->repaint();
+            gui::SoundEvents::current().PlaySoundEvent(QStringLiteral("MenuPopup"));
+        } else {
+            gui::SoundEvents::current().PlaySoundEvent(QStringLiteral("MenuPopup"));
+            window->show();
+        }
+        firstPopup = false;
+    } else {
+        window->show();
+    }
+    if (TTBAccessibilitySink* sink = AccessibilitySink())
+        sink->PopupStart(window.get());
+    if (view->Selected())
+        view->NotifyFocusEvent();
+    return window.release();
+}
+
+TTBCustomItem* TTBCustomItem::PopupAt(int X, int Y, bool TrackRightButton, int Alignment, bool ReturnClickedItemOnly,
+                                      bool SelectFirstItem)
+{
+    TTBDoneActionData done;
+    {
+        TTBModalHandler handler(nullptr);
+        std::unique_ptr<gui::Window> window(
+            CreateItemPopup(nullptr, nullptr, false, SelectFirstItem, false, gui::Point(X, Y), Alignment));
+        auto* popup = static_cast<TTBPopupWindow*>(window.get());
+        TTBPopupView* view = popup->View();
+        view->State |= vsIgnoreFirstRelease;
+        handler.PopupWindow = popup;
+        struct Untrack {
+            TTBPopupView* view;
+            ~Untrack() { view->State &= ~vsTracking; }
+        } untrack{view};
+        handler.RunMenuLoop(view, false, false, false, TrackRightButton);
+        done = view->DoneActionData;
+    }
+    return PerformMenuAction(done, ReturnClickedItemOnly);
 }
 
 void TTBCustomItem::FirePopup(TTBCustomItem* Sender, bool FromLink)

@@ -30,6 +30,7 @@ namespace toolbar {
 class TTBAction;
 class TTBCustomItem;
 class TTBItemViewer;
+class TTBPopupWindow;
 class TTBView;
 
 enum TTBItemOption : std::uint8_t {
@@ -160,7 +161,7 @@ public:
 
     // Virtual operations.
     virtual void ItemChanged(bool NeedsResize);
-    // Creates, places and shows the popup of the children; the menu loop finishes it. Here: none.
+    // Creates, places and shows the popup window of the children (the caller owns it).
     virtual gui::Window* CreateItemPopup(TTBView* ParentView, TTBItemViewer* ParentViewer, bool AsSubmenu,
                                          bool SelectFirstItem, bool Customizing, gui::TPoint PopupPoint,
                                          int Alignment);
@@ -173,6 +174,18 @@ public:
     virtual bool ViewerNeedsRecreate(TTBItemViewer*) const { return false; }
     virtual void ItemClick();
     virtual void RefreshFromAction();
+    // Makes the popup window of this item's children.
+    virtual TTBPopupWindow* PopupWindowClass(gui::Component* owner, TTBView* parentView, TTBCustomItem* item,
+                                             bool customizing);
+
+    // A standalone popup of the children at a screen point, tracked until it ends; the
+    // clicked item (clicked later, after the loop, unless ReturnClickedItemOnly).
+    TTBCustomItem* PopupAt(int X, int Y, bool TrackRightButton, int Alignment, bool ReturnClickedItemOnly,
+                           bool SelectFirstItem);
+    TTBCustomItem* Popup(int X, int Y, bool TrackRightButton, int Alignment = 0, bool ReturnClickedItemOnly = false)
+    {
+        return PopupAt(X, Y, TrackRightButton, Alignment, ReturnClickedItemOnly, false);
+    }
 
     // The part of the caption after its first tab (when not last), else the shortcut's text.
     QString ShortCutDisplayText() const;

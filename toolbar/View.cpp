@@ -7,6 +7,8 @@
 #include "platform/gui/WindowTimers.h"
 #include "platform/gui/core/Keys.h"
 #include "toolbar/Common.h"
+#include "toolbar/ModalHandler.h"
+#include "toolbar/Popup.h"
 #include "toolbar/Viewer.h"
 
 #include <QApplication>
@@ -21,7 +23,6 @@ namespace {
 TTBAccessibilitySink* g_sink = nullptr;
 std::optional<QPoint> g_lastPos;
 WindowFromPointFn g_windowFromPoint;
-TTBView::ModalLoopRunner g_runner;
 
 constexpr int ScrollBand = 19;
 
@@ -39,8 +40,6 @@ QWidget* WindowFromPoint(QPoint screen)
         return g_windowFromPoint(screen);
     return QApplication::widgetAt(screen);
 }
-
-void TTBView::SetModalLoopRunner(ModalLoopRunner runner) { g_runner = std::move(runner); }
 
 TTBView::TTBView(gui::Component* AOwner, TTBView* AParentView, TTBCustomItem* AParentItem, gui::Window* AWindow,
                  bool AIsToolbar, bool ACustomizing, bool AUsePriorityList)
@@ -60,17 +59,17 @@ TTBView::~TTBView()
 {
     CloseChildPopups();
     if (FParentView) {
+        // A toolbar shows its later menus of this loop without the open animation.
+        if (FParentView->IsToolbar())
+            FParentView->State |= vsNoPopupAnimation;
         if (FParentView->FOpenPopupView == this) {
             QObject::disconnect(FParentView->FOpenWatch);
             TTBItemViewer* opener = FParentView->FOpenViewer;
             FParentView->FOpenViewer = nullptr;
             FParentView->FOpenPopupView = nullptr;
             FParentView->FOpenPopupWindow = nullptr;
-            if (FParentView->IsToolbar()) {
-                FParentView->State |= vsNoPopupAnimation;
-                if (opener)
-                    FParentView->InvalidateViewer(opener);
-            }
+            if (FParentView->IsToolbar() && opener)
+                FParentView->InvalidateViewer(opener);
         }
     }
     FTimers.reset();
@@ -1000,28 +999,29 @@ TTBCustomItem* TTBView::EnterModalLoop(int Options)
 {
     if (State & vsTracking)
         return nullptr;
-    State = (State & vsAccelsShown) | vsTracking;
-    DoneActionData = {};
-    if (FSelected)
-        NotifyFocusEvent();
-    TTBCustomItem* result = nullptr;
-    const auto leave = [this] {
-        State &= ~vsTracking;
-        StopAllTimers();
-        CloseChildPopups();
-        HandleMouseMove(LastMessagePos(), true);
-    };
-    try {
-        if (g_runner)
-            result = g_runner(*this, Options);
-    } catch (...) {
+    {
+        TTBModalHandler handler(FWindow);
+        State = (State & vsAccelsShown) | vsTracking;
+        DoneActionData = {};
+        if (FSelected)
+            NotifyFocusEvent();
+        const auto leave = [this] {
+            State &= ~vsTracking;
+            StopAllTimers();
+            CloseChildPopups();
+            HandleMouseMove(LastMessagePos(), true);
+        };
+        try {
+            handler.RunMenuLoop(this, Options & 1, Options & 2, Options & 4, false);
+        } catch (...) {
+            leave();
+            throw;
+        }
         leave();
-        throw;
     }
-    leave();
     SetAccelsVisible(false);
     Select(nullptr);
-    return result;
+    return PerformMenuAction(DoneActionData, false);
 }
 
 void TTBView::EndModal()

@@ -181,10 +181,9 @@ public:
     void MakePriority(TTBItemViewer* Viewer);
     std::vector<QWidget*> GetOffEdgeControls() const;
     void NotifyFocusEvent();
-    // The toolbar loop: runs with the menu loop, which the loop layer installs.
+    // The toolbar loop (options: 1 started by a press on the selection, 2 carry out the
+    // selection at once, 4 without raising its priority); the clicked item, if any.
     TTBCustomItem* EnterModalLoop(int Options);
-    using ModalLoopRunner = std::function<TTBCustomItem*(TTBView& view, int options)>;
-    static void SetModalLoopRunner(ModalLoopRunner runner);
     void EndModal();
     void EndModalWithClick(TTBItemViewer* Viewer);
     void EndModalWithHelp(int AContextID);

@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace gui {
 namespace {
@@ -422,6 +425,37 @@ void Canvas::polyline(std::span<const TPoint> points)
     for (std::size_t i = 1; i < points.size(); ++i)
         lineTo(points[i].X, points[i].Y);
     FState.penPos = saved; // Polyline leaves the current position alone
+}
+
+void Canvas::polygon(std::span<const TPoint> points)
+{
+    if (points.size() < 2)
+        return;
+    int top = points[0].Y, bottom = points[0].Y;
+    for (const TPoint& p : points) {
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    std::vector<double> xs;
+    for (int y = top; y < bottom; ++y) {
+        const double cy = y + 0.5;
+        xs.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const TPoint a = points[i], b = points[(i + 1) % points.size()];
+            if ((a.Y <= cy) == (b.Y <= cy))
+                continue;
+            xs.push_back(a.X + (cy - a.Y) * double(b.X - a.X) / double(b.Y - a.Y));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+            const int from = int(std::ceil(xs[i] - 0.5)), to = int(std::ceil(xs[i + 1] - 0.5));
+            if (to > from)
+                fillRect(Rect(from, y, to, y + 1));
+        }
+    }
+    std::vector<TPoint> ring(points.begin(), points.end());
+    ring.push_back(points[0]);
+    polyline(ring);
 }
 
 bool Canvas::drawEdge(TRect& rect, unsigned edge, unsigned flags)

@@ -135,6 +135,8 @@ public:
     void lineTo(int x, int y);
     TPoint penPosition() const;
     void polyline(std::span<const TPoint> points);
+    // Filled with the brush (alternate rule, pixel centres inside), outlined with the pen.
+    void polygon(std::span<const TPoint> points);
 
     bool drawEdge(TRect& rect, unsigned edge, unsigned flags);
     // Returns the height of the text; with DT_VCENTER or DT_BOTTOM the offset from the
