@@ -2,6 +2,7 @@
 
 #include "platform/gui/Window.h"
 #include "platform/gui/core/Keys.h"
+#include "toolbar/Animation.h"
 #include "toolbar/Popup.h"
 #include "toolbar/View.h"
 #include "toolbar/Viewer.h"
@@ -239,6 +240,7 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
     const auto handleMove = [&](QMouseEvent* me) {
         const QPoint gp = me->globalPosition().toPoint();
         SetLastMessagePos(gp);
+        NotePointerPos(gp);
         if (!lastMousePos || *lastMousePos != gp) {
             lastMousePos = gp;
             updateAllSelections(root, gp, true);

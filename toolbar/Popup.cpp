@@ -5,12 +5,14 @@
 #include "platform/gui/SoundEvents.h"
 #include "platform/gui/SystemSettings.h"
 #include "platform/gui/core/Messages.h"
+#include "toolbar/Animation.h"
 #include "toolbar/Common.h"
 #include "toolbar/Toolbar.h"
 #include "toolbar/Viewer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPainter>
 #include <QWindow>
 
 namespace toolbar {
@@ -67,6 +69,7 @@ TTBPopupWindow::TTBPopupWindow(gui::Component* owner, TTBView* parentView, TTBCu
 
 TTBPopupWindow::~TTBPopupWindow()
 {
+    FinishPopupAnimation(this);
     if (FView) {
         FView->CloseChildPopups();
         FView->StopAllTimers();
@@ -148,12 +151,12 @@ void TTBPopupWindow::setVisible(bool visible)
         if ((!parent || !(parent->State & vsNoPopupAnimation)) && FView && !FView->Selected() && s.MenuAnimation) {
             const bool blend = s.MenuFade;
             if ((blend || AnimateDir != 0) && gui::SendMessage(this, WM_POPUP_NOTIFY, pnAboutToAnimate) == 0) {
-                // The open animation is not drawn step by step yet: it ends as it starts.
-                gui::Window::setVisible(true);
-                gui::PostMessage(this, WM_POPUP_NOTIFY, pnAnimationDone);
+                StartPopupAnimation(this, blend, AnimateDir);
                 return;
             }
         }
+    } else {
+        FinishPopupAnimation(this);
     }
     gui::Window::setVisible(visible);
     if (visible)
@@ -162,8 +165,32 @@ void TTBPopupWindow::setVisible(bool visible)
 
 void TTBPopupWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
+void TTBPopupWindow::SetAnimationFrame(const QImage* image, QPoint offset)
+{
+    FFrame = image;
+    FFrameOffset = offset;
+}
+
+void TTBPopupWindow::paintEvent(QPaintEvent* event)
+{
+    if (!FFrame) {
+        gui::Window::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(FFrameOffset, *FFrame);
+}
+
 bool TTBPopupWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::Type(WM_ANIM_STEP)) {
+        StepPopupAnimation(this, static_cast<gui::MessageEvent*>(event)->LParam);
+        return true;
+    }
+    if (event->type() == QEvent::Type(WM_ANIM_DONE)) {
+        gui::PostMessage(this, WM_POPUP_NOTIFY, pnAnimationDone);
+        return true;
+    }
     if (event->type() == QEvent::Type(WM_POPUP_NOTIFY)) {
         auto* m = static_cast<gui::MessageEvent*>(event);
         m->Result = PopupNotify(m->WParam);

@@ -7,6 +7,8 @@
 #include "platform/gui/Window.h"
 #include "toolbar/View.h"
 
+#include <QImage>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +50,8 @@ public:
     virtual std::intptr_t PopupNotify(std::intptr_t what);
 
     void setVisible(bool visible) override;
+    // While the open animation runs, the window shows this picture at the offset.
+    void SetAnimationFrame(const QImage* image, QPoint offset);
 
 protected:
     gui::TRect NCCalcSize(const gui::TRect& windowRect) const override;
@@ -57,9 +61,12 @@ protected:
     void NCMouseEvent(QMouseEvent*, int) override {}
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<TTBPopupView> FView;
+    const QImage* FFrame = nullptr;
+    QPoint FFrameOffset;
 };
 
 // The function an item makes its popup windows with (subclasses of the framework put theirs).
