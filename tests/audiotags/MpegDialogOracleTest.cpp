@@ -120,7 +120,7 @@ TEST_F(MpegDialog, ShowsWhatMutagenReads)
                            .arg(d.reader.FrameCount())},
         {"lbSize", QStringLiteral("Size: %1 bytes").arg(QFileInfo(path).size())},
         {"lbCRC", QStringLiteral("CRCs: No")},
-        {"lbEncoder", QStringLiteral("Encod by: LAME 3.10")},
+        {"lbEncoder", QStringLiteral("Encod by: LAME 3.100")},
         {"lbType", QStringLiteral("MPEG 1 Layer III")},
     };
     for (const auto& [control, expected] : rows)

@@ -192,7 +192,7 @@ TEST(WavHeaderReader, FixtureTable)
         {"IEEE float",
          [&](const QString& p) { return sox({"-n", "-r", "44100", "-c", "2", "-e", "floating-point", "-b", "32", p,
                                              "synth", "1", "sine", "300"}); },
-         false, 0, 0, 0, 0},
+         true, -1, 0.001, 2, 3},
         {"LIST before fmt",
          [](const QString& p) {
              const QByteArray list = QByteArray("LIST") + le32(4) + "INFO";
