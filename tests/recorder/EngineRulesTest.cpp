@@ -7,6 +7,7 @@
 
 #include "platform/audio/FakeBackend.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -518,6 +519,8 @@ TEST_F(EngineRules, LostCaptureStopsWithOneMessageAndAValidFile)
     engine->btnrecordClick();
     run(1050ms);
     fake->loseServer();
+    // The capture thread posts the loss when it wakes, in real time, not on the virtual clock.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !engine->Recording(); }));
     run(100ms);
     EXPECT_FALSE(engine->Recording());
     ASSERT_EQ(host.errors.size(), 1);
