@@ -2,6 +2,7 @@
 #include "platform/audio/FakeBackend.h"
 #include "platform/audio/PulseBackend.h"
 #include "platform/audioeditor/sound/SoundDevices.h"
+#include "tests/platform/audioeditor/sound/PulseFixture.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Wait.h"
 
@@ -13,38 +14,9 @@ using testsupport::waitUntil;
 
 namespace {
 
-class ServerDevices : public ::testing::Test {
+class ServerDevices : public audioeditor::testing::PulseFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sharedPulse().running()) << "apt-get install pulseaudio pulseaudio-utils";
-        audio::setBackend(std::make_unique<audio::PulseBackend>());
-    }
-    void TearDown() override
-    {
-        audio::setBackend(nullptr);
-        for (int module : modules)
-            sharedPulse().unloadModule(module);
-    }
-    QString pactl(const QStringList& args) { return sharedPulse().pactl(args); }
-    void load(const QString& module, const QString& arguments)
-    {
-        modules.push_back(sharedPulse().loadModule(module, arguments));
-    }
-    void selectDevice(IAudioEditor2Device& device, const QString& description)
-    {
-        ASSERT_TRUE(waitUntil([&] {
-            for (int i = 0; i <= device.HighestDevice(); ++i) {
-                device.SelectDevice(i);
-                if (device.DeviceName() == description)
-                    return true;
-            }
-            return false;
-        })) << description.toStdString();
-    }
-
     PlaybackLevel playback;
-    std::vector<int> modules;
 };
 
 TEST_F(ServerDevices, LineVolumeBalanceAndSwitchShowInPactl)

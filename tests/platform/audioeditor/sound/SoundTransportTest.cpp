@@ -3,6 +3,7 @@
 #include "platform/audioeditor/Engine.h"
 #include "platform/audioeditor/sound/SoundTransport.h"
 #include "tests/platform/audioeditor/EngineFiles.h"
+#include "tests/platform/audioeditor/sound/PulseFixture.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Sandbox.h"
@@ -25,12 +26,13 @@ using testsupport::waitUntil;
 
 namespace {
 
-class EngineSound : public ::testing::Test {
+class EngineSound : public audioeditor::testing::PulseFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(sharedPulse().running()) << "apt-get install pulseaudio pulseaudio-utils";
-        audio::setBackend(std::make_unique<audio::PulseBackend>());
+        PulseFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         engine = std::make_unique<Engine>();
         auto t = std::make_unique<SoundTransport>(*engine);
         sound = t.get();
@@ -43,32 +45,12 @@ protected:
     void TearDown() override
     {
         engine.reset();
-        audio::setBackend(nullptr);
-        for (int module : modules)
-            sharedPulse().unloadModule(module);
-    }
-    QString pactl(const QStringList& args) { return sharedPulse().pactl(args); }
-    void load(const QString& module, const QString& arguments)
-    {
-        modules.push_back(sharedPulse().loadModule(module, arguments));
-    }
-    // The device of that server name, once the layer lists it.
-    void selectDevice(IAudioEditor2Device& device, const QString& description)
-    {
-        ASSERT_TRUE(waitUntil([&] {
-            for (int i = 0; i <= device.HighestDevice(); ++i) {
-                device.SelectDevice(i);
-                if (device.DeviceName() == description)
-                    return true;
-            }
-            return false;
-        })) << description.toStdString();
+        PulseFixture::TearDown();
     }
 
     std::unique_ptr<Engine> engine;
     SoundTransport* sound = nullptr;
     std::vector<std::pair<int, int>> meters;
-    std::vector<int> modules;
 };
 
 // Left channel: first and last frame above a threshold, upward zero crossings, frames in gaps.
