@@ -20,13 +20,7 @@ namespace {
 
 std::function<void()> g_beep;
 
-void beep()
-{
-    if (g_beep)
-        g_beep();
-    else
-        QApplication::beep();
-}
+void beep() { MenuBeep(); }
 
 std::vector<TTBView*> openChain(TTBView* root)
 {
@@ -103,6 +97,14 @@ unsigned shiftState(Qt::KeyboardModifiers m)
 } // namespace
 
 void SetMenuBeep(std::function<void()> beepFn) { g_beep = std::move(beepFn); }
+
+void MenuBeep()
+{
+    if (g_beep)
+        g_beep();
+    else
+        QApplication::beep();
+}
 
 TTBModalHandler::TTBModalHandler(QWidget* existingWindow) : FWnd(existingWindow)
 {

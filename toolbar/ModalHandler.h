@@ -35,5 +35,6 @@ private:
 
 // The beep for a character no item answers; tests put their own.
 void SetMenuBeep(std::function<void()> beep);
+void MenuBeep();
 
 } // namespace toolbar

@@ -2,6 +2,7 @@
 
 #include "platform/gui/AppHooks.h"
 #include "platform/gui/SystemSettings.h"
+#include "toolbar/AppKeys.h"
 #include "toolbar/Common.h"
 #include "toolbar/Hooks.h"
 #include "toolbar/Item.h"
@@ -14,6 +15,7 @@ namespace toolbar {
 namespace {
 QFont* g_toolbarFont = nullptr;
 gui::AppHooks::Handle* g_fontWatch = nullptr;
+bool g_keyMenu = false;
 } // namespace
 
 QFont ToolbarFont()
@@ -38,12 +40,20 @@ void initialize()
                 RefreshToolbarFont();
             return false;
         }));
+    if (!g_keyMenu && QCoreApplication::instance()) {
+        AddKeyMenuUser();
+        g_keyMenu = true;
+    }
 }
 
 void shutdown()
 {
     delete g_fontWatch;
     g_fontWatch = nullptr;
+    if (g_keyMenu) {
+        RemoveKeyMenuUser();
+        g_keyMenu = false;
+    }
     delete g_toolbarFont;
     g_toolbarFont = nullptr;
     DestroyDeferredClickReceiver();

@@ -364,10 +364,11 @@ void TTBView::EndUpdate()
 
 void TTBView::RecalcPositions()
 {
-    const TTBLayoutResult r = LayoutViewers(true, Orientation, ChevronOffset, ChevronSize, WrapOffset);
+    TTBLayoutResult r = LayoutViewers(true, Orientation, ChevronOffset, ChevronSize, WrapOffset);
     BaseSize = r.BaseSize;
     WrappedLines = r.WrappedLines;
     FValidated = true;
+    AdjustTotalSize(r.TotalSize);
     SizeToContent(r.TotalSize.X, r.TotalSize.Y);
     // Qt paints through a back buffer, so the new layout shows without flicker at the next
     // paint; many changes in a row are painted once.

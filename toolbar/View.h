@@ -96,6 +96,8 @@ public:
     virtual void ViewMouseWheel(int WheelDelta, int X, int Y);
     virtual QFont ViewFont() const;
     virtual void InvalidatePositions();
+    // The size a layout hands to SizeToContent, before it goes (a toolbar grows it to its row).
+    virtual void AdjustTotalSize(gui::TPoint&) {}
 
     // Fields.
     int BackgroundColor = 0x20000000;

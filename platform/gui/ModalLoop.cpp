@@ -17,6 +17,7 @@ bool isPress(const QEvent* e)
     return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
 }
 
+int g_running = 0;
 } // namespace
 
 QWidget* ModalLoop::anchor()
@@ -96,6 +97,8 @@ bool ModalLoop::watch(QObject* receiver, QEvent* event)
     return false;
 }
 
+int ModalLoop::RunningCount() { return g_running; }
+
 void ModalLoop::Exec(Router router)
 {
     if (FQuit)
@@ -112,7 +115,9 @@ void ModalLoop::Exec(Router router)
         return consumed;
     });
     FRunning = true;
+    ++g_running;
     FLoop.exec();
+    --g_running;
     FRunning = false;
     FRouter.reset();
 }

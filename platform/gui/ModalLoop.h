@@ -42,6 +42,8 @@ public:
     void Exec(Router router);
     void Quit();
     bool Quitting() const { return FQuit; }
+    // How many loops run now (nested ones count each).
+    static int RunningCount();
 
     // Runs f; an exception is stashed and the loop leaves.
     template <class F>
