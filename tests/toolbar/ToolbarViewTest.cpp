@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <memory>
 #include <vector>
 
@@ -140,9 +142,9 @@ TEST(ToolbarView, TheChevronPopupListsExactlyTheHiddenItems)
     TTBItemViewer* chevron = chevronViewer(*bar.View);
     ASSERT_TRUE(chevron && chevron->Show);
 
-    std::unique_ptr<gui::Window> popup(
-        bar.Chevron->CreateItemPopup(bar.View.get(), chevron, false, false, false, {}, 0));
-    auto* window = dynamic_cast<TTBPopupWindow*>(popup.get());
+    // The view keeps the popup as its open one and closes it.
+    QPointer<gui::Window> popup = bar.Chevron->CreateItemPopup(bar.View.get(), chevron, false, false, false, {}, 0);
+    auto* window = dynamic_cast<TTBPopupWindow*>(popup.data());
     ASSERT_NE(window, nullptr);
     TTBView* v = window->View();
     v->ValidatePositions();
@@ -152,6 +154,7 @@ TEST(ToolbarView, TheChevronPopupListsExactlyTheHiddenItems)
             listed.push_back(v->Viewers(i)->Item());
     EXPECT_EQ(listed, (std::vector<TTBCustomItem*>{items[2], items[3], items[4], items[5]}));
     bar.View->CloseChildPopups();
+    EXPECT_TRUE(popup.isNull());
 }
 
 TEST(ToolbarView, AToolbarGrowsToItsRowAndRecordsItsBaseSize)
