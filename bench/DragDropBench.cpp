@@ -1,7 +1,11 @@
-// Reading file drop blocks and the item identifier lists built from file names, at 1,000 and
-// 10,000 names (--smoke: 100 and 1,000); CPU time, so a linear cost shows as a constant time
-// per name.
+// Reading file drop blocks, the item identifier lists built from file names and the drop block
+// built from a dragged URL list, at 1,000 and 10,000 names (--smoke: 100 and 1,000); CPU time,
+// so a linear cost shows as a constant time per name.
 #include "dragdrop/core/PIDLFormats.h"
+#include "platform/ole/MimeDataObject.h"
+
+#include <QMimeData>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +56,24 @@ void IdListsFromNames(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The URL list arrives as bytes, so each GetData parses it as a drop from another program would.
+void HdropFromUriList(benchmark::State& state)
+{
+    QByteArray uris;
+    for (const QString& name : names(static_cast<int>(state.range(0))))
+        uris += QUrl::fromLocalFile(name).toEncoded() + "\r\n";
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uris);
+    ole::QtMimeDataObject object(&data);
+    const ole::FormatEtc request{ole::CF_HDROP, nullptr, ole::DVASPECT_CONTENT, -1, ole::TYMED_HGLOBAL};
+    for (auto _ : state) {
+        ole::StgMedium medium;
+        object.GetData(request, medium);
+        benchmark::DoNotOptimize(medium.hGlobal.Size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -66,6 +88,10 @@ int main(int argc, char** argv)
     for (const int n : g_counts) {
         benchmark::RegisterBenchmark("ReadHdrop", ReadHdrop)->Arg(n)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("IdListsFromNames", IdListsFromNames)
+            ->Arg(n)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("HdropFromUriList", HdropFromUriList)
             ->Arg(n)
             ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMillisecond);

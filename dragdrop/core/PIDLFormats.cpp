@@ -18,47 +18,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("DragDropPIDL", text);
 }
 
-// The folder of a name: up to and including its last separator.
-QString folderOf(const QString& name)
-{
-    return name.left(name.lastIndexOf('/') + 1);
-}
-
-std::optional<QByteArray> commonParent(const QStringList& names, QString* failed)
-{
-    if (names.isEmpty())
-        return QByteArray();
-    std::vector<QByteArray> folders;
-    for (const QString& name : names) {
-        const auto list = ole::shell::ParseDisplayName(folderOf(name));
-        if (!list) {
-            if (failed)
-                *failed = folderOf(name);
-            return std::nullopt;
-        }
-        folders.push_back(*list);
-    }
-    QByteArray result = folders[0];
-    std::int64_t common = result.size() - 2;
-    const gui::ByteView first(result);
-    for (std::size_t k = 1; k < folders.size() && common > 0; ++k) {
-        const gui::ByteView other(folders[k]);
-        std::int64_t matched = 0;
-        while (matched < common) {
-            const std::uint16_t a = first.u16le(matched).value_or(0);
-            if (a == 0 || other.u16le(matched).value_or(0) != a || !other.has(matched, a)
-                || std::memcmp(first.data() + matched, other.data() + matched, a) != 0)
-                break;
-            matched += a;
-        }
-        if (matched != common) {
-            common = matched;
-            result = folders[0].left(static_cast<qsizetype>(common)) + QByteArray(2, '\0');
-        }
-    }
-    return result;
-}
-
 }  // namespace
 
 // --- TPIDLList -----------------------------------------------------------------------------
@@ -69,6 +28,15 @@ bool TPIDLList::AddBytes(gui::ByteView list)
     if (!copy)
         return false;
     FItems.push_back(*copy);
+    OnChange(this);
+    return true;
+}
+
+bool TPIDLList::Add(const QByteArray& list)
+{
+    if (ole::shell::ILGetSize(gui::ByteView(list)) != list.size())
+        return AddBytes(gui::ByteView(list));
+    FItems.push_back(list);
     OnChange(this);
     return true;
 }
@@ -109,7 +77,7 @@ void TPIDLsToFilenamesStrings::Assign(const QStringList& names)
 {
     BeginUpdate();
     QString failed;
-    const bool bad = !names.isEmpty() && !commonParent(names, &failed);
+    const bool bad = !names.isEmpty() && !ole::shell::GetCommonParent(names, &failed);
     if (!bad)
         FilenamesToPIDLs(names, FList);
     EndUpdate();
@@ -120,7 +88,7 @@ void TPIDLsToFilenamesStrings::Assign(const QStringList& names)
 QByteArray GetCommonParent(const QStringList& names)
 {
     QString failed;
-    const auto parent = commonParent(names, &failed);
+    const auto parent = ole::shell::GetCommonParent(names, &failed);
     if (!parent)
         throw gui::Exception(tr("Invalid filename: %1").arg(failed));
     return *parent;
@@ -129,20 +97,11 @@ QByteArray GetCommonParent(const QStringList& names)
 bool FilenamesToPIDLs(const QStringList& names, TPIDLList& list)
 {
     list.Clear();
-    if (names.isEmpty())
+    const auto lists = ole::shell::NamesToIDLists(names);
+    if (!lists)
         return false;
-    const auto parent = commonParent(names, nullptr);
-    if (!parent || parent->isEmpty())
-        return false;
-    list.AddBytes(gui::ByteView(*parent));
-    for (const QString& name : names) {
-        const auto item = ole::shell::ParseDisplayName(name);
-        if (!item) {
-            list.Clear();
-            return false;
-        }
-        list.AddBytes(gui::ByteView(*item).from(parent->size() - 2));
-    }
+    for (const QByteArray& item : *lists)
+        list.Add(item);
     return true;
 }
 
@@ -193,18 +152,12 @@ bool TPIDLClipboardFormat::WriteData(char* buffer, std::int64_t size)
 {
     if (FPIDLs.Count() == 0 || size != GetSize())
         return false;
-    auto put32 = [buffer](std::int64_t at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            buffer[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-    };
-    put32(0, static_cast<std::uint32_t>(FPIDLs.Count() - 1));
-    std::int64_t offset = 4 + 4 * std::int64_t{FPIDLs.Count()};
-    for (int i = 0; i < FPIDLs.Count(); ++i) {
-        const QByteArray& list = FPIDLs.GetBytes(i);
-        put32(4 + 4 * i, static_cast<std::uint32_t>(offset));
-        std::memcpy(buffer + offset, list.constData(), static_cast<std::size_t>(list.size()));
-        offset += list.size();
-    }
+    std::vector<QByteArray> lists;
+    lists.reserve(static_cast<std::size_t>(FPIDLs.Count()));
+    for (int i = 0; i < FPIDLs.Count(); ++i)
+        lists.push_back(FPIDLs.GetBytes(i));
+    const QByteArray block = ole::shell::WriteIDListArray(lists);
+    std::memcpy(buffer, block.constData(), static_cast<std::size_t>(block.size()));
     return true;
 }
 

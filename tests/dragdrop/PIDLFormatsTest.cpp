@@ -76,6 +76,7 @@ TEST(IdLists, CommonParentAndRelativeItems)
         {{"/F/a", "/F/b", "/F/c"}, "/F", {1, 1, 1}},
         {{"/only"}, "/", {1}},
         {{"/tmp/a.wav", "https://example.org/b.wav"}, "/", {2, 1}},
+        {{"https://example.org/a/x", "https://example.org/a/y"}, "/", {1, 1}},  // addresses share no folder
     };
     for (const Case& c : cases) {
         TPIDLList list;

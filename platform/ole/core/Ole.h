@@ -35,6 +35,7 @@ constexpr HResult STG_E_FILENOTFOUND = static_cast<HResult>(0x80030002u);
 constexpr HResult STG_E_INVALIDPOINTER = static_cast<HResult>(0x80030009u);
 constexpr HResult STG_E_MEDIUMFULL = static_cast<HResult>(0x80030070u);
 constexpr HResult STG_E_FILEALREADYEXISTS = static_cast<HResult>(0x80030050u);
+constexpr HResult CLIPBRD_E_CANT_OPEN = static_cast<HResult>(0x800401D0u);
 constexpr HResult DRAGDROP_E_NOTREGISTERED = static_cast<HResult>(0x80040100u);
 constexpr HResult DRAGDROP_E_ALREADYREGISTERED = static_cast<HResult>(0x80040101u);
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace ole::shell {
 
@@ -24,5 +25,15 @@ std::optional<QByteArray> ILClone(gui::ByteView list);
 std::optional<QByteArray> ParseDisplayName(const QString& name);
 // The path of a list of file-system items; empty for a URI item or a malformed list.
 QString SHGetPathFromIDList(gui::ByteView list);
+
+// The list of the folder every name lies in (a name's folder is what precedes its last '/'); the
+// shared part ends before the first address item, as two addresses never share a folder. None
+// when a folder has no list; `failed` then holds that folder.
+std::optional<QByteArray> GetCommonParent(const QStringList& names, QString* failed = nullptr);
+// The common parent's list, then each name's list relative to it; none for no names or a name
+// without a list.
+std::optional<std::vector<QByteArray>> NamesToIDLists(const QStringList& names);
+// The "Shell IDList Array" block of `lists` (parent first): a count, the offsets, the lists.
+QByteArray WriteIDListArray(const std::vector<QByteArray>& lists);
 
 }  // namespace ole::shell
