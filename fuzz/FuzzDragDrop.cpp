@@ -1,5 +1,6 @@
 // Every drag-and-drop block reader over untrusted bytes, straight and through both media.
 #include "dragdrop/core/PIDLFormats.h"
+#include "dragdrop/core/VirtualFileFormats.h"
 #include "platform/ole/core/CodePages.h"
 #include "platform/ole/core/Shell.h"
 
@@ -51,6 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readThroughMedia(ansiMap, bytes);
     dragdrop::TUnicodeFilenameMapClipboardFormat wideMap;
     readThroughMedia(wideMap, bytes);
+
+    dragdrop::TAnsiFileGroupDescriptorClipboardFormat ansiGroup;
+    readThroughMedia(ansiGroup, bytes);
+    dragdrop::TUnicodeFileGroupDescriptorClipboardFormat wideGroup;
+    readThroughMedia(wideGroup, bytes);
+    for (dragdrop::TFileGroupDescriptorCustomClipboardFormat* group :
+         {static_cast<dragdrop::TFileGroupDescriptorCustomClipboardFormat*>(&ansiGroup),
+          static_cast<dragdrop::TFileGroupDescriptorCustomClipboardFormat*>(&wideGroup)})
+        for (int i = 0; i < group->Count(); ++i)
+            sink = sink + group->GetFilename(i).size();
 
     sink = sink + ole::shell::SHGetPathFromIDList(view).size();
     sink = sink + ole::shell::ILGetSize(view).value_or(0);

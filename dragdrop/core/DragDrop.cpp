@@ -30,6 +30,10 @@ RegistryState& state()
     return s;
 }
 
+// The one registry and class list that exist; a second one is a programming error.
+const TDataFormatMap* gLiveMap = nullptr;
+const TDataFormatClasses* gLiveClasses = nullptr;
+
 }  // namespace
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const
@@ -317,6 +321,32 @@ void TDataFormats::Remove(TCustomDataFormat* format)
 }
 
 // --- registry ------------------------------------------------------------------------------
+
+TDataFormatClasses::TDataFormatClasses()
+{
+    if (gLiveClasses)
+        throw gui::Exception(tr("Assertion failure"));
+    gLiveClasses = this;
+}
+
+TDataFormatClasses::~TDataFormatClasses()
+{
+    if (gLiveClasses == this)
+        gLiveClasses = nullptr;
+}
+
+TDataFormatMap::TDataFormatMap()
+{
+    if (gLiveMap)
+        throw gui::Exception(tr("Assertion failure"));
+    gLiveMap = this;
+}
+
+TDataFormatMap::~TDataFormatMap()
+{
+    if (gLiveMap == this)
+        gLiveMap = nullptr;
+}
 
 void TDataFormatClasses::Add(TDataFormatClass cls)
 {

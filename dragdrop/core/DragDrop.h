@@ -185,8 +185,14 @@ private:
     std::vector<TCustomDataFormat*> FItems;
 };
 
+// Only one class list and one registry may exist at a time: making a second raises
+// "Assertion failure".
 class TDataFormatClasses {
 public:
+    TDataFormatClasses();
+    ~TDataFormatClasses();
+    TDataFormatClasses(const TDataFormatClasses&) = delete;
+    TDataFormatClasses& operator=(const TDataFormatClasses&) = delete;
     void Add(TDataFormatClass cls);
     int Count() const { return static_cast<int>(FItems.size()); }
     TDataFormatClass Items(int index) const { return FItems.at(static_cast<std::size_t>(index)); }
@@ -198,6 +204,10 @@ private:
 
 class TDataFormatMap {
 public:
+    TDataFormatMap();
+    ~TDataFormatMap();
+    TDataFormatMap(const TDataFormatMap&) = delete;
+    TDataFormatMap& operator=(const TDataFormatMap&) = delete;
     struct Entry {
         TDataFormatClass DataFormat;
         TClipboardFormatClass ClipboardFormat;

@@ -1,6 +1,7 @@
 #include "dragdrop/core/FileFormats.h"
 
 #include "dragdrop/core/PIDLFormats.h"
+#include "dragdrop/core/VirtualFileFormats.h"
 
 #include <cstring>
 
@@ -361,10 +362,14 @@ void RegisterFileUnit()
 {
     RegisterDataFormatClass(&TFileDataFormat::StaticClass());
     RegisterDataFormatClass(&TFileMapDataFormat::StaticClass());
+    RegisterDataFormatClass(&TVirtualFileStreamDataFormat::StaticClass());
     for (const TClassInfo* c :
          {&TAnsiFilenameClipboardFormat::StaticClass(), &TFileClipboardFormat::StaticClass(),
-          &TPIDLClipboardFormat::StaticClass(), &TAnsiFilenameClipboardFormat::StaticClass(), &TUnicodeFilenameClipboardFormat::StaticClass(),
-          &TAnsiFilenameMapClipboardFormat::StaticClass(), &TUnicodeFilenameMapClipboardFormat::StaticClass()})
+          &TPIDLClipboardFormat::StaticClass(), &TAnsiFilenameClipboardFormat::StaticClass(),
+          &TUnicodeFilenameClipboardFormat::StaticClass(), &TAnsiFilenameMapClipboardFormat::StaticClass(),
+          &TUnicodeFilenameMapClipboardFormat::StaticClass(), &TAnsiFileGroupDescriptorClipboardFormat::StaticClass(),
+          &TUnicodeFileGroupDescriptorClipboardFormat::StaticClass(), &TFileContentsClipboardFormat::StaticClass(),
+          &TFileContentsStreamClipboardFormat::StaticClass(), &TFileContentsStorageClipboardFormat::StaticClass()})
         TClipboardFormat::RegisterFormatClass(c);
 }
 

@@ -1,5 +1,8 @@
 #include "dragdrop/core/Formats.h"
 
+#include "dragdrop/core/VirtualFileFormats.h"
+#include "platform/ole/core/Storage.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -474,14 +477,25 @@ ole::HResult TFixedStreamAdapter::CopyTo(ole::Stream& target, std::uint64_t coun
     return ole::FAILED(result) ? result : ole::S_OK;
 }
 
-std::shared_ptr<ole::Stream> StorageToStream(const std::shared_ptr<ole::Storage>&)
+std::shared_ptr<ole::Stream> StorageToStream(const std::shared_ptr<ole::Storage>& storage)
 {
-    // Storages are not built yet: no compound file can be made.
-    return nullptr;
+    if (!storage)
+        return nullptr;
+    const ole::HGlobal block = ole::HGlobal::Alloc(0);
+    const auto lockBytes = ole::CreateILockBytesOnHGlobal(block);
+    std::shared_ptr<ole::Storage> file;
+    if (!block
+        || ole::FAILED(ole::StgCreateDocfileOnILockBytes(
+            lockBytes, ole::STGM_CREATE | ole::STGM_READWRITE | ole::STGM_SHARE_EXCLUSIVE, file))
+        || ole::FAILED(storage->CopyTo(*file)) || ole::FAILED(file->Commit()))
+        return nullptr;
+    file.reset();
+    return ole::CreateStreamOnHGlobal(block);
 }
 
 void RegisterFormatsUnit()
 {
+    RegisterDataFormatClass(&TDataStreamDataFormat::StaticClass());
     RegisterDataFormatClass(&TFeedbackDataFormat::StaticClass());
     for (const TClassInfo* c : {&TPreferredDropEffectClipboardFormat::StaticClass(),
                                 &TPerformedDropEffectClipboardFormat::StaticClass(),

@@ -1,6 +1,7 @@
 #include "dragdrop/core/FileFormats.h"
 #include "dragdrop/core/Initialize.h"
 #include "dragdrop/core/PIDLFormats.h"
+#include "dragdrop/core/VirtualFileFormats.h"
 #include "platform/ole/core/MemoryDataObject.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +207,11 @@ TEST(Units, StartUpRegistersInOrderAndShutDownStopsRegistering)
 {
     dragdrop::initialize();
     dragdrop::initialize();  // counted: no second registration
-    EXPECT_EQ(TDataFormatClasses::Instance().Count(), 5);
+    QStringList classes;
+    for (int i = 0; i < TDataFormatClasses::Instance().Count(); ++i)
+        classes << TDataFormatClasses::Instance().Items(i)->ClassName;
+    EXPECT_EQ(classes, (QStringList{"TDataStreamDataFormat", "TFeedbackDataFormat", "TTextDataFormat", "TPIDLDataFormat",
+                                    "TFileDataFormat", "TFileMapDataFormat", "TVirtualFileStreamDataFormat"}));
     struct Case {
         const TClassInfo& dataFormat;
         QStringList tried;
@@ -223,6 +228,10 @@ TEST(Units, StartUpRegistersInOrderAndShutDownStopsRegistering)
           "TUnicodeFilenameClipboardFormat"}},
         {TPIDLDataFormat::StaticClass(), {"TPIDLClipboardFormat", "TFileClipboardFormat"}},
         {TFileMapDataFormat::StaticClass(), {"TAnsiFilenameMapClipboardFormat", "TUnicodeFilenameMapClipboardFormat"}},
+        {TVirtualFileStreamDataFormat::StaticClass(),
+         {"TUnicodeFileGroupDescriptorClipboardFormat", "TFileContentsStreamOnDemandClipboardFormat",
+          "TAnsiFileGroupDescriptorClipboardFormat"}},
+        {TDataStreamDataFormat::StaticClass(), {"TFileContentsStreamClipboardFormat"}},
     };
     for (const Case& c : cases) {
         TClipboardFormats list(nullptr);

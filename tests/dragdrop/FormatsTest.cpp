@@ -1,5 +1,6 @@
 #include "dragdrop/core/Formats.h"
 #include "platform/ole/core/MemoryDataObject.h"
+#include "platform/ole/core/Storage.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,10 @@ TEST(SimpleFormat, ReadsEveryMedium)
     auto atEnd = ole::CreateStreamOnHGlobal(ole::HGlobal::FromBytes("left at its end"));
     atEnd->Seek(0, ole::STREAM_SEEK_END, nullptr);
     auto bigStream = scripted(big, big.size());
+    const auto storage = ole::CreateMemoryStorage();
+    std::shared_ptr<ole::Stream> inner;
+    storage->CreateStream("Inner", ole::STGM_CREATE | ole::STGM_READWRITE, inner);
+    inner->Write("abc", 3, nullptr);
 
     struct Case {
         const char* what;
@@ -106,7 +111,9 @@ TEST(SimpleFormat, ReadsEveryMedium)
         {"failing read", stream(scripted("123456", 6, [](ScriptedStream& s) { s.FailRead = true; })), false, 0, {}},
         {"failing stat", stream(scripted("123456", 6, [](ScriptedStream& s) { s.FailStat = true; })), false, 0, {}},
         {"over 4 GiB", stream(scripted("1", 0x100000000ull)), false, 0, {}},
-        {"no storage yet", StgMedium{ole::TYMED_ISTORAGE, {}, {}, {}}, false, 0, {}},
+        {"storage, read as its compound file", StgMedium{ole::TYMED_ISTORAGE, {}, {}, storage}, true, 1,
+         ole::WriteCompoundFile(*storage)},
+        {"no storage", StgMedium{ole::TYMED_ISTORAGE, {}, {}, {}}, false, 0, {}},
         {"no medium", StgMedium{}, false, 0, {}},
     };
     for (const Case& c : cases) {

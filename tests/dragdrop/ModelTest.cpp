@@ -51,6 +51,7 @@ TEST_P(Replacement, OrdersByPriorityNewestFirst)
     std::map<std::string, TClassInfo> formats;
     for (const Registration& r : c.registrations)
         formats.emplace(r.format, klass(r.format));
+    ResetRegistry();  // no registry of the program beside this one
     TDataFormatMap map;
     bool interleave = false;
     for (const Registration& r : c.registrations) {
@@ -96,6 +97,7 @@ TEST(DataFormatMap, RegistrationAddsScopesAndMatchesDerivedClasses)
     const TClassInfo derived = klass("TDerived", &base);
     const TClassInfo format = klass("TFormat");
     const TClassInfo subFormat = klass("TSubFormat", &format);
+    ResetRegistry();  // no registry of the program beside this one
     TDataFormatMap map;
     map.RegisterConversion(&derived, &subFormat, 4, TargetScope);
     map.RegisterConversion(&base, &format, 4, SourceScope);
@@ -103,6 +105,24 @@ TEST(DataFormatMap, RegistrationAddsScopesAndMatchesDerivedClasses)
     EXPECT_EQ(map.Entries()[0].DataFormat, &derived);
     EXPECT_EQ(map.Entries()[0].Scopes, kBoth);
     EXPECT_EQ(map.Entries()[0].Priority, 4);
+}
+
+TEST(DataFormatMap, OnlyOneRegistryAndClassListExist)
+{
+    ResetRegistry();
+    TDataFormatMap::Instance();
+    TDataFormatClasses::Instance();
+    try {
+        TDataFormatMap second;
+        ADD_FAILURE() << "a second registry was made";
+    } catch (const gui::Exception& e) {
+        EXPECT_EQ(e.Message(), "Assertion failure");
+    }
+    EXPECT_THROW(TDataFormatClasses(), gui::Exception);
+    ResetRegistry();
+    { TDataFormatMap alone; }  // once the program's registry is gone
+    EXPECT_NO_THROW(TDataFormatMap::Instance());
+    ResetRegistry();
 }
 
 TEST(DataFormatMap, ListsByScopeOrDirectionForTheClassAndItsDescendants)
@@ -119,6 +139,7 @@ TEST(DataFormatMap, ListsByScopeOrDirectionForTheClassAndItsDescendants)
     const TClassInfo readOnly = make("R", ReadDirection);
     const TClassInfo writeOnly = make("W", WriteDirection);
     const TClassInfo lonely = make("L", ReadDirection);
+    ResetRegistry();  // no registry of the program beside this one
     TDataFormatMap map;
     map.RegisterConversion(&data, &readOnly, 0, SourceScope);
     map.RegisterConversion(&data, &writeOnly, 0, TargetScope);
