@@ -1,0 +1,390 @@
+// Docks and dockable windows with bars of fixed content sizes: the row layout, moving between
+// docks and floating, closing, the drag rules, and destruction in any order.
+#include "tests/toolbar/DockFixtures.h"
+
+#include "platform/gui/core/Result.h"
+#include "tests/support/Wait.h"
+#include "toolbar/DragLoop.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace toolbar {
+namespace {
+
+using tbtest::DockForm;
+using tbtest::FakeBar;
+
+// ---- the row layout ---------------------------------------------------------------
+
+struct BarSpec {
+    int w, h, row, pos;
+    TTBShrinkMode mode = tbsmNone;
+    int minLen = 0;
+    bool fullSize = false;
+};
+struct Placed {
+    int row, pos, len;
+};
+struct ArrangeCase {
+    const char* name;
+    int dockLength;
+    bool limitToOneRow;
+    std::vector<BarSpec> bars;
+    std::vector<Placed> expected; // per bar, in the order given
+    int thickness;
+};
+
+class ArrangeTable : public DockForm, public ::testing::WithParamInterface<ArrangeCase> {};
+
+// Bars carry a 6-pixel grip and a 2-pixel border on each side: 10 pixels along, 4 across.
+const ArrangeCase kArrangeCases[] = {
+    {"TwoBarsWrapOnAShortDock", 300, false, {{200, 22, 0, 0}, {200, 22, 0, 210}},
+     {{0, 0, 210}, {1, 90, 210}}, 26 + 26},
+    {"RowsWithGapsCompact", 600, false, {{100, 22, 0, 0}, {100, 30, 5, 0}},
+     {{0, 0, 110}, {1, 0, 110}}, 26 + 34},
+    {"FullSizeTakesTheRowAlone", 300, false, {{100, 22, 0, 0}, {100, 22, 0, 150, tbsmNone, 0, true}},
+     {{1, 0, 110}, {0, 0, 300}}, 52},
+    {"ChevronBarsShrinkFromTheRowsEnd", 300, false,
+     {{200, 22, 0, 0, tbsmChevron, 50}, {200, 22, 0, 210, tbsmChevron, 50}},
+     {{0, 0, 210}, {0, 210, 90}}, 26},
+    {"ChevronBarsWrapWhenTheMinimumsDoNotFit", 300, false,
+     {{200, 22, 0, 0, tbsmChevron, 160}, {200, 22, 0, 210, tbsmChevron, 160}},
+     {{0, 0, 210}, {1, 90, 210}}, 52},
+    {"GapsAreKeptWhileTheRowFits", 600, false, {{100, 22, 0, 40}, {100, 22, 0, 300}},
+     {{0, 40, 110}, {0, 300, 110}}, 26},
+    {"AGapLeftOfALateBarShrinksWhenTheRowRunsOut", 300, false, {{100, 22, 0, 0}, {100, 22, 0, 250}},
+     {{0, 0, 110}, {0, 190, 110}}, 26},
+    {"LimitToOneRowNeverWraps", 300, true,
+     {{200, 22, 0, 0, tbsmChevron, 50}, {200, 22, 3, 210, tbsmChevron, 50}},
+     {{0, 0, 210}, {0, 210, 90}}, 26},
+};
+
+TEST_P(ArrangeTable, PlacesEveryBar)
+{
+    const ArrangeCase& c = GetParam();
+    form->resize(c.dockLength, 200);
+    top->SetLimitToOneRow(c.limitToOneRow);
+    std::vector<FakeBar*> bars;
+    top->BeginArrange();
+    for (const BarSpec& s : c.bars) {
+        FakeBar* b = addBar(s.w, s.h, top);
+        b->Mode = s.mode;
+        b->MinLen = s.minLen;
+        b->SetFullSize(s.fullSize);
+        b->SetDockRow(s.row);
+        b->SetDockPos(s.pos);
+        bars.push_back(b);
+    }
+    top->EndArrange();
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE("bar " + std::to_string(i));
+        EXPECT_EQ(bars[i]->EffectiveRow, c.expected[i].row);
+        EXPECT_EQ(bars[i]->EffectivePos, c.expected[i].pos);
+        EXPECT_EQ(bars[i]->width(), c.expected[i].len);
+        EXPECT_EQ(bars[i]->x(), c.expected[i].pos);
+    }
+    EXPECT_EQ(top->height(), c.thickness);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dock, ArrangeTable, ::testing::ValuesIn(kArrangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DockForm, EmptyDockIsFlatOrOnePixelWithFixAlign)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    EXPECT_EQ(top->height(), 26);
+    bar->setVisible(false);
+    EXPECT_EQ(top->height(), 0);
+    top->SetFixAlign(true);
+    EXPECT_EQ(top->height(), 1);
+    bar->setVisible(true);
+    EXPECT_EQ(top->height(), 26);
+}
+
+TEST_F(DockForm, TiesInTheSortFollowTheListSortNotTheInsertionOrder)
+{
+    // Three bars that all ask for row 0 at position -1: the quicksort's tie order decides.
+    FakeBar* a = addBar(50, 22, top);
+    FakeBar* b = addBar(50, 22, top);
+    FakeBar* c = addBar(50, 22, top);
+    top->ArrangeToolbars();
+    EXPECT_EQ(c->EffectivePos, 0);
+    EXPECT_EQ(b->EffectivePos, 60);
+    EXPECT_EQ(a->EffectivePos, 120);
+}
+
+TEST_F(DockForm, FloatingBarWithLastDockKeepsItsPlaceButTakesNoSpace)
+{
+    FakeBar* a = addBar(100, 22, top);
+    FakeBar* b = addBar(100, 30, top);
+    b->SetDockRow(1);
+    ASSERT_EQ(top->height(), 26 + 34);
+    b->SetFloating(true);
+    EXPECT_TRUE(b->Floating());
+    EXPECT_EQ(b->LastDock(), top);
+    EXPECT_EQ(top->height(), 26);
+    EXPECT_EQ(b->DockRow(), 1);
+    const auto& list = top->DockList();
+    EXPECT_NE(std::find(list.begin(), list.end(), b), list.end());
+    EXPECT_EQ(top->VisibleWindowCount(), 1);
+    b->DoubleClick();
+    EXPECT_EQ(b->CurrentDock(), top);
+    EXPECT_EQ(b->EffectiveRow, 1);
+    EXPECT_EQ(top->height(), 26 + 34);
+    (void)a;
+}
+
+// ---- moving between parents -------------------------------------------------------
+
+TEST_F(DockForm, SetParentFiresItsEventsInOrderWithTheWindowHidden)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    std::vector<std::string> log;
+    bar->OnDockChanging = [&](TTBCustomDockableWindow* w, bool floating, TTBDock* to) {
+        log.push_back(std::string("changing:") + (floating ? "float" : to == left ? "left" : "?") + ":"
+                      + std::to_string(w->HideDepth()));
+    };
+    bar->OnRecreating = [&](TTBCustomDockableWindow*) { log.push_back("recreating"); };
+    bar->OnDockChangingHidden = [&](TTBCustomDockableWindow* w, bool, TTBDock*) {
+        log.push_back("hidden:" + std::to_string(w->HideDepth()) + ":" + (w->isHidden() ? "h" : "v"));
+    };
+    bar->OnRecreated = [&](TTBCustomDockableWindow*) { log.push_back("recreated"); };
+    bar->OnDockChanged = [&](TTBCustomDockableWindow* w) {
+        log.push_back("changed:" + std::to_string(w->HideDepth()) + ":" + (w->isHidden() ? "h" : "v"));
+    };
+    bar->SetParent(left);
+    EXPECT_EQ(log, (std::vector<std::string>{"changing:left:0", "recreating", "hidden:1:h", "recreated", "changed:0:v"}));
+    EXPECT_EQ(bar->CurrentDock(), left);
+    EXPECT_TRUE(bar->Docked());
+    EXPECT_EQ(top->height(), 0);
+    EXPECT_EQ(left->width(), 26);
+    EXPECT_EQ(bar->height(), 110);
+
+    log.clear();
+    bar->SetParent(left);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DockForm, DoubleClickWithoutLastDockDocksInFrontInTheDefaultDock)
+{
+    FakeBar* first = addBar(100, 22, top);
+    FakeBar* bar = addBar(80, 22, top);
+    bar->SetDockPos(200);
+    bar->SetUseLastDock(false);
+    bar->SetFloating(true);
+    ASSERT_TRUE(bar->Floating());
+    ASSERT_EQ(bar->LastDock(), nullptr);
+    bar->SetDefaultDock(top);
+    bar->DoubleClick();
+    EXPECT_EQ(bar->CurrentDock(), top);
+    EXPECT_EQ(bar->DockRow(), 0);
+    EXPECT_EQ(bar->DockPos(), -8);
+    EXPECT_EQ(bar->EffectivePos, 0);
+    EXPECT_EQ(first->EffectivePos, 90);
+    EXPECT_EQ(bar->OwnedFloatingParent(), nullptr);
+}
+
+TEST_F(DockForm, DoubleClickOnADockedBarFloatsIt)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->DoubleClick();
+    ASSERT_TRUE(bar->Floating());
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    ASSERT_NE(fp, nullptr);
+    EXPECT_TRUE(fp->isVisible());
+    EXPECT_EQ(fp->ClientBounds().Width(), 100);
+    EXPECT_EQ(fp->ClientBounds().Height(), 22);
+    EXPECT_EQ(bar->width(), 100);
+    EXPECT_TRUE(fp->objectName().startsWith("NBFloatingWindowParent_"));
+    EXPECT_EQ(fp->objectName().size(), qsizetype(std::string("NBFloatingWindowParent_").size() + 2 * sizeof(void*)));
+    EXPECT_EQ(fp->windowTitle(), bar->Caption());
+}
+
+TEST_F(DockForm, CloseQueryCanRefuse)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    int closed = 0;
+    bool allow = false;
+    bar->OnCloseQuery = [&](TTBCustomDockableWindow*, bool& canClose) { canClose = allow; };
+    bar->OnClose = [&](TTBCustomDockableWindow*) { ++closed; };
+    bar->CloseWindow();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(closed, 0);
+    allow = true;
+    bar->CloseWindow();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(top->height(), 0);
+}
+
+TEST_F(DockForm, DockedCloseButtonClosesWhenReleasedInside)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetCloseButtonWhenDocked(true);
+    int closed = 0;
+    bar->OnClose = [&](TTBCustomDockableWindow*) { ++closed; };
+    const gui::TRect r = bar->GetDockedCloseButtonRect(false);
+    const QPoint inside(r.Left + 3, r.Top + 3);
+    ASSERT_EQ(bar->NCHitTest({inside.x(), inside.y()}), gui::HT_TB2k_Close);
+    ASSERT_EQ(bar->NCHitTest({9, 20}), gui::HT_TB2k_Border);
+
+    bool pushedSeen = false;
+    QTimer::singleShot(0, qApp, [&] {
+        pushedSeen = bar->CloseButtonPushed();
+        QTest::mouseMove(bar, QPoint(60, 10));
+        QTest::mouseMove(bar, inside + QPoint(1, 0));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, inside + QPoint(1, 0));
+    });
+    QTest::mousePress(bar, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(pushedSeen);
+    EXPECT_FALSE(bar->CloseButtonPushed());
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(bar->Visible());
+}
+
+TEST_F(DockForm, RefusedTextsAreTheClassLibrarysOwn)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    try {
+        TTBDock inner(nullptr, bar);
+        FAIL() << "a dock inside a dockable window";
+    } catch (const gui::Exception& e) {
+        EXPECT_EQ(e.Message(), "A TTBDock control cannot be placed inside a tool window or another TTBDock");
+    }
+    try {
+        top->SetPosition(dpBottom);
+        FAIL() << "a dock with controls changed its position";
+    } catch (const gui::Exception& e) {
+        EXPECT_EQ(e.Message(), "Cannot change Position of a TTBDock if it already contains controls");
+    }
+    FakeBar loose(nullptr, 10, 10);
+    loose.SetName("Loose");
+    try {
+        loose.SetFloating(true);
+        FAIL() << "floated without a form";
+    } catch (const gui::Exception& e) {
+        EXPECT_EQ(e.Message(), "Control 'Loose' has no parent window");
+    }
+}
+
+// ---- drag rules -------------------------------------------------------------------
+
+TEST(DragRules, ZoneReachesFurtherOnTheGrabbedSide)
+{
+    const gui::TRect dock = gui::Rect(100, 100, 400, 126);
+    const gui::TPoint size{110, 26};
+    struct Case {
+        gui::TPoint cursor, grab;
+        bool accepted;
+    };
+    // Grabbed at the left edge: 3 + 25 pixels to the left, only 3 past the right edge.
+    const Case cases[] = {
+        {{72, 110}, {0, 13}, true},  {{71, 110}, {0, 13}, false}, {{402, 110}, {0, 13}, true},
+        {{403, 110}, {0, 13}, false}, {{200, 72}, {0, 0}, true},   {{200, 71}, {0, 0}, false},
+        {{200, 128}, {0, 0}, true},  {{200, 129}, {0, 0}, false}, {{200, 153}, {0, 25}, true},
+        {{200, 154}, {0, 25}, false}, {{200, 96}, {0, 25}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cursor.X) + "," + std::to_string(c.cursor.Y));
+        EXPECT_EQ(DockZoneAccepts(dock, false, c.cursor, c.grab, {109, 25}, size), c.accepted);
+    }
+}
+
+TEST(DragRules, RowAtSplitsRowsIntoQuarterHalfQuarter)
+{
+    const std::vector<int> rows{26, 26 | RowHasFullSize, 40};
+    struct Case {
+        int offset;
+        bool draggedFull;
+        int row;
+        bool newRow;
+    };
+    const Case cases[] = {
+        {0, false, 0, true},   {5, false, 0, true},   {6, false, 0, false},  {19, false, 0, false},
+        {20, false, 1, true},  {38, false, 1, true},  {39, false, 2, true},  {61, false, 2, true},
+        {62, false, 2, false}, {81, false, 2, false}, {82, false, 3, true},  {500, false, 3, true},
+        {12, true, 0, true},   {13, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        bool newRow = !c.newRow;
+        EXPECT_EQ(RowAt(rows, c.offset, c.draggedFull, newRow), c.row);
+        EXPECT_EQ(newRow, c.newRow);
+    }
+    bool newRow = false;
+    EXPECT_EQ(RowAt({0, 30}, 2, false, newRow), 1);
+}
+
+TEST(DragRules, OnePixelWideWindowPlacesWithoutDividingByZero)
+{
+    // MulDiv with a zero divisor answers -1: the rectangle sits one pixel right of the cursor.
+    const gui::TRect r = PlaceAtCursor({50, 60}, {1, 1}, {0, 0}, {0, 0});
+    EXPECT_EQ(r, gui::Bounds(51, 61, 1, 1));
+    EXPECT_FALSE(DockZoneAccepts(gui::Rect(0, 0, 10, 10), false, {50, 60}, {0, 0}, {0, 0}, {1, 1}));
+}
+
+// ---- destruction ------------------------------------------------------------------
+
+TEST_F(DockForm, FreeingTheFormWithAFloatingBarFreesEverythingOnce)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetFloating(true);
+    QPointer<TTBFloatingWindowParent> fp = bar->FloatingParent();
+    QPointer<FakeBar> watch(bar);
+    ASSERT_TRUE(fp);
+    freeForm();
+    EXPECT_FALSE(watch);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fp);
+}
+
+TEST_F(DockForm, DeletingTheFloatingParentFirstLeavesTheBarWhole)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetFloating(true);
+    delete bar->FloatingParent();
+    EXPECT_FALSE(bar->Floating());
+    EXPECT_EQ(bar->parentWidget(), nullptr);
+    EXPECT_EQ(bar->OwnedFloatingParent(), nullptr);
+    bar->SetParent(top);
+    EXPECT_TRUE(bar->Docked());
+}
+
+TEST_F(DockForm, FreeingABarOrItsDockFirstLeavesNoDanglingLists)
+{
+    FakeBar* a = addBar(100, 22, top);
+    FakeBar* b = addBar(100, 22, top);
+    b->SetFloating(true);
+    QPointer<TTBFloatingWindowParent> fp = b->FloatingParent();
+    a->Free();
+    EXPECT_EQ(top->height(), 0);
+    EXPECT_EQ(top->DockList().size(), 1u);
+    top->Free();
+    top = nullptr;
+    EXPECT_EQ(b->LastDock(), nullptr);
+    b->DoubleClick(); // no last dock, no default dock: stays floating
+    EXPECT_TRUE(b->Floating());
+    b->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fp);
+}
+
+TEST_F(DockForm, FreeingTheFormWhileBarsAreDockedInEveryDock)
+{
+    addBar(100, 22, top);
+    FakeBar* l = addBar(100, 22, top);
+    l->SetParent(left);
+    freeForm();
+    SUCCEED();
+}
+
+} // namespace
+} // namespace toolbar

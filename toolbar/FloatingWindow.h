@@ -1,0 +1,69 @@
+#pragma once
+// The small tool window that holds one floating dockable window. It never takes the
+// focus: it paints its own frame, small caption and close button, answers hit tests for
+// them and for its sizing edges, hands caption and edge drags to the window's loops, and
+// keeps its form looking active. Closing it closes the form.
+//
+// Threads: the GUI thread only.
+#include "platform/gui/Component.h"
+#include "platform/gui/Window.h"
+
+#include <QPointer>
+
+namespace toolbar {
+
+class TTBCustomDockableWindow;
+
+// DrawNCArea parts.
+constexpr unsigned twrdBorder = 0x1, twrdCaption = 0x2, twrdCloseButton = 0x4, twrdAll = 0x7;
+
+class TTBFloatingWindowParent : public gui::ComponentOf<gui::Window> {
+public:
+    TTBFloatingWindowParent(gui::Component* AOwner, TTBCustomDockableWindow* Window, QWidget* ParentForm);
+    ~TTBFloatingWindowParent() override;
+
+    // Paints the chosen parts of the frame (canvas origin at the window's top-left).
+    virtual void DrawNCArea(gui::Canvas& Canvas, unsigned RedrawWhat);
+
+    gui::TRect CaptionRect(bool InWindowCoords, bool ExcludeCloseButton) const;
+    gui::TRect CloseButtonRect(bool InWindowCoords) const;
+    int NCHitTest(gui::TPoint windowPoint) const override;
+
+    TTBCustomDockableWindow* DockableWindow() const { return FDockableWindow; }
+    QWidget* ParentForm() const { return FParentForm; }
+    void SetParentForm(QWidget* Form);
+    bool CloseButtonDown() const { return FCloseButtonDown; }
+    bool ShouldShow() const { return FShouldShow; }
+    void SetShouldShow(bool Value) { FShouldShow = Value; }
+    // Shows or hides as ShouldShow says, never activating.
+    void ShowingChanged();
+    // Repaints parts of the frame.
+    void RedrawNC(unsigned RedrawWhat);
+    // Sizes the window so its client area is W x H.
+    void SetClientSize(int W, int H);
+    // The frame's thickness changed (ShowCaption, Resizable).
+    void FrameChanged() { gui::Window::FrameChanged(); }
+
+protected:
+    gui::TRect NCCalcSize(const gui::TRect& windowRect) const override;
+    void NCPaint(gui::Canvas& canvas) override;
+    void NCMouseEvent(QMouseEvent* event, int hitCode) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class TTBCustomDockableWindow;
+    void Detach();
+
+    TTBCustomDockableWindow* FDockableWindow = nullptr;
+    QPointer<QWidget> FParentForm;
+    bool FCloseButtonDown = false;
+    bool FShouldShow = false;
+    unsigned FRedrawWhat = twrdAll;
+};
+
+TTBFloatingWindowParent* CreateFloatingWindowParent(TTBCustomDockableWindow* Window);
+
+} // namespace toolbar
