@@ -6,3 +6,11 @@ set_target_properties(bench_toolbar PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_
 add_test(NAME bench_toolbar_smoke COMMAND bench_toolbar --benchmark_min_time=0.01)
 set_tests_properties(bench_toolbar_smoke PROPERTIES LABELS bench-smoke TIMEOUT 60
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1")
+
+# Docking: a dock of 12 toolbars arranged, and one step of a live drag.
+add_executable(bench_toolbar_dock ${CMAKE_CURRENT_SOURCE_DIR}/DockBench.cpp)
+target_link_libraries(bench_toolbar_dock PRIVATE toolbar benchmark::benchmark)
+set_target_properties(bench_toolbar_dock PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+add_test(NAME bench_toolbar_dock_smoke COMMAND bench_toolbar_dock --benchmark_min_time=0.01)
+set_tests_properties(bench_toolbar_dock_smoke PROPERTIES LABELS bench-smoke TIMEOUT 60
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1")

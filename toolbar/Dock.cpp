@@ -184,6 +184,8 @@ void TTBDock::ResizeDock(int NewWidth, int NewHeight)
     if (g == geometry())
         return;
     setGeometry(g);
+    if (!isVisible())
+        FrameChanged();
     if (parentWidget())
         AlignDocks(parentWidget());
 }
@@ -771,20 +773,29 @@ TRect AlignDocks(QWidget* Form)
     std::stable_sort(docks[dpBottom].begin(), docks[dpBottom].end(), [](auto* a, auto* b) { return a->y() > b->y(); });
     std::stable_sort(docks[dpLeft].begin(), docks[dpLeft].end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     std::stable_sort(docks[dpRight].begin(), docks[dpRight].end(), [](auto* a, auto* b) { return a->x() > b->x(); });
+    // Hidden docks hear of no resize: they arrange themselves when their length changed.
+    auto place = [](TTBDock* d, int x, int y, int w, int h) {
+        const QSize before = d->size();
+        d->setGeometry(x, y, std::max(0, w), std::max(0, h));
+        if (!d->isVisible() && (d->Vertical() ? before.height() != d->height() : before.width() != d->width())) {
+            d->FrameChanged();
+            d->ArrangeToolbars();
+        }
+    };
     for (TTBDock* d : docks[dpTop]) {
-        d->setGeometry(r.Left, r.Top, std::max(0, r.Width()), d->height());
+        place(d, r.Left, r.Top, r.Width(), d->height());
         r.Top += d->height();
     }
     for (TTBDock* d : docks[dpBottom]) {
-        d->setGeometry(r.Left, r.Bottom - d->height(), std::max(0, r.Width()), d->height());
+        place(d, r.Left, r.Bottom - d->height(), r.Width(), d->height());
         r.Bottom -= d->height();
     }
     for (TTBDock* d : docks[dpLeft]) {
-        d->setGeometry(r.Left, r.Top, d->width(), std::max(0, r.Height()));
+        place(d, r.Left, r.Top, d->width(), r.Height());
         r.Left += d->width();
     }
     for (TTBDock* d : docks[dpRight]) {
-        d->setGeometry(r.Right - d->width(), r.Top, d->width(), std::max(0, r.Height()));
+        place(d, r.Right - d->width(), r.Top, d->width(), r.Height());
         r.Right -= d->width();
     }
     return r;

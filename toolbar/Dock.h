@@ -78,6 +78,9 @@ public:
     // Every window that belongs here, docked or floating with this as LastDock, in layout order.
     const std::vector<TTBCustomDockableWindow*>& DockList() const { return FDockList; }
     bool Vertical() const { return FPosition == dpLeft || FPosition == dpRight; }
+    // Bound lines on the left plus right side, and on the top plus bottom side (0..2 each).
+    int BoundLineWidth() const { return FBoundLineWidth; }
+    int BoundLineHeight() const { return FBoundLineHeight; }
     TAlign Align() const;
     // The next arrange writes rows and positions back into the windows.
     void SetCommitPositions(bool Value) { FCommitPositions = Value; }

@@ -5,10 +5,15 @@
 #include "platform/gui/core/Result.h"
 #include "tests/support/Wait.h"
 #include "toolbar/DragLoop.h"
+#include "toolbar/View.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -329,6 +334,287 @@ TEST(DragRules, OnePixelWideWindowPlacesWithoutDividingByZero)
     const gui::TRect r = PlaceAtCursor({50, 60}, {1, 1}, {0, 0}, {0, 0});
     EXPECT_EQ(r, gui::Bounds(51, 61, 1, 1));
     EXPECT_FALSE(DockZoneAccepts(gui::Rect(0, 0, 10, 10), false, {50, 60}, {0, 0}, {0, 0}, {1, 1}));
+}
+
+// ---- the drag loop ----------------------------------------------------------------
+
+// Steps run one after another once the loop runs, each after the previous one's effects.
+void inLoop(std::vector<std::function<void()>> steps)
+{
+    auto run = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+    auto next = std::make_shared<std::function<void(std::size_t)>>();
+    *next = [run, next](std::size_t i) {
+        if (i >= run->size())
+            return;
+        (*run)[i]();
+        QTimer::singleShot(0, qApp, [next, i] { (*next)(i + 1); });
+    };
+    QTimer::singleShot(0, qApp, [next] { (*next)(0); });
+}
+
+QPoint global(QWidget* w, QPoint p)
+{
+    return w->mapToGlobal(p);
+}
+
+void moveTo(QWidget* over, QPoint globalPos)
+{
+    QTest::mouseMove(over, over->mapFromGlobal(globalPos));
+}
+
+// Presses on the bar's grip (4 pixels in, 10 down) and runs the steps inside the loop.
+void dragFromGrip(QWidget* form, FakeBar* bar, std::vector<std::function<void()>> steps)
+{
+    inLoop(std::move(steps));
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(4, 10));
+    (void)form;
+}
+
+TEST_F(DockForm, LiveDragMovesBetweenDocksAndOutToFloat)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    const QPoint grip = global(bar, QPoint(4, 10));
+    bool sawLeft = false;
+    dragFromGrip(form, bar, {
+        [&] { moveTo(form, grip + QPoint(-10, 150)); },
+        [&] { sawLeft = bar->CurrentDock() == left && bar->LiveDragging(); },
+        [&] { QTest::mouseRelease(form, Qt::LeftButton, {}, form->mapFromGlobal(grip + QPoint(-10, 150))); },
+    });
+    EXPECT_TRUE(sawLeft);
+    EXPECT_EQ(bar->CurrentDock(), left);
+    EXPECT_EQ(bar->LastDock(), left);
+    EXPECT_EQ(left->width(), 26);
+    EXPECT_EQ(top->height(), 0);
+    EXPECT_FALSE(bar->Dragging());
+
+    // Out to float: the grab point stays under the cursor.
+    const QPoint grip2 = global(bar, QPoint(4, 10));
+    const QPoint out(1000, 700);
+    dragFromGrip(form, bar, {
+        [&] { moveTo(form, out); },
+        [&] { QTest::mouseRelease(form, Qt::LeftButton, {}, form->mapFromGlobal(out)); },
+    });
+    ASSERT_TRUE(bar->Floating());
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    ASSERT_NE(fp, nullptr);
+    EXPECT_TRUE(fp->isVisible());
+    EXPECT_EQ(left->width(), 0);
+    EXPECT_EQ(bar->DockRow(), 0);
+    (void)grip2;
+    // The caption's double click brings it back to its last dock.
+    const gui::TRect cap = fp->CaptionRect(true, true);
+    QTest::mouseDClick(fp, Qt::LeftButton, {}, QPoint(cap.Left + 10, cap.Top + 5));
+    EXPECT_EQ(bar->CurrentDock(), left);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bar->OwnedFloatingParent(), nullptr);
+}
+
+TEST_F(DockForm, EscapeKeepsTheLastLivePlaceButUndoesAnOutlineDrag)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    const QPoint grip = global(bar, QPoint(4, 10));
+    const QPoint out(1000, 700);
+    dragFromGrip(form, bar, {
+        [&] { moveTo(form, out); },
+        [&] { QTest::keyClick(form, Qt::Key_Escape); },
+    });
+    EXPECT_TRUE(bar->Floating());
+
+    bar->DoubleClick();
+    ASSERT_EQ(bar->CurrentDock(), top);
+    bar->SetSmoothDrag(false);
+    bool outlineShown = false;
+    bool stillDocked = false;
+    dragFromGrip(form, bar, {
+        [&] { moveTo(form, out); },
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "toolbar_drag_outline" && w->isVisible()
+                    && w->geometry().contains(out))
+                    outlineShown = true;
+            stillDocked = bar->CurrentDock() == top;
+        },
+        [&] { QTest::keyClick(form, Qt::Key_Escape); },
+    });
+    EXPECT_TRUE(outlineShown);
+    EXPECT_TRUE(stillDocked);
+    EXPECT_EQ(bar->CurrentDock(), top);
+    EXPECT_FALSE(bar->Floating());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->objectName(), "toolbar_drag_outline");
+    (void)grip;
+}
+
+TEST_F(DockForm, OutlineDragAppliesOnRelease)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetSmoothDrag(false);
+    const QPoint grip = global(bar, QPoint(4, 10));
+    dragFromGrip(form, bar, {
+        [&] { moveTo(form, grip + QPoint(-10, 150)); },
+        [&] { QTest::mouseRelease(form, Qt::LeftButton, {}, form->mapFromGlobal(grip + QPoint(-10, 150))); },
+    });
+    EXPECT_EQ(bar->CurrentDock(), left);
+}
+
+TEST_F(DockForm, CtrlSwitchesDockingOffAndOnAtOnce)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    const QPoint grip = global(bar, QPoint(4, 10));
+    std::vector<bool> floating;
+    dragFromGrip(form, bar, {
+        [&] { moveTo(form, grip + QPoint(30, 2)); },
+        [&] { floating.push_back(bar->Floating()); },
+        [&] { QTest::keyPress(form, Qt::Key_Control); },
+        [&] { floating.push_back(bar->Floating()); },
+        [&] { QTest::keyRelease(form, Qt::Key_Control); },
+        [&] { floating.push_back(bar->Floating()); },
+        [&] { QTest::mouseRelease(form, Qt::LeftButton, {}, form->mapFromGlobal(grip + QPoint(30, 2))); },
+    });
+    EXPECT_EQ(floating, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(bar->CurrentDock(), top);
+}
+
+TEST_F(DockForm, CannotFloatShowsTheForbiddenCursorAndStays)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetDockMode(dmCannotFloat);
+    const QPoint out(1000, 700);
+    std::optional<Qt::CursorShape> shape;
+    dragFromGrip(form, bar, {
+        [&] { moveTo(form, out); },
+        [&] {
+            if (QGuiApplication::overrideCursor())
+                shape = QGuiApplication::overrideCursor()->shape();
+        },
+        [&] { QTest::mouseRelease(form, Qt::LeftButton, {}, form->mapFromGlobal(out)); },
+    });
+    EXPECT_EQ(shape, Qt::ForbiddenCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(bar->CurrentDock(), top);
+}
+
+TEST_F(DockForm, SlidingTenPixelsInACrowdedRowLocksItsOrder)
+{
+    form->resize(300, 400);
+    FakeBar* a = addBar(150, 22, top);
+    FakeBar* b = addBar(150, 22, top);
+    for (FakeBar* bar : {a, b}) {
+        bar->Mode = tbsmChevron;
+        bar->MinLen = 40;
+    }
+    b->SetDockPos(160);
+    a->SetDockPos(0);
+    ASSERT_EQ(a->EffectiveRow, 0);
+    ASSERT_EQ(b->EffectiveRow, 0);
+    ASSERT_LT(a->EffectivePos, b->EffectivePos);
+    const QPoint grip = global(b, QPoint(4, 10));
+    std::vector<bool> locked;
+    dragFromGrip(form, b, {
+        [&] { moveTo(form, grip + QPoint(-10, 0)); },
+        [&] { locked.push_back(b->RowLocked()); },
+        [&] { moveTo(form, grip + QPoint(-12, 0)); },
+        [&] { locked.push_back(b->RowLocked()); },
+        [&] { moveTo(form, grip + QPoint(-140, 0)); },
+        [&] { QTest::mouseRelease(form, Qt::LeftButton, {}, form->mapFromGlobal(grip + QPoint(-140, 0))); },
+    });
+    EXPECT_EQ(locked, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(b->RowLocked());
+    EXPECT_EQ(a->EffectiveRow, 0);
+    EXPECT_EQ(b->EffectiveRow, 0);
+    EXPECT_EQ(a->EffectivePos, 0);
+    EXPECT_LT(a->x(), b->x());
+    EXPECT_LT(a->width(), 160); // the bar before gave up length
+}
+
+// ---- the floating frame ----------------------------------------------------------
+
+TEST_F(DockForm, FloatingFrameHitTable)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetFloating(true);
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    ASSERT_EQ(fp->size(), QSize(108, 46));
+    struct Case {
+        const char* name;
+        gui::TPoint p;
+        int corners, plain, fixed;
+    };
+    const Case cases[] = {
+        {"caption", {20, 8}, gui::HT_TB2k_Caption, gui::HT_TB2k_Caption, gui::HT_TB2k_Caption},
+        {"close", {95, 8}, gui::HT_TB2k_Close, gui::HT_TB2k_Close, gui::HT_TB2k_Close},
+        {"client", {50, 30}, gui::HTCLIENT, gui::HTCLIENT, gui::HTCLIENT},
+        {"left", {1, 22}, gui::HTLEFT, gui::HTLEFT, gui::HTNOWHERE},
+        {"lower left", {1, 30}, gui::HTBOTTOMLEFT, gui::HTLEFT, gui::HTNOWHERE},
+        {"right", {105, 22}, gui::HTRIGHT, gui::HTRIGHT, gui::HTNOWHERE},
+        {"top", {50, 1}, gui::HTTOP, gui::HTTOP, gui::HTNOWHERE},
+        {"upper left", {1, 1}, gui::HTTOPLEFT, gui::HTTOP, gui::HTNOWHERE},
+        {"bottom", {50, 44}, gui::HTBOTTOM, gui::HTBOTTOM, gui::HTNOWHERE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetResizeStyle({trsCornerZones});
+        EXPECT_EQ(fp->NCHitTest(c.p), c.corners);
+        bar->SetResizeStyle({});
+        EXPECT_EQ(fp->NCHitTest(c.p), c.plain);
+    }
+    bar->SetResizable(false);
+    ASSERT_EQ(fp->size(), QSize(106, 44));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const gui::TPoint p{std::min(c.p.X, 105), std::min(c.p.Y, 43)};
+        EXPECT_EQ(fp->NCHitTest(p), c.fixed);
+    }
+    bar->SetShowCaption(false);
+    EXPECT_EQ(fp->NCHitTest({20, 8}), gui::HTCLIENT);
+    EXPECT_EQ(fp->size(), QSize(106, 28));
+}
+
+TEST_F(DockForm, ResizeStopsAtTheMinimumWithTheOppositeEdgeFixed)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->MinClientWidth = 50;
+    bar->SetFloating(true);
+    bar->SetFloatingPosition(gui::Bounds(300, 200, 0, 0));
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    const QRect start = fp->geometry();
+    ASSERT_EQ(start.topLeft(), QPoint(300, 200));
+    const QPoint edge = fp->mapToGlobal(QPoint(1, 22));
+    SetLastMessagePos(edge);
+    inLoop({
+        [&] { moveTo(form, edge + QPoint(30, 0)); },
+        [&] { moveTo(form, edge + QPoint(200, 0)); },
+        [&] { QTest::mouseRelease(form, Qt::LeftButton, {}, form->mapFromGlobal(edge + QPoint(200, 0))); },
+    });
+    bar->BeginSizing(0);
+    EXPECT_EQ(fp->geometry().right(), start.right());
+    EXPECT_EQ(fp->width(), 58);
+    EXPECT_EQ(bar->width(), 50);
+    EXPECT_EQ(fp->height(), start.height());
+}
+
+TEST_F(DockForm, FloatingBarHidesWithItsMinimizedForm)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetFloating(true);
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    ASSERT_TRUE(fp->isVisible());
+    form->setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(fp->isVisible());
+    EXPECT_TRUE(bar->Visible());
+    form->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(fp->isVisible());
+}
+
+TEST_F(DockForm, ClosingTheFloatingFrameClosesTheForm)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetFloating(true);
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    EXPECT_FALSE(fp->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(fp->isVisible());
+    EXPECT_EQ(bar->FloatingParent(), fp);
 }
 
 // ---- destruction ------------------------------------------------------------------
