@@ -1084,6 +1084,7 @@ void TTBCustomDockableWindow::ClientMouseEvent(QMouseEvent* event, QPoint client
         break;
     case QEvent::MouseMove:
         SetCloseButtonHot(false);
+        unsetCursor();
         MouseMove(shift, clientPos.x(), clientPos.y());
         break;
     case QEvent::MouseButtonRelease:
@@ -1136,9 +1137,20 @@ void TTBCustomDockableWindow::NCMouseEvent(QMouseEvent* event, int hitCode)
         if (event->button() == Qt::RightButton && OnContextPopup)
             OnContextPopup(this, event->globalPosition().toPoint());
         return;
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
         SetCloseButtonHot(hitCode == gui::HT_TB2k_Close);
+        // The grip shows the size-all cursor near the leading edge.
+        bool sizeAll = false;
+        if (hitCode == gui::HT_TB2k_Border && FDocked && FCurrentDock->AllowDrag() && FDragHandleStyle != dhNone) {
+            const QPoint p = event->position().toPoint();
+            sizeAll = (FCurrentDock->Vertical() ? p.y() : p.x()) < DragHandleSize() + 2;
+        }
+        if (sizeAll)
+            setCursor(Qt::SizeAllCursor);
+        else
+            unsetCursor();
         return;
+    }
     default:
         return;
     }

@@ -25,6 +25,7 @@ public:
     toolbar::TTBShrinkMode Mode = toolbar::tbsmNone;
     int MinLen = 0;
     int MinClientWidth = 0, MinClientHeight = 0;
+    int MouseUps = 0;
 
     void CalcLayout(bool, int DockType, gui::TPoint& Size, toolbar::TTBDock*, bool) override
     {
@@ -36,6 +37,7 @@ public:
     }
     void GetMinimumLength(int& Len) override { Len = MinLen; }
     toolbar::TTBShrinkMode GetShrinkMode() const override { return Mode; }
+    void MouseUp(Qt::MouseButton, unsigned, int, int) override { ++MouseUps; }
     void GetResizeLimits(int& MinWidth, int& MinHeight, int&, int&) override
     {
         MinWidth = MinClientWidth;

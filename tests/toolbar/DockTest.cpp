@@ -2,6 +2,7 @@
 // docks and floating, closing, the drag rules, and destruction in any order.
 #include "tests/toolbar/DockFixtures.h"
 
+#include "platform/gui/QtColor.h"
 #include "platform/gui/core/Result.h"
 #include "tests/support/Wait.h"
 #include "toolbar/DragLoop.h"
@@ -278,6 +279,50 @@ TEST_F(DockForm, RefusedTextsAreTheClassLibrarysOwn)
     } catch (const gui::Exception& e) {
         EXPECT_EQ(e.Message(), "Control 'Loose' has no parent window");
     }
+}
+
+// ---- the docked ring --------------------------------------------------------------
+
+gui::TColor pixelOf(const QImage& image, int x, int y)
+{
+    return gui::fromQRgb(image.pixel(x, y));
+}
+
+TEST_F(DockForm, GripAndCloseGlyphPixels)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    ASSERT_EQ(bar->size(), QSize(110, 26));
+    ASSERT_EQ(bar->ClientBounds(), gui::Rect(8, 2, 108, 24));
+    const auto rgb = [](gui::TColor c) { return gui::ColorToRGB(c); };
+    QImage img = bar->grab().toImage();
+    // The raised border, then one single grip bar at x 3..5 from y 3 to 22.
+    EXPECT_EQ(pixelOf(img, 0, 10), rgb(gui::clBtnHighlight));
+    EXPECT_EQ(pixelOf(img, 109, 10), rgb(gui::clBtnShadow));
+    EXPECT_EQ(pixelOf(img, 3, 10), rgb(gui::clBtnHighlight));
+    EXPECT_EQ(pixelOf(img, 4, 10), rgb(gui::clBtnFace));
+    EXPECT_EQ(pixelOf(img, 5, 10), rgb(gui::clBtnShadow));
+    EXPECT_EQ(pixelOf(img, 4, 2), rgb(gui::clBtnFace)) << "the bar starts one pixel in";
+    EXPECT_EQ(pixelOf(img, 3, 22), rgb(gui::clBtnHighlight)) << "the far end pixel";
+    EXPECT_EQ(pixelOf(img, 6, 10), rgb(gui::clBtnFace));
+
+    bar->SetDragHandleStyle(dhDouble);
+    ASSERT_EQ(bar->ClientBounds().Left, 11);
+    img = bar->grab().toImage();
+    EXPECT_EQ(pixelOf(img, 4, 10), rgb(gui::clBtnHighlight));
+    EXPECT_EQ(pixelOf(img, 6, 10), rgb(gui::clBtnShadow));
+    EXPECT_EQ(pixelOf(img, 7, 10), rgb(gui::clBtnHighlight));
+    EXPECT_EQ(pixelOf(img, 9, 10), rgb(gui::clBtnShadow));
+
+    // With the close button: its cross (rows 00 CC 78 30 78 CC) starts at (5, 4).
+    bar->SetCloseButtonWhenDocked(true);
+    ASSERT_EQ(bar->ClientBounds().Left, 16);
+    img = bar->grab().toImage();
+    EXPECT_EQ(pixelOf(img, 5, 5), rgb(gui::clBtnText));
+    EXPECT_EQ(pixelOf(img, 6, 5), rgb(gui::clBtnText));
+    EXPECT_EQ(pixelOf(img, 7, 5), rgb(gui::clBtnFace));
+    EXPECT_EQ(pixelOf(img, 9, 5), rgb(gui::clBtnText));
+    EXPECT_EQ(pixelOf(img, 7, 7), rgb(gui::clBtnText));
+    EXPECT_EQ(pixelOf(img, 5, 4), rgb(gui::clBtnFace));
 }
 
 // ---- drag rules -------------------------------------------------------------------

@@ -1,0 +1,187 @@
+// Docking as a user does it, on our own X server with openbox and a real pointer: a bar
+// dragged from the top dock to the left one, out to float and back by a double click, an
+// outline drag, the floating bar hidden with its minimized form, and a click on it that
+// leaves the form active. Screenshots of each state land next to the test.
+#include "tests/editor/WindowManager.h"
+#include "tests/support/Oracle.h"
+#include "tests/support/Wait.h"
+#include "tests/toolbar/DockFixtures.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace testsupport;
+using tbtest::FakeBar;
+
+void xdotool(const QStringList& args)
+{
+    const ProcessResult r = runProcess(QStringLiteral("xdotool"), args, 10000);
+    ASSERT_TRUE(r.ok()) << r.err.toStdString();
+}
+
+QString xdotoolOut(const QStringList& args)
+{
+    return QString::fromUtf8(runProcess(QStringLiteral("xdotool"), args, 10000).out).trimmed();
+}
+
+void pointerTo(QPoint global)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+
+void shot(const char* name)
+{
+    QCoreApplication::processEvents();
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    image.save(QStringLiteral(TOOLBAR_SHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+// The drag loop runs inside the press: what happens during it is set up before the press and
+// starts once the loop runs (a timer asks; waiting here would hold the press back).
+void whileDragging(FakeBar* bar, std::function<void()> steps)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, bar, steps = std::move(steps)] {
+        if (!bar->Dragging())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        steps();
+    });
+    poll->start();
+}
+
+class DockX11 : public tbtest::DockForm {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
+        ASSERT_TRUE(editortest::startWindowManager()) << "openbox did not start";
+        tbtest::DockForm::SetUp();
+        form->setWindowTitle(QStringLiteral("Dock test form"));
+        form->move(60, 60);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(form->winId())});
+        bar = addBar(100, 22, top);
+        ASSERT_TRUE(waitUntil([this] { return bar->isVisible() && top->height() == 26; }));
+    }
+    QPoint grip() const { return bar->mapToGlobal(QPoint(4, 10)); }
+    void drag(QPoint to, std::function<void()> atTarget)
+    {
+        pointerTo(grip());
+        auto done = std::make_shared<bool>(false);
+        whileDragging(bar, [=] {
+            pointerTo(to + QPoint(-5, 0));
+            pointerTo(to);
+            atTarget();
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            *done = true;
+        });
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        ASSERT_TRUE(waitUntil([this, done] { return *done && !bar->Dragging(); }, 15000));
+    }
+    FakeBar* bar = nullptr;
+};
+
+TEST_F(DockX11, DragToTheLeftDockOutToFloatAndBackByDoubleClick)
+{
+    const QPoint leftZone = form->mapToGlobal(QPoint(3, 200));
+    drag(leftZone, [this] {
+        waitUntil([this] { return bar->CurrentDock() == left; });
+        shot("dock_drag_left");
+    });
+    EXPECT_EQ(bar->CurrentDock(), left);
+    EXPECT_EQ(left->width(), 26);
+
+    const QPoint away = form->mapToGlobal(QPoint(form->width() + 150, 120));
+    drag(away, [this] { waitUntil([this] { return bar->Floating(); }); });
+    ASSERT_TRUE(bar->Floating());
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    ASSERT_TRUE(waitUntil([fp] { return fp->isVisible(); }));
+    shot("dock_floating");
+    EXPECT_EQ(left->width(), 0);
+
+    const gui::TRect cap = fp->CaptionRect(true, true);
+    pointerTo(fp->mapToGlobal(QPoint(cap.Left + 20, cap.Top + 6)));
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("60"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([this] { return bar->CurrentDock() == left; }));
+    shot("dock_back_left");
+}
+
+TEST_F(DockX11, CtrlHeldDuringADragFloatsOverADock)
+{
+    const QPoint along = grip() + QPoint(40, 0);
+    bool floatedWithCtrl = false, dockedAgain = false;
+    drag(along, [&] {
+        xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
+        floatedWithCtrl = waitUntil([this] { return bar->Floating(); }, 5000);
+        xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        dockedAgain = waitUntil([this] { return bar->CurrentDock() == top; }, 5000);
+    });
+    EXPECT_TRUE(floatedWithCtrl);
+    EXPECT_TRUE(dockedAgain);
+    EXPECT_EQ(bar->CurrentDock(), top);
+}
+
+TEST_F(DockX11, OutlineDragShowsTheFrameAndMovesOnlyOnRelease)
+{
+    bar->SetSmoothDrag(false);
+    const QPoint leftZone = form->mapToGlobal(QPoint(3, 200));
+    bool outlineSeen = false, stillInTop = false;
+    drag(leftZone, [&] {
+        outlineSeen = waitUntil(
+            [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String("toolbar_drag_outline") && w->isVisible())
+                        return true;
+                return false;
+            },
+            5000);
+        stillInTop = bar->CurrentDock() == top;
+        shot("dock_outline_drag");
+    });
+    EXPECT_TRUE(outlineSeen);
+    EXPECT_TRUE(stillInTop);
+    EXPECT_EQ(bar->CurrentDock(), left);
+}
+
+TEST_F(DockX11, MinimizingTheFormHidesTheFloatingBar)
+{
+    bar->SetFloatingPosition(gui::Bounds(500, 300, 0, 0));
+    bar->SetFloating(true);
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    ASSERT_TRUE(waitUntil([fp] { return fp->isVisible(); }));
+    xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), QString::number(form->winId())});
+    EXPECT_TRUE(waitUntil([fp] { return !fp->isVisible(); }));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(form->winId())});
+    EXPECT_TRUE(waitUntil([fp] { return fp->isVisible(); }));
+}
+
+TEST_F(DockX11, AClickOnTheFloatingBarLeavesTheFormActive)
+{
+    bar->SetFloatingPosition(gui::Bounds(500, 300, 0, 0));
+    bar->SetFloating(true);
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    ASSERT_TRUE(waitUntil([fp] { return fp->isVisible(); }));
+    const QString formId = QString::number(form->winId());
+    ASSERT_TRUE(waitUntil([&] { return xdotoolOut({QStringLiteral("getactivewindow")}) == formId; }));
+    pointerTo(bar->mapToGlobal(QPoint(50, 10)));
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([this] { return bar->MouseUps == 1; }));
+    EXPECT_EQ(xdotoolOut({QStringLiteral("getactivewindow")}), formId);
+    EXPECT_EQ(QApplication::activeWindow(), form);
+    EXPECT_TRUE(fp->isVisible());
+}
+
+} // namespace
