@@ -32,11 +32,12 @@ bool TPIDLList::AddBytes(gui::ByteView list)
     return true;
 }
 
-bool TPIDLList::Add(const QByteArray& list)
+bool TPIDLList::Assign(std::vector<QByteArray> lists)
 {
-    if (ole::shell::ILGetSize(gui::ByteView(list)) != list.size())
-        return AddBytes(gui::ByteView(list));
-    FItems.push_back(list);
+    for (const QByteArray& list : lists)
+        if (ole::shell::ILGetSize(gui::ByteView(list)) != list.size())
+            return false;
+    FItems = std::move(lists);
     OnChange(this);
     return true;
 }
@@ -96,12 +97,11 @@ QByteArray GetCommonParent(const QStringList& names)
 
 bool FilenamesToPIDLs(const QStringList& names, TPIDLList& list)
 {
-    list.Clear();
-    const auto lists = ole::shell::NamesToIDLists(names);
-    if (!lists)
+    auto lists = ole::shell::NamesToIDLists(names);
+    if (!lists || !list.Assign(std::move(*lists))) {
+        list.Clear();
         return false;
-    for (const QByteArray& item : *lists)
-        list.Add(item);
+    }
     return true;
 }
 

@@ -9,8 +9,8 @@ class TPIDLList {
 public:
     // Each added list is a private copy; a list that does not end inside its bytes is refused.
     bool AddBytes(gui::ByteView list);
-    // Shares a list that is exactly one terminated list; copies what AddBytes keeps otherwise.
-    bool Add(const QByteArray& list);
+    // Takes lists that are each exactly one terminated list; otherwise changes nothing.
+    bool Assign(std::vector<QByteArray> lists);
     void CopyFrom(const TPIDLList& other);
     void Clear();
     int Count() const { return static_cast<int>(FItems.size()); }

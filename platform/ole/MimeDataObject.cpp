@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ole {
 
@@ -59,6 +60,25 @@ void appendUtf16(QByteArray& block, const QString& text)
 {
     block.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     block.append(2, '\0');
+}
+
+// The drop block: a header saying "UTF-16 names from offset 20", the names, an empty name.
+HGlobal dropFiles(const QStringList& paths)
+{
+    std::int64_t size = 20 + 2;
+    for (const QString& path : paths)
+        size += (path.size() + 1) * 2;
+    const HGlobal block = HGlobal::Alloc(size);
+    if (char* at = block.Lock()) {
+        at[0] = 20;
+        at[16] = 1;
+        at += 20;
+        for (const QString& path : paths) {
+            std::memcpy(at, path.utf16(), static_cast<std::size_t>(path.size()) * 2);
+            at += (path.size() + 1) * 2;  // the block is zero-filled: the terminators are there
+        }
+    }
+    return block;
 }
 
 bool onGuiThread()
@@ -168,8 +188,13 @@ std::vector<ClipFormat> QtMimeDataObject::offered(const QMimeData& data) const
     return out;
 }
 
-bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, QByteArray& bytes) const
+bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, HGlobal& block) const
 {
+    QByteArray bytes;
+    auto done = [&] {
+        block = HGlobal::FromBytes(bytes);
+        return !block.isNull();
+    };
     const QStringList types = data.formats();
     const bool files = types.contains(kUriList) || (FClipboard && types.contains(kGnomeCopied));
     if (files && (format == CF_HDROP || format == named("FileNameW") || format == named("FileName"))) {
@@ -177,20 +202,17 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, QByteArra
         if (paths.isEmpty())
             return false;
         if (format == CF_HDROP) {
-            bytes = QByteArray(20, '\0');
-            bytes[0] = 20;   // the names follow the header
-            bytes[16] = 1;   // UTF-16 names
-            for (const QString& path : paths)
-                appendUtf16(bytes, path);
-            bytes.append(2, '\0');
-        } else if (format == named("FileNameW")) {
+            block = dropFiles(paths);
+            return !block.isNull();
+        }
+        if (format == named("FileNameW")) {
             bytes.clear();
             appendUtf16(bytes, paths.first());
         } else {
             bytes = paths.first().toUtf8();
             bytes.append('\0');
         }
-        return true;
+        return done();
     }
     if (format == named("Shell IDList Array")) {
         if (!files)
@@ -202,7 +224,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, QByteArra
         if (!lists)
             return false;
         bytes = shell::WriteIDListArray(*lists);
-        return true;
+        return done();
     }
     if ((format == CF_UNICODETEXT || format == CF_TEXT) && hasText(types)) {
         const QString text = data.text();
@@ -213,7 +235,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, QByteArra
             bytes = text.toUtf8();
             bytes.append('\0');
         }
-        return true;
+        return done();
     }
     if (FClipboard && format == named("Preferred DropEffect")) {
         std::uint32_t effect = 0;
@@ -228,7 +250,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, QByteArra
             return false;
         bytes = QByteArray(4, '\0');
         bytes[0] = static_cast<char>(effect);
-        return true;
+        return done();
     }
     const ClipFormat rtf = named("Rich Text Format");
     const ClipFormat csv = named("CSV");
@@ -236,7 +258,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, QByteArra
         if ((format == rtf && isRichText(type)) || (format == csv && type == QLatin1String("text/csv"))
             || (!isAlias(type) && RegisterClipboardFormat(windowsName(type)) == format)) {
             bytes = data.data(type);
-            return true;
+            return done();
         }
     }
     return false;
@@ -264,12 +286,9 @@ HResult QtMimeDataObject::GetData(const FormatEtc& format, StgMedium& medium)
     medium = StgMedium();
     if (const HResult hr = QueryGetData(format); FAILED(hr))
         return hr;
-    QByteArray bytes;
-    if (!build(*mime(), format.cfFormat, bytes))
+    HGlobal block;
+    if (!build(*mime(), format.cfFormat, block))
         return DV_E_FORMATETC;
-    const HGlobal block = HGlobal::FromBytes(bytes);
-    if (!block)
-        return E_OUTOFMEMORY;
     if (format.tymed & TYMED_HGLOBAL) {
         medium.tymed = TYMED_HGLOBAL;
         medium.hGlobal = block;

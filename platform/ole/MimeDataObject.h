@@ -44,7 +44,7 @@ private:
     QtMimeDataObject() = default;
     const QMimeData* mime() const;
     std::vector<ClipFormat> offered(const QMimeData& data) const;
-    bool build(const QMimeData& data, ClipFormat format, QByteArray& bytes) const;
+    bool build(const QMimeData& data, ClipFormat format, HGlobal& block) const;
 
     QPointer<QMimeData> FData;
     bool FClipboard = false;
