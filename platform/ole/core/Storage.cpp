@@ -129,7 +129,7 @@ public:
             return S_OK;
         const QByteArray file = WriteCompoundFile(*this);
         const HGlobal& block = FTarget->Block();
-        if (!block.ReAlloc(file.size()))
+        if (file.isEmpty() || !block.ReAlloc(file.size()))
             return STG_E_MEDIUMFULL;
         std::memcpy(block.Lock(), file.constData(), static_cast<std::size_t>(file.size()));
         return S_OK;
@@ -260,6 +260,8 @@ HResult collect(Storage& storage, std::vector<Entry>& entries, std::uint32_t par
             if (const HResult hr = storage.OpenStream(e.pwcsName, STGM_READ | STGM_SHARE_EXCLUSIVE, s); FAILED(hr))
                 return hr;
             entry.data = readAll(*s);
+            if (static_cast<std::uint64_t>(entry.data.size()) > 0xFFFFFFFFu)
+                return STG_E_MEDIUMFULL;  // sizes are 32 bits in this version of the format
             entries.push_back(std::move(entry));
         } else {
             std::shared_ptr<Storage> sub;

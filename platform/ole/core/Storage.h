@@ -50,7 +50,8 @@ std::shared_ptr<LockBytes> CreateILockBytesOnHGlobal(HGlobal block);
 // A new compound file on `lockBytes`; it is written at Commit and when the last reference goes.
 HResult StgCreateDocfileOnILockBytes(const std::shared_ptr<LockBytes>& lockBytes, std::uint32_t mode,
                                      std::shared_ptr<Storage>& storage);
-// The compound file of a storage's tree: the root entry, its elements below it.
+// The compound file of a storage's tree: the root entry, its elements below it. Empty when an
+// element cannot be read or a stream holds 4 GiB or more.
 QByteArray WriteCompoundFile(Storage& root);
 
 }  // namespace ole
