@@ -1075,13 +1075,23 @@ void TTBCustomDockableWindow::SetCloseButtonPushed(bool Value)
 
 void TTBCustomDockableWindow::ClientMouseEvent(QMouseEvent* event, QPoint clientPos)
 {
+    if (FDragging && event->type() != QEvent::MouseMove) {
+        // A click queued behind the release that ends a drag: after the loop has unwound.
+        QCoreApplication::postEvent(this, event->clone());
+        event->accept();
+        return;
+    }
     SetLastMessagePos(event->globalPosition().toPoint());
     const unsigned shift = shiftOf(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        MouseDown(event->button(), shift, clientPos.x(), clientPos.y());
+    case QEvent::MouseButtonDblClick: {
+        const bool dbl = event->button() == Qt::LeftButton && FClicks.IsDoubleClick(event);
+        if (event->type() == QEvent::MouseButtonDblClick && !dbl)
+            break;
+        MouseDown(event->button(), dbl ? (shift | ssDouble) : (shift & ~ssDouble), clientPos.x(), clientPos.y());
         break;
+    }
     case QEvent::MouseMove:
         SetCloseButtonHot(false);
         unsetCursor();
@@ -1113,13 +1123,20 @@ void TTBCustomDockableWindow::MouseUp(Qt::MouseButton, unsigned, int, int) {}
 
 void TTBCustomDockableWindow::NCMouseEvent(QMouseEvent* event, int hitCode)
 {
+    if (FDragging && event->type() != QEvent::MouseMove) {
+        QCoreApplication::postEvent(this, event->clone());
+        event->accept();
+        return;
+    }
     SetLastMessagePos(event->globalPosition().toPoint());
     event->accept();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (event->button() != Qt::LeftButton)
             return;
-        if (hitCode == gui::HT_TB2k_Border && CanDrag()) {
+        if (hitCode == gui::HT_TB2k_Border && CanDrag() && FClicks.IsDoubleClick(event)) {
+            DoubleClick();
+        } else if (hitCode == gui::HT_TB2k_Border && CanDrag()) {
             const QPoint p = mapFromGlobal(event->globalPosition().toPoint());
             const QPoint c = windowToClient(p);
             BeginMoving(c.x(), c.y());
@@ -1130,7 +1147,8 @@ void TTBCustomDockableWindow::NCMouseEvent(QMouseEvent* event, int hitCode)
         }
         return;
     case QEvent::MouseButtonDblClick:
-        if (event->button() == Qt::LeftButton && hitCode == gui::HT_TB2k_Border && CanDrag())
+        if (event->button() == Qt::LeftButton && hitCode == gui::HT_TB2k_Border && CanDrag()
+            && FClicks.IsDoubleClick(event))
             DoubleClick();
         return;
     case QEvent::MouseButtonRelease:

@@ -17,6 +17,7 @@
 #include "toolbar/FloatingWindow.h"
 #include "toolbar/Hooks.h"
 
+#include <QPoint>
 #include <QPointer>
 
 #include <cstdint>
@@ -268,6 +269,7 @@ private:
     bool FCloseButtonPushed = false, FCloseButtonHot = false;
     TTBResizeStyle FResizeStyle{trsCornerZones, trsClipCursor};
     bool FMenuEvents = false;
+    TTBDoubleClickTracker FClicks;
 
     bool FActivateParent = true;
     bool FAutoResize = true;

@@ -194,6 +194,7 @@ bool TrackCloseButton(QWidget* Wnd, const TRect& ButtonRect, const std::function
                 auto* me = static_cast<QMouseEvent*>(e);
                 if (me->button() == Qt::LeftButton) {
                     result = inside(me->globalPosition().toPoint());
+                    loop.ReleaseCapture();
                     loop.Quit();
                 }
                 return true;
@@ -496,6 +497,8 @@ void TTBCustomDockableWindow::BeginMoving(int InitX, int InitY)
             case QEvent::MouseButtonRelease:
                 if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
                     accepted = true;
+                    // Clicks queued behind the release go where they belong, not to the grab.
+                    loop.ReleaseCapture();
                     loop.Quit();
                 }
                 return true;
@@ -510,6 +513,11 @@ void TTBCustomDockableWindow::BeginMoving(int InitX, int InitY)
     if (!self)
         return;
     FLiveDragging = false;
+    if (lastCursorPoint != startPoint) {
+        FClicks.Disarm();
+        if (TTBFloatingWindowParent* fp = FloatingParent())
+            fp->FClicks.Disarm();
+    }
     loop.Guard([&] {
         if (accepted && !gui::IsRectEmpty(dragRect))
             moveToTarget();
@@ -661,6 +669,8 @@ void TTBCustomDockableWindow::BeginSizing(int SizeHandle)
             case QEvent::MouseButtonRelease:
                 if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
                     accepted = true;
+                    // Clicks queued behind the release go where they belong, not to the grab.
+                    loop.ReleaseCapture();
                     loop.Quit();
                 }
                 return true;

@@ -11,11 +11,35 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 namespace toolbar {
 
 using gui::TPoint;
 using gui::TRect;
+
+bool TTBDoubleClickTracker::IsDoubleClick(const QMouseEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const bool second = !FSwallowNext;
+        FSwallowNext = false;
+        FArmed = false;
+        return second;
+    }
+    FSwallowNext = false;
+    const QPoint at = event->globalPosition().toPoint();
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    if (FArmed && event->timestamp() - FTime <= quint64(hints->mouseDoubleClickInterval())
+        && (at - FPos).manhattanLength() <= hints->startDragDistance()) {
+        FArmed = false;
+        FSwallowNext = true;
+        return true;
+    }
+    FArmed = true;
+    FTime = event->timestamp();
+    FPos = at;
+    return false;
+}
 
 TTBFloatingWindowParent* CreateFloatingWindowParent(TTBCustomDockableWindow* Window)
 {
@@ -265,6 +289,11 @@ void TTBFloatingWindowParent::NCMouseEvent(QMouseEvent* event, int hitCode)
     TTBCustomDockableWindow* w = FDockableWindow;
     if (!w)
         return;
+    if (w->Dragging()) {
+        // A click queued behind the release that ends a drag: after the loop has unwound.
+        QCoreApplication::postEvent(this, event->clone());
+        return;
+    }
     SetLastMessagePos(event->globalPosition().toPoint());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -282,6 +311,8 @@ void TTBFloatingWindowParent::NCMouseEvent(QMouseEvent* event, int hitCode)
             });
             if (inside && self && self->FDockableWindow)
                 self->FDockableWindow->CloseWindow();
+        } else if (hitCode == gui::HT_TB2k_Caption && FClicks.IsDoubleClick(event)) {
+            w->DoubleClick();
         } else if (hitCode == gui::HT_TB2k_Caption) {
             const QPoint c = w->mapFromGlobal(event->globalPosition().toPoint());
             const QPoint client = w->windowToClient(c);
@@ -289,7 +320,7 @@ void TTBFloatingWindowParent::NCMouseEvent(QMouseEvent* event, int hitCode)
         }
         return;
     case QEvent::MouseButtonDblClick:
-        if (event->button() == Qt::LeftButton && hitCode == gui::HT_TB2k_Caption)
+        if (event->button() == Qt::LeftButton && hitCode == gui::HT_TB2k_Caption && FClicks.IsDoubleClick(event))
             w->DoubleClick();
         return;
     case QEvent::MouseButtonRelease:

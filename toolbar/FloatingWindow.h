@@ -8,11 +8,31 @@
 #include "platform/gui/Component.h"
 #include "platform/gui/Window.h"
 
+#include <QPoint>
 #include <QPointer>
+
+class QMouseEvent;
 
 namespace toolbar {
 
 class TTBCustomDockableWindow;
+
+// Tells a second left press, soon enough and near enough to the first, as a double click,
+// also when a drag loop took the first release and the toolkit then reports a plain press.
+// A double-click event that follows such a press is not a second one.
+class TTBDoubleClickTracker {
+public:
+    bool IsDoubleClick(const QMouseEvent* event);
+    // A drag between the presses: the next press starts afresh.
+    void Disarm() { FArmed = false; }
+
+private:
+    quint64 FTime = 0;
+    QPoint FPos;
+    bool FArmed = false;
+    bool FSwallowNext = false;
+};
+
 
 // DrawNCArea parts.
 constexpr unsigned twrdBorder = 0x1, twrdCaption = 0x2, twrdCloseButton = 0x4, twrdAll = 0x7;
@@ -59,6 +79,7 @@ private:
 
     TTBCustomDockableWindow* FDockableWindow = nullptr;
     QPointer<QWidget> FParentForm;
+    TTBDoubleClickTracker FClicks;
     bool FCloseButtonDown = false;
     bool FShouldShow = false;
     unsigned FRedrawWhat = twrdAll;

@@ -51,6 +51,12 @@ class DockForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        build();
+        form->activateWindow();
+        ASSERT_TRUE(testsupport::waitUntil([this] { return QApplication::activeWindow() == form; }));
+    }
+    void build()
+    {
         form = new Form(nullptr);
         form->SetName("Form1");
         form->setGeometry(100, 100, 600, 400);
@@ -61,8 +67,6 @@ protected:
         left->SetParent(form);
         left->SetName("LeftDock");
         form->show();
-        form->activateWindow();
-        ASSERT_TRUE(testsupport::waitUntil([this] { return QApplication::activeWindow() == form; }));
     }
     void TearDown() override
     {

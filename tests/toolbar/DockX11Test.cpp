@@ -2,12 +2,12 @@
 // dragged from the top dock to the left one, out to float and back by a double click, an
 // outline drag, the floating bar hidden with its minimized form, and a click on it that
 // leaves the form active. Screenshots of each state land next to the test.
-#include "tests/editor/WindowManager.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Wait.h"
+#include "tests/support/Xvfb.h"
 #include "tests/toolbar/DockFixtures.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +21,7 @@ namespace {
 
 using namespace testsupport;
 using tbtest::FakeBar;
+using toolbar::TTBFloatingWindowParent;
 
 void xdotool(const QStringList& args)
 {
@@ -61,17 +62,48 @@ void whileDragging(FakeBar* bar, std::function<void()> steps)
     poll->start();
 }
 
+// openbox for the whole binary, without session management (it would wait for a manager).
+bool startWindowManager()
+{
+    static ChildProcess wm;
+    if (wm.running())
+        return true;
+    if (!requireTool(QStringLiteral("openbox"), QStringLiteral("openbox"))
+        || !wm.start({QStringLiteral("openbox"), QStringLiteral("--sm-disable")}))
+        return false;
+    return waitUntil(
+        [] {
+            return runProcess(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                              5000)
+                .out.contains("window id");
+        },
+        10000);
+}
+
 class DockX11 : public tbtest::DockForm {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
-        ASSERT_TRUE(editortest::startWindowManager()) << "openbox did not start";
-        tbtest::DockForm::SetUp();
+        ASSERT_TRUE(startWindowManager()) << "openbox did not start";
+        build();
         form->setWindowTitle(QStringLiteral("Dock test form"));
         form->move(60, 60);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        // The window manager has taken the form over once it set the frame extents. Right after
+        // its start it may still pass a new window by: map it again then.
+        const auto managed = [this] {
+            return runProcess(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(form->winId()),
+                                                       QStringLiteral("_NET_FRAME_EXTENTS")}, 5000)
+                .out.contains('=');
+        };
+        for (int attempt = 0; attempt < 5 && !waitUntil(managed, 2000); ++attempt) {
+            form->hide();
+            form->show();
+        }
+        ASSERT_TRUE(managed());
+        form->move(60, 60);
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(form->winId())});
+        ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == form; }));
         bar = addBar(100, 22, top);
         ASSERT_TRUE(waitUntil([this] { return bar->isVisible() && top->height() == 26; }));
     }
