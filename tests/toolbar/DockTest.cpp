@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -660,6 +661,56 @@ TEST_F(DockForm, ClosingTheFloatingFrameClosesTheForm)
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(fp->isVisible());
     EXPECT_EQ(bar->FloatingParent(), fp);
+}
+
+TEST_F(DockForm, MenuKeysReachOnlyFloatingMenuBarsOfTheDock)
+{
+    struct MenuBar : FakeBar {
+        using FakeBar::FakeBar;
+        std::intptr_t MenuKeyMessage(int Msg, std::intptr_t WParam, std::intptr_t) override
+        {
+            keys.push_back({Msg, int(WParam)});
+            return 1;
+        }
+        std::vector<std::pair<int, int>> keys;
+    };
+    auto* bar = new MenuBar(form, 100, 22);
+    bar->SetParent(top);
+    EXPECT_FALSE(top->ForwardMenuKey(WM_SYSCOMMAND, SC_KEYMENU, 'f')) << "no csMenuEvents";
+    bar->SetMenuEvents(true);
+    EXPECT_FALSE(top->ForwardMenuKey(WM_SYSCOMMAND, SC_KEYMENU, 'f')) << "docked menu bars get keys as children";
+    bar->SetFloating(true);
+    EXPECT_TRUE(top->ForwardMenuKey(WM_SYSCOMMAND, SC_KEYMENU, 'f'));
+    EXPECT_EQ(bar->keys, (std::vector<std::pair<int, int>>{{WM_SYSCOMMAND, SC_KEYMENU}}));
+    bar->setEnabled(false);
+    EXPECT_FALSE(top->ForwardMenuKey(CM_DIALOGCHAR, 'f', 0));
+}
+
+TEST_F(DockForm, OnTopOfAllFormsStaysOnTopWhileEnabled)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetFloating(true);
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    ASSERT_NE(fp->windowHandle(), nullptr);
+    EXPECT_FALSE(fp->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    bar->SetFloatingMode(fmOnTopOfAllForms);
+    EXPECT_TRUE(fp->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    bar->setEnabled(false);
+    EXPECT_FALSE(fp->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    bar->setEnabled(true);
+    EXPECT_TRUE(fp->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(DockForm, ActiveCaptionStartsTheGradientAndEndsInALine)
+{
+    FakeBar* bar = addBar(100, 22, top);
+    bar->SetFloating(true);
+    TTBFloatingWindowParent* fp = bar->FloatingParent();
+    const gui::TRect cap = fp->CaptionRect(true, true);
+    QImage img = fp->grab().toImage();
+    EXPECT_FALSE(bar->InactiveCaption());
+    EXPECT_EQ(pixelOf(img, cap.Left, cap.Bottom - 1), gui::ColorToRGB(gui::clActiveCaption));
+    EXPECT_EQ(pixelOf(img, cap.Left, cap.Bottom), gui::ColorToRGB(gui::clBtnFace)) << "the line under the caption";
 }
 
 // ---- destruction ------------------------------------------------------------------
