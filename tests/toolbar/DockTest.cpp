@@ -385,17 +385,18 @@ TEST(DragRules, OnePixelWideWindowPlacesWithoutDividingByZero)
 // ---- the drag loop ----------------------------------------------------------------
 
 // Steps run one after another once the loop runs, each after the previous one's effects.
+void runStep(const std::shared_ptr<std::vector<std::function<void()>>>& steps, std::size_t i)
+{
+    if (i >= steps->size())
+        return;
+    (*steps)[i]();
+    QTimer::singleShot(0, qApp, [steps, i] { runStep(steps, i + 1); });
+}
+
 void inLoop(std::vector<std::function<void()>> steps)
 {
     auto run = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-    auto next = std::make_shared<std::function<void(std::size_t)>>();
-    *next = [run, next](std::size_t i) {
-        if (i >= run->size())
-            return;
-        (*run)[i]();
-        QTimer::singleShot(0, qApp, [next, i] { (*next)(i + 1); });
-    };
-    QTimer::singleShot(0, qApp, [next] { (*next)(0); });
+    QTimer::singleShot(0, qApp, [run] { runStep(run, 0); });
 }
 
 QPoint global(QWidget* w, QPoint p)
