@@ -760,6 +760,20 @@ TEST_F(DockForm, FreeingABarOrItsDockFirstLeavesNoDanglingLists)
     EXPECT_FALSE(fp);
 }
 
+TEST_F(DockForm, DeletingTheFormObjectDirectlyFreesFloatingAndDockedBars)
+{
+    addBar(100, 22, top);
+    FakeBar* floating = addBar(100, 22, top);
+    floating->SetFloating(true);
+    QPointer<TTBFloatingWindowParent> fp = floating->FloatingParent();
+    QPointer<FakeBar> watch(floating);
+    delete form;
+    form = nullptr;
+    EXPECT_FALSE(watch);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fp);
+}
+
 TEST_F(DockForm, FreeingTheFormWhileBarsAreDockedInEveryDock)
 {
     addBar(100, 22, top);
