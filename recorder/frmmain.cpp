@@ -278,6 +278,7 @@ void Tfrmmain::BuildForm()
 
     // The engine's clocks drive the spectrum (display clock) and the playback position (record clock).
     FEngine = std::make_unique<TRecorderEngine>(FSettings, *this, FClock);
+    FEngine->SetDisplayShown(false);  // until the window is on the screen
 
     FHotKeys = new shell::HotKeys(this);
     connect(FHotKeys, &shell::HotKeys::hotKey, this, [this](int id) { WMHotKey(id); });
@@ -360,6 +361,24 @@ void Tfrmmain::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!FShown && screen())
         move(screen()->availableGeometry().center() - rect().center());
+    DisplayShownChanged();
+}
+
+void Tfrmmain::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    DisplayShownChanged();
+}
+
+void Tfrmmain::DisplayShownChanged()
+{
+    const bool shown = isVisible() && !isMinimized();
+    if (shown == FEngine->DisplayShown())
+        return;
+    FEngine->SetDisplayShown(shown);
+    // What the display showed before it was hidden is stale.
+    if (shown)
+        ClearSpectrum();
 }
 
 bool Tfrmmain::FormShow()
@@ -1001,6 +1020,8 @@ void Tfrmmain::BringBack()
 void Tfrmmain::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        DisplayShownChanged();
     // Restored by the window manager before the toolkit saw it minimized: the toolkit would
     // go on calling it minimized, and the minimize button would do nothing.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isMinimized() && gui::Platform::shownNormally(this))

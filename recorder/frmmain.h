@@ -175,6 +175,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -187,6 +188,8 @@ private:
     static int InputVolume(int input);
     void ApplyVolume();
     void UpdateTrayIcon();
+    // The window can be seen or not (shown, hidden, minimized): the display follows.
+    void DisplayShownChanged();
     void BringBack();
     void RefreshControls();
     void SetPlayControls(bool playing);

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -126,6 +128,7 @@ struct PulseCapture {
 
 void PulseCapture::run()
 {
+    pthread_setname_np(pthread_self(), "mureld-capture");
     std::vector<std::int16_t> buffer(kPeriodFrames * kCaptureChannels);
     bool overflowReported = false;
     for (;;) {

@@ -72,7 +72,7 @@ TRecorderEngine::TRecorderEngine(TRecorderSettings& settings, TEngineHost& host,
         return timer;
     };
     FRecordTime = makeTimer(1000, false, &TRecorderEngine::recordtimeTimer);
-    FShowTimer = makeTimer(33, true, &TRecorderEngine::showtimerTimer);
+    FShowTimer = makeTimer(33, false, &TRecorderEngine::showtimerTimer);
     FSilentTimer = makeTimer(1000, false, &TRecorderEngine::slienttimerTimer);
     SetControls({ecPlay, ecPause, ecStop, ecPause1, ecStop1, ecPlayVol}, false);
     SetControls({ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput}, true);
@@ -150,7 +150,27 @@ void TRecorderEngine::SetControls(std::initializer_list<TEngineControl> controls
 
 void TRecorderEngine::Changed()
 {
+    UpdateDisplayClock();
     FHost.EngineChanged();
+}
+
+void TRecorderEngine::SetDisplayShown(bool shown)
+{
+    FDisplayShown = shown;
+    UpdateDisplayClock();
+}
+
+bool TRecorderEngine::AfterTimeDue() const
+{
+    const TOptionSettings& o = FSettings.option;
+    const int limit = SecondsValue(o.stopvalue);
+    return FRecording && (o.newfile || o.stop) && limit >= 0 && FElapsedSeconds > limit;
+}
+
+void TRecorderEngine::UpdateDisplayClock()
+{
+    // Idle, or nothing to draw and no rule to apply: the clock rests.
+    FShowTimer->SetEnabled((FRecording || FPlaying) && (FDisplayShown || AfterTimeDue()));
 }
 
 std::int64_t TRecorderEngine::BytesWritten() const
@@ -166,6 +186,7 @@ void TRecorderEngine::SetPlaying(bool playing, audio::HSTREAM stream)
     FPlayStream = playing ? stream : 0;
     FPaused = false;
     FRecordTime->SetEnabled(playing);
+    UpdateDisplayClock();
 }
 
 // ---- Record ------------------------------------------------------------------------------
@@ -525,7 +546,7 @@ void TRecorderEngine::recordtimeTimer()
 
 void TRecorderEngine::showtimerTimer()
 {
-    if (FRecording || FPlaying)
+    if ((FRecording || FPlaying) && FDisplayShown)
         FHost.DisplayTick();
     if (!FRecording)
         return;

@@ -108,6 +108,11 @@ public:
     void SetStatus(const QString& text);
     bool RecordClockOn() const { return FRecordTime->Enabled(); }
     bool SilenceClockOn() const { return FSilentTimer->Enabled(); }
+    bool DisplayClockOn() const { return FShowTimer->Enabled(); }
+    // Whether the window's display can be seen (shown, not minimized): the display clock runs
+    // only for a display that can be seen, or for an after-time rule that is due.
+    void SetDisplayShown(bool shown);
+    bool DisplayShown() const { return FDisplayShown; }
     std::int64_t ElapsedSeconds() const { return FElapsedSeconds; }
     std::int64_t EstimatedSize() const { return FEstimatedSize; }
     int SilentSeconds() const { return FSilentSeconds; }
@@ -135,6 +140,8 @@ private:
     void AddToHistory(const QString& path);
     void Changed();
     void PublishSwitches();
+    void UpdateDisplayClock();
+    bool AfterTimeDue() const;
     // Capture thread hand-overs, run on the GUI thread.
     void ApplyClockWish(bool silenceClock, bool on);
     void CaptureFailed(const QString& reason);
@@ -167,6 +174,7 @@ private:
     bool FRecording = false;
     bool FPlaying = false;
     bool FPaused = false;
+    bool FDisplayShown = true;
     QString FLastFile;
 };
 

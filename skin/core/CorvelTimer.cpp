@@ -209,17 +209,20 @@ void TCorvelTimer::Loaded()
 
 void TCorvelTimer::SetEnabled(bool value)
 {
-    if (FEnabled.exchange(value) == value || !value)
+    if (FEnabled.exchange(value) == value)
         return;
+    // A disabled timer's engine rests too: a worker that wakes only to skip the tick costs
+    // a wake-up per interval for nothing.
     if (onMainThread(this)) {
-        Update();
+        if (value || FEngineCreated)
+            Update();
         return;
     }
     // Only the main thread changes the engine.
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (FEnabled.load())
+        [this, value] {
+            if (FEnabled.load() == value)
                 Update();
         },
         Qt::QueuedConnection);

@@ -29,6 +29,7 @@ public:
     std::deque<TAnswer> answers;
     QStringList asked, errors, infos, opened;
     int stopPlayback = 0;
+    int displayTicks = 0;
 
     TAnswer AskOverwrite(const QString& text) override
     {
@@ -43,6 +44,7 @@ public:
     void ShowInformation(const QString& text) override { infos << text; }
     void OpenFolder(const QString& folder) override { opened << folder; }
     void StopPlayback() override { ++stopPlayback; }
+    void DisplayTick() override { ++displayTicks; }
 };
 
 } // namespace
@@ -304,6 +306,40 @@ TEST_F(EngineRules, AfterTimeStopEndsTheRecording)
     EXPECT_EQ(host.opened, QStringList{out});
     run(10s);
     EXPECT_EQ(files(), QStringList{QStringLiteral("rectest.wav")});
+}
+
+// The display clock runs only while there is something to draw on a display that can be
+// seen; an after-time rule that falls due while it is hidden still acts on time.
+TEST_F(EngineRules, TheDisplayClockRestsWhenIdleOrHiddenButTheAfterTimeRuleStillActs)
+{
+    EXPECT_FALSE(engine->DisplayClockOn()) << "idle";
+    run(1s);
+    EXPECT_EQ(host.displayTicks, 0);
+
+    settings.option.stop = true;
+    settings.option.stopvalue = QStringLiteral("5");
+    engine->btnrecordClick();
+    EXPECT_TRUE(engine->DisplayClockOn());
+    run(1s);
+    EXPECT_GE(host.displayTicks, 29);
+
+    engine->SetDisplayShown(false);
+    EXPECT_FALSE(engine->DisplayClockOn());
+    const int ticks = host.displayTicks;
+    run(4900ms);  // t = 5.9 s: the sixth second is not over
+    EXPECT_TRUE(engine->Recording());
+    EXPECT_FALSE(engine->DisplayClockOn());
+    run(200ms);
+    EXPECT_FALSE(engine->Recording()) << "the after-time stop waits for no display";
+    EXPECT_EQ(host.displayTicks, ticks) << "nothing is drawn while hidden";
+    EXPECT_FALSE(engine->DisplayClockOn());
+
+    engine->SetDisplayShown(true);
+    EXPECT_FALSE(engine->DisplayClockOn()) << "idle again";
+    engine->SetPlaying(true, 0);
+    EXPECT_TRUE(engine->DisplayClockOn());
+    engine->btnstopClick();
+    EXPECT_FALSE(engine->DisplayClockOn());
 }
 
 TEST_F(EngineRules, SilenceNewSplitsAfterAnUnbrokenStretch)

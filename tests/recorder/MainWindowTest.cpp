@@ -332,13 +332,16 @@ TEST_F(MainWindow, HideToTrayAndRestoreByDoubleClick)
     ASSERT_TRUE(window->Recording());
     EXPECT_EQ(window->SysTrayIcon1->shownTip(), QStringLiteral("Recording"));
     EXPECT_TRUE(window->SysTrayIcon1->CycleIcons());
+    EXPECT_FALSE(window->Engine().DisplayClockOn()) << "nothing is drawn in a hidden window";
 
     window->SysTrayIcon1->TrayMessage(skin::tnLeftDown);
     window->SysTrayIcon1->TrayMessage(skin::tnLeftUp);
     window->SysTrayIcon1->TrayMessage(skin::tnLeftDouble);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }, 3000));
     EXPECT_FALSE(window->SysTrayIcon1->IconVisible());
+    EXPECT_TRUE(window->Engine().DisplayClockOn()) << "the spectrum runs again once the window is back";
     window->btnstopClick();
+    EXPECT_FALSE(window->Engine().DisplayClockOn());
 }
 
 TEST_F(MainWindow, HelpOpensTheRecordersPage)

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <ostream>
 #include <sched.h>
@@ -149,6 +151,46 @@ TEST_F(VirtualTimer, DisabledSkipsTicksAndEnablingRestartsTheInterval)
     EXPECT_TRUE(ticks().empty()) << "the interval starts again at 1600, not at the 2000 of the old rhythm";
     advance(100ms);
     EXPECT_EQ(ticks(), (std::vector<long>{2600}));
+}
+
+// A disabled timer's worker sleeps until it is needed again instead of waking each interval
+// only to skip the tick.
+TEST_F(VirtualTimer, ADisabledTimersWorkerDoesNotWake)
+{
+    auto workerSleeps = [] {
+        long long sleeps = -1;  // summed: a worker joined a moment ago may still be listed
+        for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+            if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("TCorvelTimerThr"))
+                continue;
+            QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    sleeps = std::max(sleeps, 0LL) + line.mid(int(std::strlen("voluntary_ctxt_switches:"))).trimmed().toLongLong();
+        }
+        return sleeps;
+    };
+    for (const bool fromOtherThread : {false, true}) {
+        FTimer = std::make_unique<TCorvelTimer>(nullptr, FClock);
+        start(10);
+        advance(50ms);
+        if (fromOtherThread) {
+            std::thread([this] { FTimer->SetEnabled(false); }).join();
+            QCoreApplication::processEvents();  // the main thread takes the change over
+        } else {
+            FTimer->SetEnabled(false);
+        }
+        const long long before = workerSleeps();
+        ASSERT_GE(before, 0) << "no worker thread found";
+        advance(1000ms);
+        EXPECT_EQ(workerSleeps(), before) << (fromOtherThread ? "disabled from another thread" : "disabled");
+        FTimer->SetEnabled(true);
+        const std::size_t ticked = ticks().size();
+        advance(100ms);
+        EXPECT_EQ(ticks().size(), ticked + 10) << "enabled again, it ticks as before";
+    }
 }
 
 TEST_F(VirtualTimer, ChangingTheIntervalInsideATick)

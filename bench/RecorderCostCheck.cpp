@@ -1,0 +1,331 @@
+// What a running recorder costs, beside parecord on the same source: one private
+// PulseAudio with a null sink playing a tone; parecord records its monitor for the whole
+// run while the recorder's main window (the real one, on an X server and a tray of its own)
+// goes through four situations: idle shown, idle hidden in the tray, recording WAV hidden,
+// recording WAV shown. Each window measures the CPU time of every thread (from /proc) of
+// both sides and the recorder's wake-ups. Targets: recording hidden at most 2x parecord's
+// CPU; recording shown at most 3 ms/s; idle hidden no periodic wake-up; idle shown at
+// most 1 ms/s. --smoke: 2 s windows, targets printed but not enforced; --seconds N.
+#include "recorder/core/RecorderSettings.h"
+#include "recorder/frmmain.h"
+
+#include "bench/PulseServer.h"
+
+#include <QApplication>
+#include <QtEndian>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One thread's counters: run time in ns (schedstat, else utime+stime ticks) and how often it
+// went to sleep of its own accord (each is a wake-up later).
+struct ThreadTimes {
+    std::string name;
+    double cpuNs = 0;
+    long long sleeps = 0;
+};
+using Snapshot = std::map<int, ThreadTimes>;
+
+std::string readFile(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+Snapshot snapshot(pid_t pid, int skipTid = -1)
+{
+    Snapshot s;
+    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
+    const long ticks = sysconf(_SC_CLK_TCK);
+    for (const QString& entry : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int tid = entry.toInt();
+        if (tid == skipTid)
+            continue;
+        const std::string dir = base.toStdString() + "/" + entry.toStdString();
+        ThreadTimes t;
+        t.name = readFile(dir + "/comm");
+        if (!t.name.empty() && t.name.back() == '\n')
+            t.name.pop_back();
+        const std::string sched = readFile(dir + "/schedstat");
+        if (!sched.empty()) {
+            t.cpuNs = std::stod(sched.substr(0, sched.find(' ')));
+        } else {
+            const std::string stat = readFile(dir + "/stat");
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            // Fields after the name: state is field 3, utime 14, stime 15.
+            std::vector<std::string> fields;
+            std::size_t at = close + 2;
+            while (at < stat.size()) {
+                const std::size_t end = stat.find(' ', at);
+                fields.push_back(stat.substr(at, end == std::string::npos ? std::string::npos : end - at));
+                if (end == std::string::npos)
+                    break;
+                at = end + 1;
+            }
+            if (fields.size() < 13)
+                continue;
+            t.cpuNs = (std::stod(fields[11]) + std::stod(fields[12])) * 1e9 / double(ticks);
+        }
+        const std::string status = readFile(dir + "/status");
+        const std::size_t v = status.find("voluntary_ctxt_switches:");
+        if (v != std::string::npos)
+            t.sleeps = std::stoll(status.substr(v + std::strlen("voluntary_ctxt_switches:")));
+        s[tid] = t;
+    }
+    return s;
+}
+
+struct Usage {
+    double msPerSecond = 0;
+    double wakeupsPerSecond = 0;
+    long long wakeups = 0;
+    std::map<std::string, double> byThread;  // ms/s by thread name
+};
+
+Usage difference(const Snapshot& before, const Snapshot& after, double seconds)
+{
+    Usage u;
+    for (const auto& [tid, t] : after) {
+        const auto it = before.find(tid);
+        const double ns = t.cpuNs - (it == before.end() ? 0 : it->second.cpuNs);
+        const long long sleeps = t.sleeps - (it == before.end() ? 0 : it->second.sleeps);
+        u.msPerSecond += ns / 1e6 / seconds;
+        u.wakeups += sleeps;
+        u.byThread[t.name] += ns / 1e6 / seconds;
+    }
+    u.wakeupsPerSecond = double(u.wakeups) / seconds;
+    return u;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, int stdoutFd = -1)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+void stopChild(pid_t pid, int sig = SIGTERM)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, sig);
+    waitpid(pid, nullptr, 0);
+}
+
+// An X server of our own; it picks a free display itself.
+pid_t startXvfb(QString& display)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        stopChild(pid);
+        return -1;
+    }
+    display = QStringLiteral(":") + QString::fromStdString(number);
+    return pid;
+}
+
+template <typename F>
+bool waitFor(F done, std::chrono::milliseconds limit = 10s)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool smoke = false;
+    int seconds = 30;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            smoke = true;
+        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = std::atoi(argv[++i]);
+    }
+    if (smoke)
+        seconds = 2;
+
+    bench::PulseServer server;  // also gives HOME and the runtime folder a fresh place
+    if (!server.start("load-module module-null-sink sink_name=tone_sink\n"
+                      "load-module module-sine sink=tone_sink frequency=1000\n"
+                      "set-default-source tone_sink.monitor\n")) {
+        std::fprintf(stderr, "pulseaudio did not start\n");
+        return 1;
+    }
+    QString display;
+    const pid_t xvfb = startXvfb(display);
+    if (xvfb <= 0) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    qputenv("DISPLAY", display.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const pid_t tray = spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    const QString peerFile = server.folder() + QStringLiteral("/parecord.raw");
+    const pid_t parecord = spawn({"parecord", "--raw", "--device=tone_sink.monitor", "--format=s16le", "--rate=44100",
+                                  "--channels=2", QFile::encodeName(peerFile).toStdString()});
+    if (parecord <= 0) {
+        std::fprintf(stderr, "parecord did not start\n");
+        stopChild(tray);
+        stopChild(xvfb);
+        return 1;
+    }
+
+    int argcQt = 1;
+    QApplication app(argcQt, argv);
+    auto window = std::make_unique<recorder::Tfrmmain>();
+    int failures = 0;
+    if (!window->FormCreate()) {
+        std::fprintf(stderr, "the recorder could not open its devices\n");
+        return 1;
+    }
+    window->show();
+    if (!window->FormShow()) {
+        std::fprintf(stderr, "the recorder's window did not start\n");
+        return 1;
+    }
+    window->Settings().fresh.format = recorder::rfWav;
+    window->Settings().fresh.name = QStringLiteral("cost.wav");
+    window->Settings().fresh.over = true;
+    window->Settings().option.outputfolder = false;
+    const QString recording = QDir::homePath() + QStringLiteral("/output/cost.wav");
+
+    std::thread driver([&] {
+        const int self = int(gettid());
+        auto onGui = [&](const std::function<void()>& f) {
+            QMetaObject::invokeMethod(&app, f, Qt::BlockingQueuedConnection);
+        };
+        auto measure = [&](const char* situation) {
+            std::this_thread::sleep_for(1s);  // let the change settle
+            const Snapshot oursBefore = snapshot(getpid(), self);
+            const Snapshot peerBefore = snapshot(parecord);
+            const auto begin = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(seconds));
+            const Snapshot oursAfter = snapshot(getpid(), self);
+            const Snapshot peerAfter = snapshot(parecord);
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            const Usage ours = difference(oursBefore, oursAfter, elapsed);
+            const Usage peer = difference(peerBefore, peerAfter, elapsed);
+            std::printf("%-18s ours %7.3f ms/s  parecord %7.3f ms/s  ratio %6.2f  ours wake-ups %6.1f/s (%lld)\n", situation,
+                        ours.msPerSecond, peer.msPerSecond, peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0,
+                        ours.wakeupsPerSecond, ours.wakeups);
+            std::printf("%-18s   by thread:", "");
+            for (const auto& [name, ms] : ours.byThread)
+                if (ms >= 0.005)
+                    std::printf(" %s %.3f", name.c_str(), ms);
+            std::printf("\n");
+            std::fflush(stdout);
+            return std::pair{ours, peer};
+        };
+        auto check = [&](bool met, const char* target) {
+            std::printf("%-18s   target %s: %s\n", "", target, met ? "met" : "MISSED");
+            if (!met && !smoke)
+                ++failures;
+        };
+        bool trayShown = waitFor([&] {
+            bool available = false;
+            onGui([&] { available = window->TrayAvailable(); });
+            return available;
+        });
+        if (!trayShown) {
+            std::fprintf(stderr, "no notification area (trayer)\n");
+            ++failures;
+            onGui([&] { app.quit(); });
+            return;
+        }
+        std::printf("%d s windows, all threads of both sides\n", seconds);
+
+        const auto idleShown = measure("idle shown").first;
+        check(idleShown.msPerSecond <= 1.0, "at most 1 ms/s");
+
+        onGui([&] { window->TBItem11Click(); });
+        const auto idleHidden = measure("idle hidden").first;
+        // No periodic wake-up: fewer than one in the whole window, whatever its length.
+        check(idleHidden.wakeups < 2, "no periodic wake-up");
+
+        onGui([&] { window->btnrecordClick(); });
+        const auto [recHidden, peerHidden] = measure("recording hidden");
+        check(recHidden.msPerSecond <= 2.0 * peerHidden.msPerSecond, "at most 2x parecord");
+
+        onGui([&] { window->btnrestoryClick(); });
+        const auto recShown = measure("recording shown").first;
+        check(recShown.msPerSecond <= 3.0, "at most 3 ms/s");
+
+        qint64 clock = 0;
+        onGui([&] {
+            clock = window->Engine().ElapsedSeconds();
+            window->btnstopClick();
+        });
+        // The length by the header's own byte rate (the stored format need not be CD quality).
+        QFile wav(recording);
+        const QByteArray header = wav.open(QIODevice::ReadOnly) ? wav.read(44) : QByteArray();
+        const qint64 size = wav.size();
+        const std::uint32_t byteRate = header.size() == 44 ? qFromLittleEndian<std::uint32_t>(header.constData() + 28) : 0;
+        const double recorded = byteRate ? double(size - 44) / byteRate : 0.0;
+        std::printf("recorded %.1f s of WAV (%lld bytes), the record clock says %lld s\n", recorded, (long long)size,
+                    (long long)clock);
+        if (recorded < 2.0 * seconds)
+            ++failures;
+        onGui([&] { app.quit(); });
+    });
+    app.exec();
+    driver.join();
+    window.reset();
+    stopChild(parecord, SIGINT);
+    stopChild(tray);
+    stopChild(xvfb);
+    std::printf("parecord wrote %.1f s\n", double(QFileInfo(peerFile).size()) / (44100.0 * 4));
+    return failures == 0 ? 0 : 1;
+}
