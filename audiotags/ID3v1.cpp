@@ -194,10 +194,17 @@ void TID3v1::readLyricsFields(const QByteArray& block)
 
 bool TID3v1::LoadTagFile(const QString& fileName, std::int64_t dataStart)
 {
-    ResetData();
     TagFile file;
-    if (!file.open(fileName))
+    if (!file.open(fileName)) {
+        ResetData();
         return false;
+    }
+    return LoadTagFile(file, dataStart);
+}
+
+bool TID3v1::LoadTagFile(TagFile& file, std::int64_t dataStart)
+{
+    ResetData();
     return readTag(file, true, dataStart);
 }
 

@@ -56,6 +56,7 @@ public:
     void ResetData();
     // A Lyrics3 block that would start before dataStart (the end of an ID3v2 tag) is no block.
     bool LoadTagFile(const QString& fileName, std::int64_t dataStart = 0);
+    bool LoadTagFile(TagFile& file, std::int64_t dataStart = 0);  // from a file the caller opened
     bool WriteTagFile(const QString& fileName);
     bool StripTagFile(const QString& fileName, bool keepID3v1 = false);
 

@@ -485,10 +485,17 @@ void TID3v2::ResetData()
 
 bool TID3v2::LoadTagFile(const QString& fileName)
 {
-    ResetData();
     TagFile file;
-    if (!file.open(fileName))
+    if (!file.open(fileName)) {
+        ResetData();
         return false;
+    }
+    return LoadTagFile(file);
+}
+
+bool TID3v2::LoadTagFile(TagFile& file)
+{
+    ResetData();
     const std::optional<QByteArray> header = file.readAt(0, 10);
     if (!header)
         return false;

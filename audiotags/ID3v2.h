@@ -61,6 +61,7 @@ public:
 
     void ResetData();
     bool LoadTagFile(const QString& fileName);
+    bool LoadTagFile(TagFile& file);  // from a file the caller already opened
     bool WriteTagFile(const QString& fileName);
     bool StripTagFile(const QString& fileName);
 

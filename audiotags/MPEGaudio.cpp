@@ -3,6 +3,7 @@
 #include "platform/gui/core/ByteView.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace audiotags {
 
@@ -92,13 +93,15 @@ VBRData readVbrHeader(const QByteArray& block, std::int64_t frameStart, std::int
 QByteArray findEncoderTag(const QByteArray& block, std::int64_t span)
 {
     const std::int64_t windows = span > 3450 ? 3451 : span + 1;
+    const char* data = block.constData();
     for (std::int64_t k = 0; k < windows; ++k) {
         const std::int64_t start = block.size() - 8 - k;
         if (start < 0)
             break;
-        if (block.mid(start, 4) == "LAME")
+        const char* p = data + start;  // at least eight bytes to the block's end
+        if (p[0] == 'L' && std::memcmp(p, "LAME", 4) == 0)
             return block.mid(start, 9);
-        if (block.mid(start, 4) == "GOGO")
+        if (p[0] == 'G' && std::memcmp(p, "GOGO", 4) == 0)
             return "GOGO";
     }
     return {};
@@ -201,7 +204,7 @@ bool TMPEGaudio::LoadStreamFile(const QString& fileName)
     TagFile file;
     if (!file.open(fileName))
         return false;
-    if (!FID3v2.LoadTagFile(fileName) || !FID3v1.LoadTagFile(fileName, FID3v2.Size()))
+    if (!FID3v2.LoadTagFile(file) || !FID3v1.LoadTagFile(file, FID3v2.Size()))
         return false;
     FFileLength = file.size();
     const std::int64_t base = FID3v2.Size();

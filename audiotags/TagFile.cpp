@@ -4,8 +4,11 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace audiotags {
@@ -47,12 +50,35 @@ int ParseLeadingNumber(const QString& text)
     return ok ? v : 0;
 }
 
+TagFile::~TagFile()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
 bool TagFile::open(const QString& path)
 {
-    FFile.setFileName(path);
-    if (!FFile.open(QIODevice::ReadOnly))
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    FSize = 0;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
         return false;
-    FSize = FFile.size();
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    FFd = fd;
+    FSize = st.st_size;
     return true;
 }
 
@@ -65,16 +91,21 @@ std::optional<QByteArray> TagFile::readAt(std::int64_t offset, std::int64_t leng
 
 std::optional<QByteArray> TagFile::readUpTo(std::int64_t offset, std::int64_t length)
 {
-    if (offset < 0 || length < 0 || !FFile.isOpen())
+    if (offset < 0 || length < 0 || FFd < 0)
         return std::nullopt;
     if (offset >= FSize)
         return QByteArray();
-    if (!FFile.seek(offset))
-        return std::nullopt;
     const std::int64_t n = std::min(length, FSize - offset);
-    QByteArray bytes = FFile.read(n);
-    if (bytes.size() != n)
-        return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(n), Qt::Uninitialized);
+    std::int64_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(FFd, bytes.data() + done, static_cast<size_t>(n - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        done += got;
+    }
     return bytes;
 }
 

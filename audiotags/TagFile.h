@@ -24,9 +24,15 @@ std::uint16_t RoundToWord(double value);
 // The leading decimal number of a text up to its first "/", 0 when it is not a number.
 int ParseLeadingNumber(const QString& text);
 
-// A file opened for positional reads; a short read is a failure.
+// A file opened for positional reads; a short read is a failure. Reads go straight to the
+// descriptor: the readers take a few small blocks of a file, never a stream of them.
 class TagFile final {
 public:
+    TagFile() = default;
+    TagFile(const TagFile&) = delete;
+    TagFile& operator=(const TagFile&) = delete;
+    ~TagFile();
+
     bool open(const QString& path);
     std::int64_t size() const { return FSize; }
     // Exactly length bytes at offset, or nothing.
@@ -35,7 +41,7 @@ public:
     std::optional<QByteArray> readUpTo(std::int64_t offset, std::int64_t length);
 
 private:
-    QFile FFile;
+    int FFd = -1;
     std::int64_t FSize = 0;
 };
 
