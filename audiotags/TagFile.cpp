@@ -63,6 +63,8 @@ bool TagFile::open(const QString& path)
         FFd = -1;
     }
     FSize = 0;
+    FWindows = {};
+    FNextWindow = 0;
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return false;
@@ -89,6 +91,23 @@ std::optional<QByteArray> TagFile::readAt(std::int64_t offset, std::int64_t leng
     return readUpTo(offset, length);
 }
 
+// Up to length bytes at offset (fewer only at the file's end): how many, or -1 on an error.
+std::int64_t TagFile::readRaw(char* into, std::int64_t offset, std::int64_t length)
+{
+    std::int64_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(FFd, into + done, static_cast<size_t>(length - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 std::optional<QByteArray> TagFile::readUpTo(std::int64_t offset, std::int64_t length)
 {
     if (offset < 0 || length < 0 || FFd < 0)
@@ -96,16 +115,28 @@ std::optional<QByteArray> TagFile::readUpTo(std::int64_t offset, std::int64_t le
     if (offset >= FSize)
         return QByteArray();
     const std::int64_t n = std::min(length, FSize - offset);
-    QByteArray bytes(static_cast<qsizetype>(n), Qt::Uninitialized);
-    std::int64_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(FFd, bytes.data() + done, static_cast<size_t>(n - done), offset + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+    for (const Window& w : FWindows)
+        if (w.start >= 0 && offset >= w.start && offset + n <= w.start + w.bytes.size())
+            return w.bytes.mid(static_cast<qsizetype>(offset - w.start), static_cast<qsizetype>(n));
+    constexpr std::int64_t kWindow = 16384;
+    if (n <= kWindow / 2) {
+        // Near the end the window ends with the file, elsewhere it starts at the read.
+        Window& w = FWindows[FNextWindow];
+        FNextWindow = (FNextWindow + 1) % FWindows.size();
+        w.start = std::min(offset, std::max<std::int64_t>(0, FSize - kWindow));
+        const std::int64_t span = std::min(kWindow, FSize - w.start);
+        w.bytes.resize(static_cast<qsizetype>(span));
+        const std::int64_t got = readRaw(w.bytes.data(), w.start, span);
+        if (got < offset + n - w.start) {
+            w.start = -1;
             return std::nullopt;
-        done += got;
+        }
+        w.bytes.truncate(static_cast<qsizetype>(got));
+        return w.bytes.mid(static_cast<qsizetype>(offset - w.start), static_cast<qsizetype>(n));
     }
+    QByteArray bytes(static_cast<qsizetype>(n), Qt::Uninitialized);
+    if (readRaw(bytes.data(), offset, n) != n)
+        return std::nullopt;
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -24,8 +25,9 @@ std::uint16_t RoundToWord(double value);
 // The leading decimal number of a text up to its first "/", 0 when it is not a number.
 int ParseLeadingNumber(const QString& text);
 
-// A file opened for positional reads; a short read is a failure. Reads go straight to the
-// descriptor: the readers take a few small blocks of a file, never a stream of them.
+// A file opened for positional reads; a short read is a failure. The readers take many small
+// pieces near the start and the end of a file: small reads are served from two windows of
+// the file, each filled by one read, so that a file costs a few system calls.
 class TagFile final {
 public:
     TagFile() = default;
@@ -41,8 +43,16 @@ public:
     std::optional<QByteArray> readUpTo(std::int64_t offset, std::int64_t length);
 
 private:
+    struct Window {
+        std::int64_t start = -1;
+        QByteArray bytes;
+    };
+    std::int64_t readRaw(char* into, std::int64_t offset, std::int64_t length);
+
     int FFd = -1;
     std::int64_t FSize = 0;
+    std::array<Window, 2> FWindows;
+    std::size_t FNextWindow = 0;
 };
 
 // Before a tag is written the owner must be allowed to write the file: when the owner's
