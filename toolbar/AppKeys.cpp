@@ -23,25 +23,15 @@ std::unique_ptr<gui::AppHooks::Handle> g_keyMenuHook;
 int g_keyMenuUsers = 0;
 bool g_altArmed = false;
 
-// A key event reaches the application's filter once per widget it propagates to; only the
-// first counts.
-struct Seen {
-    const QEvent* event = nullptr;
-    QEvent::Type type = QEvent::None;
-    quint64 timestamp = 0;
-    int key = 0;
-    bool same(const QKeyEvent* e) const
-    {
-        return e == event && e->type() == type && e->timestamp() == timestamp && e->key() == key;
-    }
-    void mark(const QKeyEvent* e)
-    {
-        event = e;
-        type = e->type();
-        timestamp = e->timestamp();
-        key = e->key();
-    }
-};
+// A key event reaches the application's filter once per widget it propagates to; only its
+// first stop, the focus widget (or the window when nothing has the focus), counts.
+bool firstStop(QObject* receiver)
+{
+    if (!receiver->isWidgetType())
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? receiver == focus : static_cast<QWidget*>(receiver)->isWindow();
+}
 
 QWidget* activeForm()
 {
@@ -90,13 +80,11 @@ bool tryForm(QWidget* form, gui::TShortCut sc)
 
 bool shortCutHook(QObject* receiver, QEvent* event)
 {
-    static Seen seen;
-    if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+    if (event->type() != QEvent::KeyPress || !firstStop(receiver))
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (seen.same(ke) || isModifier(ke->key()))
+    if (isModifier(ke->key()))
         return false;
-    seen.mark(ke);
     if (!ProcessAppShortCut(shortCutOf(ke)))
         return false;
     // The key never reaches the keyboard-menu hook; it still ends an Alt tap.
@@ -134,19 +122,15 @@ QChar characterOf(const QKeyEvent* e)
 
 bool keyMenuHook(QObject* receiver, QEvent* event)
 {
-    static Seen seen;
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::FocusOut
         || type == QEvent::ApplicationDeactivate) {
         g_altArmed = false;
         return false;
     }
-    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !receiver->isWidgetType())
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !firstStop(receiver))
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);
-    if (seen.same(ke))
-        return false;
-    seen.mark(ke);
     if (gui::ModalLoop::RunningCount() > 0) {
         g_altArmed = false;
         return false;

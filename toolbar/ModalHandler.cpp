@@ -169,7 +169,8 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
     };
 
     const auto handleKey = [&](QKeyEvent* ke) {
-        int key = gui::vkFromQtKey(ke->key());
+        // Alt alone leaves the menu bar as it entered it.
+        int key = ke->key() == Qt::Key_Alt ? gui::VK_MENU : gui::vkFromQtKey(ke->key());
         if (trackedButtonDown() && key != gui::VK_F1)
             return;
         const unsigned shift = shiftState(ke->modifiers());
