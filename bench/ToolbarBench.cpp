@@ -1,6 +1,7 @@
 // How long the layout takes where users feel it: a 25-button toolbar and a 500-item popup
-// laid out (target under 1 ms each), and 1,000 items inserted into a shown view (target
-// under 100 ms). Targets are reported in the counters, not enforced.
+// laid out (target under 1 ms each), 1,000 items inserted into a shown view (target under
+// 100 ms), and the floating sizes of a 100-item wrap toolbar (target under 50 ms). Targets
+// are reported in the counters, not enforced.
 #include "platform/gui/Window.h"
 #include "toolbar/Item.h"
 #include "toolbar/Toolbar.h"
@@ -86,6 +87,24 @@ void BM_Insert1000IntoShownView(benchmark::State& state)
     state.counters["target_ms"] = 100.0;
 }
 BENCHMARK(BM_Insert1000IntoShownView)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A floating wrap toolbar's sizes: one layout per candidate width, as a resize by its frame
+// starts (target under 50 ms).
+void BM_FloatingSizes100(benchmark::State& state)
+{
+    toolbar::TTBCustomToolbar bar(nullptr);
+    bar.SetShrinkMode(toolbar::tbsmWrap);
+    fill(*bar.Items(), 100, true);
+    bar.View()->RecreateAllViewers();
+    std::vector<toolbar::TTBFloatingSize> sizes;
+    for (auto _ : state) {
+        bar.GetFloatingSizes(sizes);
+        benchmark::DoNotOptimize(sizes.data());
+    }
+    state.counters["sizes"] = double(sizes.size());
+    state.counters["target_ms"] = 50.0;
+}
+BENCHMARK(BM_FloatingSizes100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

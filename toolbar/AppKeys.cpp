@@ -2,6 +2,7 @@
 
 #include "platform/gui/AppHooks.h"
 #include "platform/gui/ModalLoop.h"
+#include "toolbar/Dock.h"
 #include "toolbar/Popup.h"
 
 #include <QApplication>
@@ -97,6 +98,9 @@ bool sendTo(QWidget* w, QChar key)
     if (!w->isVisible() || !w->isEnabled())
         return false;
     if (auto* t = dynamic_cast<IMenuEventsTarget*>(w); t && t->MenuEvents() && t->KeyMenu(key))
+        return true;
+    // A dock passes the command on to its menu bars that float.
+    if (auto* dock = dynamic_cast<TTBDock*>(w); dock && dock->ForwardMenuKey(WM_SYSCOMMAND, SC_KEYMENU, key.unicode()))
         return true;
     for (QObject* child : w->children())
         if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()
