@@ -321,6 +321,7 @@ TTBLayoutResult TTBView::LayoutViewers(bool CanMoveControls, TTBViewOrientation 
     };
     bool prevToolbarSize = FIsToolbar;
     int lastShown = -1;
+    gui::TPoint extent{0, 0};
     for (int i = 0; i < n; ++i) {
         if (!e[std::size_t(i)].Show)
             continue;
@@ -339,12 +340,15 @@ TTBLayoutResult TTBView::LayoutViewers(bool CanMoveControls, TTBViewOrientation 
             curY += en.Bounds.Height();
         total.X = std::max(total.X, en.Bounds.Right);
         total.Y = std::max(total.Y, en.Bounds.Bottom);
+        extent.X = std::max(extent.X, en.Bounds.Right);
+        extent.Y = std::max(extent.Y, en.Bounds.Bottom);
         lastShown = i;
     }
     if (n > 0)
         finishLine(n - 1, true);
     total.X += margins.Right;
     total.Y += margins.Bottom;
+    result.ContentExtent = {extent.X + margins.Right, extent.Y + margins.Bottom};
     result.WrappedLines = wrappedLines;
 
     if (vertical)

@@ -272,11 +272,11 @@ void TTBCustomToolbar::GetFloatingSizes(std::vector<TTBFloatingSize>& List)
         int value;
         ~Restore() { field = value; }
     } restore{FFloatRightX, keep};
-    List = FloatingSizesOf(margins.Left + margins.Right, [this](int floatRightX) {
+    List = FloatingSizesOf(margins.Left + margins.Right, [this](int floatRightX, int& contentWidth) {
         FFloatRightX = floatRightX;
-        gui::TPoint size;
-        CalcLayout(false, dtFloating, size, nullptr, true);
-        return TTBFloatingSize{size.X, size.Y, WrappedLines};
+        const TTBLayoutResult r = FView->LayoutViewers(false, tbvoFloating, 0, 12, floatRightX);
+        contentWidth = r.ContentExtent.X;
+        return TTBFloatingSize{r.TotalSize.X, r.TotalSize.Y, r.WrappedLines};
     });
 }
 

@@ -77,6 +77,8 @@ struct TTBLayoutResult {
     gui::TPoint TotalSize;
     int WrappedLines = 1;
     bool Changed = false;
+    // How far the shown entries reach, margins included, before lines stretch to the wrap length.
+    gui::TPoint ContentExtent;
 };
 
 class TTBView : public gui::Component {

@@ -36,6 +36,17 @@ TEST(FloatingSizes, WidestFirstThenTheNarrowestOfEachLineCount)
         EXPECT_EQ(sizes, want);
         EXPECT_LE(layouts, 108);
     }
+    // Told how wide each layout's content reaches, the walk skips the widths between and
+    // finds the same list.
+    int layouts = 0;
+    const auto quick = FloatingSizesOf(8, [&](int wrap, int& content) {
+        ++layouts;
+        const TTBFloatingSize s = fiveItems(wrap, true);
+        content = fiveItems(wrap, false).Width;
+        return s;
+    });
+    EXPECT_EQ(quick, want);
+    EXPECT_LE(layouts, 12);
     // A minimum above the narrowest layout stops the walk there.
     const auto sizes = FloatingSizesOf(50, [](int wrap) { return fiveItems(wrap, true); });
     EXPECT_EQ(sizes, (std::vector<TTBFloatingSize>{{108, 22, 1}, {68, 44, 2}, {50, 66, 3}}));

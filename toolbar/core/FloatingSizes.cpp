@@ -8,15 +8,33 @@ namespace toolbar {
 std::vector<TTBFloatingSize> FloatingSizesOf(int minimumWidth,
                                              const std::function<TTBFloatingSize(int floatRightX)>& layout)
 {
+    return FloatingSizesOf(minimumWidth, [&layout](int floatRightX, int& contentWidth) {
+        contentWidth = 0;
+        return layout(floatRightX);
+    });
+}
+
+std::vector<TTBFloatingSize> FloatingSizesOf(
+    int minimumWidth, const std::function<TTBFloatingSize(int floatRightX, int& contentWidth)>& layout)
+{
     std::vector<TTBFloatingSize> list;
-    TTBFloatingSize widest = layout(0);
+    int content = 0;
+    TTBFloatingSize widest = layout(0, content);
     widest.Lines = 1;
     list.push_back(widest);
     int w = widest.Width - 1;
     while (w >= minimumWidth) {
-        const TTBFloatingSize s = layout(w);
+        TTBFloatingSize s = layout(w, content);
         if (s.Width > w)
             break;
+        if (s.Width == w && content >= minimumWidth && content < w) {
+            int again = 0;
+            const TTBFloatingSize narrowest = layout(content, again);
+            if (narrowest.Width == content && narrowest.Lines == s.Lines) {
+                s = narrowest;
+                w = content;
+            }
+        }
         if (s.Width == w) {
             if (s.Lines == list.back().Lines)
                 list.back() = s;

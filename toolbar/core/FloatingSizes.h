@@ -20,6 +20,10 @@ struct TTBFloatingSize {
 // layout(floatRightX) gives the floating layout at that wrap width (0: no wrapping).
 std::vector<TTBFloatingSize> FloatingSizesOf(int minimumWidth,
                                              const std::function<TTBFloatingSize(int floatRightX)>& layout);
+// The same, faster: the layout also says how wide its content reaches (contentWidth); every
+// wrap width down to that lays out the same lines, so the walk goes there at once.
+std::vector<TTBFloatingSize> FloatingSizesOf(
+    int minimumWidth, const std::function<TTBFloatingSize(int floatRightX, int& contentWidth)>& layout);
 
 // The frame's resize handles.
 enum TTBSizeHandle : std::uint8_t {
