@@ -246,6 +246,14 @@ void TTBCustomToolbar::ViewSizeToContent(gui::TPoint baseSize, int width, int he
 
 QFont TTBCustomToolbar::ToolbarViewFont() const { return FSystemFont ? ToolbarFont() : font(); }
 
+void TTBCustomToolbar::ViewPositionsInvalidated()
+{
+    CurrentSize = 0;
+    // The next layout is the unshrunk one; the dock shrinks it again if it must.
+    if (FView)
+        UpdateViewProperties();
+}
+
 void TTBCustomToolbar::BeginViewPositions() { ++PositionsDepth; }
 
 void TTBCustomToolbar::EndViewPositions() { --PositionsDepth; }

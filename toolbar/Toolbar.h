@@ -121,7 +121,7 @@ public:
     void BeginViewPositions() override;
     void EndViewPositions() override;
     void AdjustViewTotal(gui::TPoint& total) override;
-    void ViewPositionsInvalidated() override { CurrentSize = 0; }
+    void ViewPositionsInvalidated() override;
 
     // The keyboard menu and shortcuts.
     bool MenuEvents() const override { return TTBCustomDockableWindow::MenuEvents(); }

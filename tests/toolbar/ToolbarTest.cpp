@@ -121,6 +121,17 @@ TEST_F(Toolbars, ASqueezedChevronToolbarHidesItsLastItemsBehindTheChevron)
     EXPECT_GT(top->height(), oneRow);
 }
 
+TEST_F(Toolbars, ItemsAddedToADockedToolbarAllShow)
+{
+    auto* bar = new TTBCustomToolbar(form);
+    bar->SetParent(top);
+    for (int i = 0; i < 6; ++i)
+        bar->Items()->AppendItem(new FixedItem(30, 22));
+    EXPECT_EQ(shownItems(*bar->View()).size(), 6u);
+    EXPECT_GE(bar->ClientBounds().Width(), 180);
+    EXPECT_FALSE(chevronOf(*bar->View())->Show);
+}
+
 TEST_F(Toolbars, TheFloatingSizesOfAWrapToolbar)
 {
     TTBCustomToolbar* bar = addToolbar(top, 5, 20);
