@@ -36,7 +36,7 @@ constexpr std::array<const char*, kFormats> kFormatName = {"mp3", "ogg", "wma"};
 constexpr std::array<const char*, kFormats> kToolName = {"lame", "oggenc", "ffmpeg"};
 constexpr std::size_t kTinyFrames = 1152;  // one MP3 frame
 
-double g_seconds = 10.0; // of audio per run
+double g_seconds = 60.0; // of audio per run: long enough that the tools' start-up is a small part
 QTemporaryDir* g_dir = nullptr;
 
 // One input, as PCM for our writers and as a WAV file for the tools (44100 Hz stereo).

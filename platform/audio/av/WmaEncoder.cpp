@@ -277,11 +277,17 @@ bool WmaEncoder::write(const void* buffer, std::size_t bytes)
         return false;
     const auto* samples = static_cast<const std::int16_t*>(buffer);
     const std::size_t frames = bytes / (sizeof(std::int16_t) * std::size_t(d->channels));
-    for (int c = 0; c < d->channels; ++c)
-        d->planar[c].reserve(d->planar[c].size() + frames);
-    for (std::size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < d->channels; ++c)
-            d->planar[c].push_back(samples[i * std::size_t(d->channels) + std::size_t(c)] / 32768.0f);
+    // One plain loop per channel: the compiler makes vector code of it, where a push per sample stays scalar.
+    const auto stride = std::size_t(d->channels);
+    for (int c = 0; c < d->channels; ++c) {
+        std::vector<float>& plane = d->planar[c];
+        const std::size_t kept = plane.size();
+        plane.resize(kept + frames);
+        float* out = plane.data() + kept;
+        const std::int16_t* in = samples + c;
+        for (std::size_t i = 0; i < frames; ++i)
+            out[i] = float(in[i * stride]) / 32768.0f;
+    }
     std::size_t used = 0;
     const auto whole = std::size_t(d->frameSize);
     const int right = d->channels > 1 ? 1 : 0;
