@@ -14,7 +14,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus cron ffmpeg lame vorbis-tools sox libsox-fmt-all
   python3-mutagen imagemagick trayer openbox pngcheck python3-png netpbm fonts-dejavu-core fontconfig
   xdg-utils id3v2 sndfile-programs clang libclang-rt-14-dev desktop-file-utils systemd
-  xclip unrtf python3-olefile
+  xclip unrtf python3-olefile qt6-base-private-dev python3-gi gir1.2-gtk-3.0 pcmanfm
 )
 # --if-needed: do nothing when every package is already there.
 if [ "${1:-}" = "--if-needed" ]; then
