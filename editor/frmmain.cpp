@@ -18,11 +18,10 @@
 #include "platform/gui/core/Result.h"
 #include "platform/shell/core/DataPath.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,12 +29,10 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -113,14 +110,12 @@ Tfrmmain::Tfrmmain(audioeditor::IAudioEditor2& editor, QWidget* view, const QStr
 Tfrmmain::~Tfrmmain()
 {
     FormDestroy();
-    if (FView)
-        FView->removeEventFilter(this);
+    DropFileTarget1.reset();
     FEditor.OnMeter = nullptr;
     FEditor.OnBlockOperation = nullptr;
     FEditor.OnChangePosition = nullptr;
     FEditor.OnEndOperation = nullptr;
     FEditor.OnPopupRequest = nullptr;
-    FEditor.OnDropFiles = nullptr;
 }
 
 void Tfrmmain::BuildForm()
@@ -175,17 +170,20 @@ void Tfrmmain::BuildForm()
         move(r.topLeft());
     }
 
-    FView->setAcceptDrops(true);
-    FView->installEventFilter(this);
+    DropFileTarget1 = std::make_unique<dragdrop::TDropFileTarget>(nullptr);
+    DropFileTarget1->setObjectName(QStringLiteral("DropFileTarget1"));
+    DropFileTarget1->SetDragTypes({dragdrop::dtCopy, dragdrop::dtLink});
+    DropFileTarget1->SetOptimizedMove(true);
+    auto* scrolling = qobject_cast<QAbstractScrollArea*>(FView.data());
+    DropFileTarget1->SetTarget(scrolling ? scrolling->viewport() : FView.data());
+    DropFileTarget1->OnDrop = [this](QObject* sender, dragdrop::TShiftState shift, QPoint point, std::uint32_t& effect) {
+        DropFileTarget1Drop(sender, shift, point, effect);
+    };
     FEditor.OnMeter = [this](int l, int r) { editorMeter(l, r); };
     FEditor.OnBlockOperation = [this](int p) { editorBlockOperation(p); };
     FEditor.OnChangePosition = [this] { editorChangePosition(); };
     FEditor.OnEndOperation = [this] { editorEndOperation(); };
     FEditor.OnPopupRequest = [this](QPoint at) { FMenus->popupAt(TBPopupMenu1, at); };
-    FEditor.OnDropFiles = [this](const QStringList& files) {
-        QMetaObject::invokeMethod(this, [this, files] { gui::guarded([&] { DropFileTarget1Drop(files); }); },
-                                  Qt::QueuedConnection);
-    };
 
     OpenDialog1.Filter = QStringLiteral(
         "All Support File|*.wav;*.mp3;*.mp2;*.mpeg;*.ogg;*.wma;*.mpc;*.vox;*.raw;*.pcm;*.gsm;*.g721;*.g723;*.g726;"
@@ -468,11 +466,18 @@ void Tfrmmain::RecentFileClick(MenuSurface::Item item)
     RefreshFileStatus();
 }
 
-void Tfrmmain::DropFileTarget1Drop(const QStringList& files)
+void Tfrmmain::DropFileTarget1Drop(QObject*, dragdrop::TShiftState, QPoint, std::uint32_t&)
 {
-    if (files.isEmpty())
+    if (DropFileTarget1->DroppedFiles().Count() == 0)
         return;
-    const QString name = files.first();
+    // The list is emptied as soon as this returns.
+    const QString name = DropFileTarget1->DroppedFiles()[0];
+    QMetaObject::invokeMethod(this, [this, name] { gui::guarded([&] { OpenDroppedFile(name); }); },
+                              Qt::QueuedConnection);
+}
+
+void Tfrmmain::OpenDroppedFile(const QString& name)
+{
     qCDebug(lcEditor) << "opening the dropped" << name;
     if (!IsDropExtension(FileExt(name).toLower()))
         return;
@@ -483,61 +488,6 @@ void Tfrmmain::DropFileTarget1Drop(const QStringList& files)
     CurrentFileName = name;
     AddRecentFile(name);
     RefreshFileStatus();
-}
-
-bool Tfrmmain::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != FView)
-        return QMainWindow::eventFilter(watched, event);
-    auto localFiles = [](const QMimeData* mime) {
-        QStringList files;
-        if (mime && mime->hasUrls())
-            for (const QUrl& url : mime->urls())
-                if (url.isLocalFile())
-                    files << url.toLocalFile();
-        return files;
-    };
-    auto wanted = [](QDropEvent* e) -> Qt::DropAction {
-        if (e->proposedAction() == Qt::CopyAction || e->proposedAction() == Qt::LinkAction)
-            return e->proposedAction();
-        if (e->possibleActions() & Qt::CopyAction)
-            return Qt::CopyAction;
-        if (e->possibleActions() & Qt::LinkAction)
-            return Qt::LinkAction;
-        return Qt::IgnoreAction;
-    };
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* e = static_cast<QDropEvent*>(event);
-        const Qt::DropAction action = wanted(e);
-        if (action != Qt::IgnoreAction && !localFiles(e->mimeData()).isEmpty()) {
-            e->setDropAction(action);
-            e->accept();
-        } else {
-            e->ignore();
-        }
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* e = static_cast<QDropEvent*>(event);
-        const Qt::DropAction action = wanted(e);
-        const QStringList files = localFiles(e->mimeData());
-        qCDebug(lcEditor) << "drop" << action << files << (e->mimeData() ? e->mimeData()->formats() : QStringList());
-        if (action == Qt::IgnoreAction || files.isEmpty()) {
-            e->ignore();
-            return true;
-        }
-        e->setDropAction(action);
-        e->accept();
-        // The source waits for our answer: open once the drop is over.
-        QMetaObject::invokeMethod(this, [this, files] { gui::guarded([&] { DropFileTarget1Drop(files); }); },
-                                  Qt::QueuedConnection);
-        return true;
-    }
-    default:
-        return QMainWindow::eventFilter(watched, event);
-    }
 }
 
 // --- commands -----------------------------------------------------------------------------

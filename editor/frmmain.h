@@ -1,6 +1,7 @@
 #pragma once
 // The editor's main window: menus, bars and popup over the audio editor, the status bar,
 // the recent-file list, file drop and the save road. Every command is a handler here.
+#include "dragdrop/DropFileTarget.h"
 #include "editor/MenuSurface.h"
 #include "platform/gui/AppHooks.h"
 
@@ -77,8 +78,13 @@ public:
     void LoadRecentFiles();
     void RecentFileSelect(int indexInView);
     void RecentFileClick(MenuSurface::Item item);
-    // The dropped names, in order; only the first counts.
-    void DropFileTarget1Drop(const QStringList& files);
+    // Takes the first dropped name and opens it once the drop has been answered: the source
+    // waits for that answer, and a raw or VOX dialog may come first.
+    void DropFileTarget1Drop(QObject* Sender, dragdrop::TShiftState Shift, QPoint APoint, std::uint32_t& Effect);
+    // The rest of the drop: the extension filter, a layout dialog, the open.
+    void OpenDroppedFile(const QString& name);
+    // Accepts copy and link drops on the waveform (its viewport when it scrolls).
+    std::unique_ptr<dragdrop::TDropFileTarget> DropFileTarget1;
 
     // Commands.
     void btnnewClick();
@@ -164,7 +170,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildForm();

@@ -1,4 +1,5 @@
-// Files dropped on the waveform: Qt's drop events as the desktop sends them.
+// Files dropped on the waveform: Qt's drop events as the desktop sends them, through the
+// window's file drop target.
 #include "tests/editor/EditorFixture.h"
 
 #include "editor/RadioGroup.h"
@@ -72,7 +73,8 @@ TEST(Drop, WhatADropOpensAndWhichDialogItAsksFirst)
          {QStringLiteral("frmVox")}},
         {"the editor's own G.721 file", {file(QStringLiteral("speech.721"))}, true, dir + QStringLiteral("/speech.721"), {}},
         {"a G.726 file", {file(QStringLiteral("speech.g726"))}, true, dir + QStringLiteral("/speech.g726"), {}},
-        {"a web address is not a file", {QStringLiteral("https://example.org/a.wav")}, false, {}, {}},
+        // Taken as an item without a path, which no extension matches.
+        {"a web address is not a file", {QStringLiteral("https://example.org/a.wav")}, true, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

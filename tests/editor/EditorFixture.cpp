@@ -1,5 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 
+#include "dragdrop/core/Initialize.h"
 #include "editor/frmabout.h"
 #include "editor/frmraw.h"
 #include "editor/frmvox.h"
@@ -21,6 +22,8 @@ EditorFixture::EditorFixture(const QStringList& args)
           return gui::mrOk;
       })
 {
+    // As the program's main does: the drop target reads through the format registry.
+    dragdrop::initialize();
     gui::installErrorBox();
     // Each window starts from an empty settings folder.
     QFile::remove(settingsFolder().chopped(1));
@@ -60,6 +63,7 @@ EditorFixture::~EditorFixture()
     raw.reset();
     vox.reset();
     window.reset();
+    dragdrop::shutdown();
 }
 
 void EditorFixture::start()
