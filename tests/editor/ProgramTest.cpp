@@ -172,7 +172,7 @@ TEST_F(EditorProgram, AFileDraggedFromAnotherProgramOntoTheWaveformOpensAndIsLis
     }
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     ASSERT_TRUE(testsupport::waitUntil([&] { return source.canReadLine(); }, 10000));
-    EXPECT_EQ(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
+    EXPECT_EQ(source.readLine().trimmed(), QByteArray("copy"));
 
     // Opened and listed: the recent list on disk names it.
     const QString list = editor::SetTrailingBackslash(editor::GetMyDocumentsPath(), true) + QStringLiteral("tarnix/openlist.ini");
