@@ -85,8 +85,9 @@ protected:
             20000));
     }
     // Drags from the source's window (at the top left) onto the target area, holding the keys
-    // (xdotool names, e.g. "ctrl+shift") over it, and drops.
-    void dragOntoTarget(const QString& keys = {}, TShiftState expectedShift = {})
+    // (xdotool names, e.g. "ctrl+shift") over it, and drops once the source has the answer it
+    // should have (`answer`; empty: the drag is refused).
+    void dragOntoTarget(const QString& answer, const QString& keys = {}, TShiftState expectedShift = {})
     {
         const QPoint from(100, 75);
         const QPoint to = area->mapToGlobal(QPoint(100, 50));
@@ -103,16 +104,36 @@ protected:
             ASSERT_TRUE(testsupport::waitUntil([&] { return (lastShift * expectedShift) == expectedShift; }, 10000))
                 << "the keys never arrived";
         }
+        if (!answer.isEmpty()) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return lastAction() == answer; }, 10000))
+                << "the source was told " << lastAction().toStdString();
+        }
         xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
         if (!keys.isEmpty())
             xdo({QStringLiteral("keyup"), keys});
     }
-    // The next line the source prints.
+    // The source's answer during the drag, from its "action" lines.
+    QString lastAction()
+    {
+        readLines();
+        return FAction;
+    }
+    // The next line the source prints, answers during the drag aside.
     QString sourceSays()
     {
-        if (!testsupport::waitUntil([&] { return source.canReadLine(); }, 10000))
+        if (!testsupport::waitUntil([&] { return readLines(), !FLines.isEmpty(); }, 10000))
             return QStringLiteral("(nothing)");
-        return QString::fromUtf8(source.readLine().trimmed());
+        return FLines.takeFirst();
+    }
+    void readLines()
+    {
+        while (source.canReadLine()) {
+            const QString line = QString::fromUtf8(source.readLine().trimmed());
+            if (line.startsWith(QLatin1String("action ")))
+                FAction = line.mid(7);
+            else
+                FLines << line;
+        }
     }
 
     QWidget window;
@@ -126,6 +147,8 @@ protected:
     std::uint32_t dropEffect = 0;
     int drops = 0;
     int leaves = 0;
+    QString FAction;
+    QStringList FLines;
 };
 
 }  // namespace
@@ -150,12 +173,14 @@ TEST_F(RealDrop, AQtSourcesFilesArriveAsTheirPathsAndTheSourceIsToldTheEffect)
         SCOPED_TRACE(c.name);
         dropped.clear();
         drops = 0;
+        FAction.clear();
+        FLines.clear();
         startSource(QStringLiteral(DRAG_SOURCE),
                     QStringList{QStringLiteral("--actions"), c.actions, QStringLiteral("--default"),
                                 c.actions.section(u',', 0, 0)}
                         + files,
                     QStringLiteral("drag source"));
-        dragOntoTarget(c.keys, c.shift);
+        dragOntoTarget(c.onDrop ? QString::fromLatin1(c.told) : QString(), c.keys, c.shift);
         EXPECT_EQ(sourceSays(), QString::fromLatin1(c.told));
         if (c.onDrop) {
             EXPECT_EQ(drops, 1);
@@ -181,7 +206,7 @@ TEST_F(RealDrop, AGtkSourcesUriListDecodesToTheSamePaths)
     for (int i = 0; i < files.size(); ++i)
         offered << sourceSays().section(u' ', 1);
     EXPECT_EQ(offered, files);
-    dragOntoTarget();
+    dragOntoTarget(QStringLiteral("copy"));
     EXPECT_EQ(sourceSays(), QStringLiteral("copy"));
     EXPECT_EQ(drops, 1);
     EXPECT_EQ(dropEffect, DROPEFFECT_COPY);

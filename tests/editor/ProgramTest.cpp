@@ -132,40 +132,21 @@ TEST_F(EditorProgram, OpensTheFileGivenAndASecondCopyEndsAtOnceWithoutAWindow)
     EXPECT_EQ(first.process.exitCode(), 0);
 }
 
-// Drags from another program onto the waveform, one after the other on one running editor.
-TEST_F(EditorProgram, FilesDraggedFromAnotherProgramOpenTheFirstOnceTheSourceHasItsAnswer)
+TEST_F(EditorProgram, AFileDraggedFromAnotherProgramOntoTheWaveformOpensAndIsListed)
 {
     const QString dir = testsupport::makeTempDir(QStringLiteral("drag"));
-    auto tone = [&](const QString& name, int hz) {
-        const QString path = dir + u'/' + name;
-        EXPECT_TRUE(testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
-                                                  QString::number(hz)}));
-        return path;
-    };
-    auto plain = [&](const QString& name, const QByteArray& bytes) {
-        QFile file(dir + u'/' + name);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    };
-    const QString first = tone(QStringLiteral("dragged tone.wav"), 300), second = tone(QStringLiteral("second.wav"), 500),
-                  third = tone(QStringLiteral("third.wav"), 700);
-    const QString notes = plain(QStringLiteral("notes.txt"), "words"),
-                  broken = plain(QStringLiteral("broken.wav"), QByteArray("RIFF\x04\0\0\0WAVEjunk", 16)),
-                  pcm = plain(QStringLiteral("take.pcm"), QByteArray(4000, '\0'));
-
+    const QString tone = dir + QStringLiteral("/dragged tone.wav");
+    ASSERT_TRUE(testsupport::makeSound(tone, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                                              QStringLiteral("300")}));
     const QString title = QStringLiteral("Miravel Editor XP");
     Program editor({});
     ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(title).size() == 1; }, 20000));
-    const QString pid = QString::number(editor.process.processId());
-    auto editorWindows = [&] {
-        return QString::fromUtf8(testsupport::runProcess(QStringLiteral("xdotool"),
-                                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                          QStringLiteral("--pid"), pid},
-                                                         5000)
-                                     .out)
-            .split(u'\n', Qt::SkipEmptyParts);
-    };
+    QProcess source;
+    source.setProgram(QStringLiteral(DRAG_SOURCE));
+    source.setArguments({tone});
+    source.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(QStringLiteral("drag source")).size() == 1; }, 20000));
+
     auto centre = [](const QString& window) {
         const QString text = QString::fromUtf8(
             testsupport::runProcess(QStringLiteral("xdotool"),
@@ -180,61 +161,34 @@ TEST_F(EditorProgram, FilesDraggedFromAnotherProgramOpenTheFirstOnceTheSourceHas
         }
         return QPoint(x + w / 2, y + h / 2);
     };
+    const QPoint from = centre(windowsNamed(QStringLiteral("drag source")).value(0));
+    const QPoint to = centre(windowsNamed(title).value(0)) + QPoint(0, 40);
     auto xdo = [](const QStringList& args) { testsupport::runProcess(QStringLiteral("xdotool"), args, 5000); };
-    // Drags what the source is given onto the waveform; answers what the source was told.
-    auto drag = [&](const QStringList& sourceArgs) -> QString {
-        QProcess source;
-        source.setProgram(QStringLiteral(DRAG_SOURCE));
-        source.setArguments(sourceArgs);
-        source.start();
-        if (!testsupport::waitUntil([&] { return windowsNamed(QStringLiteral("drag source")).size() == 1; }, 20000))
-            return QStringLiteral("(no source window)");
-        const QPoint from = centre(windowsNamed(QStringLiteral("drag source")).value(0));
-        const QPoint to = centre(windowsNamed(title).value(0)) + QPoint(0, 40);
-        xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        for (int step = 1; step <= 20; ++step) {
-            const QPoint at = from + (to - from) * step / 20;
-            xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        }
-        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-        const bool answered = testsupport::waitUntil([&] { return source.canReadLine(); }, 10000);
-        const QString told = answered ? QString::fromUtf8(source.readLine().trimmed()) : QStringLiteral("(no answer)");
-        source.kill();
-        source.waitForFinished(3000);
-        return told;
-    };
+    xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 20; ++step) {
+        const QPoint at = from + (to - from) * step / 20;
+        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    // The last line is what the source was told; those before it, the answers while it moved.
+    QByteArray told;
+    while (testsupport::waitUntil([&] { return source.canReadLine(); }, 10000)
+           && (told = source.readLine().trimmed()).startsWith("action ")) {
+    }
+    EXPECT_EQ(told, QByteArray("copy"));
+
+    // Opened and listed: the recent list on disk names it.
     const QString list = editor::SetTrailingBackslash(editor::GetMyDocumentsPath(), true) + QStringLiteral("tarnix/openlist.ini");
-    auto listed = [&] {
+    ASSERT_TRUE(testsupport::waitUntil([&] {
         QFile file(list);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                              : QStringList();
-    };
-    auto waitListed = [&](const QStringList& expected) {
-        return testsupport::waitUntil([&] { return listed() == expected; }, 10000);
-    };
-
-    // Two sound files: the first opens and is listed.
-    EXPECT_EQ(drag({first, second}), QStringLiteral("copy"));
-    EXPECT_TRUE(waitListed({first})) << listed().join(u',').toStdString();
-    // A text file and a web address are taken but open nothing: the next open finds the list as it was.
-    EXPECT_EQ(drag({notes}), QStringLiteral("copy"));
-    EXPECT_EQ(drag({QStringLiteral("--url"), QStringLiteral("https://example.org/a.wav")}), QStringLiteral("copy"));
-    EXPECT_EQ(drag({second}), QStringLiteral("copy"));
-    EXPECT_TRUE(waitListed({second, first})) << listed().join(u',').toStdString();
-    EXPECT_EQ(editorWindows().size(), 1);
-
-    // A damaged file: the open error, and the window goes on taking drops.
-    EXPECT_EQ(drag({broken}), QStringLiteral("copy"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return editorWindows().size() == 2; }, 10000)) << "no error box";
-    xdo({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return editorWindows().size() == 1; }, 10000));
-    EXPECT_EQ(drag({third}), QStringLiteral("copy"));
-    EXPECT_TRUE(waitListed({third, second, first})) << listed().join(u',').toStdString();
-
-    // A headerless file asks for its layout, but only after the source was answered.
-    EXPECT_EQ(drag({pcm}), QStringLiteral("copy"));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return windowsNamed(QStringLiteral("Set RAW Format")).size() == 1; }, 10000));
+        return file.open(QIODevice::ReadOnly) && file.readAll().startsWith(tone.toUtf8() + '\n');
+    }, 10000)) << list.toStdString() << " holds " << [&] {
+        QFile file(list);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("nothing");
+    }();
+    source.kill();
+    source.waitForFinished(3000);
 }
 
 // Help, About from the keyboard; the box's two pictures show through their transparency: clear

@@ -1,6 +1,8 @@
-// A small drag source for tests on an X server: a window that drags what its command line names
-// and prints the action the target chose when the drag ends ("copy", "move", "link" or
-// "ignore"). It stays up, since the target fetches the data from it after the drop.
+// A small drag source for tests on an X server: a window that drags what its command line names,
+// prints "action NAME" whenever the target's answer changes during the drag (so a test can
+// wait for it before it drops) and the action the target chose when the drag ends ("copy",
+// "move", "link" or "ignore"). It stays up, since the target fetches the data from it after
+// the drop.
 //
 //   drag-source [--actions copy,move,link] [--default copy] [--text TEXT] [--url URL]... [FILE]...
 #include <QApplication>
@@ -62,6 +64,10 @@ protected:
         if (!FText.isNull())
             mime->setText(FText);
         drag->setMimeData(mime);
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+            std::printf("action %s\n", nameOf(action));
+            std::fflush(stdout);
+        });
         const Qt::DropAction action = drag->exec(FActions, FDefault);
         std::printf("%s\n", nameOf(action));
         std::fflush(stdout);

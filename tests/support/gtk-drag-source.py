@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # A GTK 3 drag source for tests on an X server: a window that drags the files named on its
 # command line as a URI list. It first prints each path as decoded back from the URI GLib made
-# ("path " + path), then, when the drag ends, the action the target chose ("copy", "move",
-# "link" or "ignore"). It stays up until it is ended.
+# ("path " + path), then "action NAME" whenever the target's answer changes during the drag, and,
+# when the drag ends, the action the target chose ("copy", "move", "link" or "ignore"). It stays
+# up until it is ended.
 #
 #   gtk-drag-source.py [--actions copy,move,link] FILE...
 import sys
@@ -46,13 +47,19 @@ def data_get(widget, context, selection, info, time):
     selection.set_uris(uris)
 
 
+NAMES = {Gdk.DragAction.COPY: "copy", Gdk.DragAction.MOVE: "move", Gdk.DragAction.LINK: "link"}
+
+
+def drag_begin(widget, context):
+    context.connect("action-changed", lambda c, action: print("action " + NAMES.get(action, "ignore"), flush=True))
+
+
 def drag_end(widget, context):
-    chosen = context.get_selected_action()
-    names = {Gdk.DragAction.COPY: "copy", Gdk.DragAction.MOVE: "move", Gdk.DragAction.LINK: "link"}
-    print(names.get(chosen, "ignore"), flush=True)
+    print(NAMES.get(context.get_selected_action(), "ignore"), flush=True)
 
 
 box.connect("drag-data-get", data_get)
+box.connect("drag-begin", drag_begin)
 box.connect("drag-end", drag_end)
 window.connect("destroy", Gtk.main_quit)
 window.show_all()
