@@ -170,9 +170,14 @@ TEST_F(EditorProgram, AFileDraggedFromAnotherProgramOntoTheWaveformOpensAndIsLis
         const QPoint at = from + (to - from) * step / 20;
         xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
     }
-    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-    // The last line is what the source was told; those before it, the answers while it moved.
+    // Dropped once the source heard the editor take it (its "action" lines are the answers while it moves).
     QByteArray told;
+    while (testsupport::waitUntil([&] { return source.canReadLine(); }, 10000)
+           && (told = source.readLine().trimmed()) != "action copy") {
+    }
+    EXPECT_EQ(told, QByteArray("action copy"));
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    // The last line is what the source was told.
     while (testsupport::waitUntil([&] { return source.canReadLine(); }, 10000)
            && (told = source.readLine().trimmed()).startsWith("action ")) {
     }
