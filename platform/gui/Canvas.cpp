@@ -684,6 +684,19 @@ void Canvas::drawImage(TPoint at, const QImage& image)
     painter().drawImage(QPoint(at.X + FState.origin.X, at.Y + FState.origin.Y), image);
 }
 
+void Canvas::alphaBlend(TPoint at, const QImage& premultiplied, int constantAlpha)
+{
+    if (premultiplied.isNull() || constantAlpha <= 0)
+        return;
+    const QImage source = premultiplied.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter& p = painter();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setOpacity(std::min(constantAlpha, 255) / 255.0);
+    p.drawImage(QPoint(at.X + FState.origin.X, at.Y + FState.origin.Y), source);
+    p.restore();
+}
+
 void Canvas::drawKeyed(const TRect& dest, const QImage& image, TColor key)
 {
     const QRect target = toSurface(dest);

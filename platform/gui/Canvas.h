@@ -156,6 +156,10 @@ public:
     void maskBlit(TPoint at, const QImage& mask, TColor color);
 
     void drawImage(TPoint at, const QImage& image);
+    // AlphaBlend with a constant alpha (0..255) and the source's own alpha (AC_SRC_ALPHA):
+    // a premultiplied image (its device-pixel ratio decides its logical size) over what is
+    // there, inside the clip.
+    void alphaBlend(TPoint at, const QImage& premultiplied, int constantAlpha);
     // The image with its key colour transparent, scaled (nearest neighbour) into dest.
     void drawKeyed(const TRect& dest, const QImage& image, TColor key);
     void drawKeyed(TPoint at, const QImage& image, TColor key);
