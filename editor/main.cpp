@@ -6,6 +6,7 @@
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/core/Messages.h"
 #include "png/PNG.h"
+#include "themes/Themes.h"
 
 int main(int argc, char** argv)
 {
@@ -29,6 +30,11 @@ int main(int argc, char** argv)
         DragDropUnits() { dragdrop::initialize(); }
         ~DragDropUnits() { dragdrop::shutdown(); }
     } dragDropUnits;
+    // The theme manager and the current theme ("Default") live while the forms do.
+    struct ThemeUnits {
+        ThemeUnits() { themes::initialize(); }
+        ~ThemeUnits() { themes::shutdown(); }
+    } themeUnits;
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     editor::Application editor(args);

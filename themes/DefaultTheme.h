@@ -1,0 +1,68 @@
+#pragma once
+// The classic look: system colours and 3-D edges. Registered as "Default"; the theme the
+// editor starts with and the base of two other looks.
+#include "themes/Theme.h"
+
+#include <QFont>
+
+namespace themes {
+
+class TTBKDefaultTheme : public TTBKTheme {
+public:
+    explicit TTBKDefaultTheme(const QString& AName);
+    ~TTBKDefaultTheme() override;
+
+    void Dispatch(gui::MessageEvent& Message) override;
+    virtual void BuildColors();
+
+    TColor ToolbarFace = gui::clBtnFace;
+    TColor ToolbarText = gui::clBtnText;
+    TColor StatusBarFace = gui::clBtnFace;
+    TColor DockPanelFace = gui::clBtnFace;
+
+    TPoint ImageOffset(Canvas& canvas, const ItemDrawInfo& Info, const ImageList* Images) override;
+    TColor ItemBackColor(const ItemDrawInfo& Info) override;
+    TColor ItemTextColor(const ItemDrawInfo& Info) override;
+    TColor ImageBackColor(const ItemDrawInfo& Info) override;
+    void MarginsFor(int MarginId, EdgeMargins& Margins) override;
+    int PopupShadowKind() override;
+    TPoint ViewBorderSize(std::uint32_t ViewKind) override;
+    TColor ViewBackColor(std::uint32_t ViewKind) override;
+    void ViewMarginsFor(std::uint32_t ViewKind, EdgeMargins& Margins) override;
+    void DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect, TColor Color,
+                        bool Transparent, std::uint32_t ViewKind) override;
+    void DrawButton(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info) override;
+    void DrawItemCaption(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, const QString& Caption,
+                         unsigned Format, bool Rotated) override;
+    void DrawCheckMark(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info) override;
+    void DrawChevron(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info) override;
+    void DrawEditFrame(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, const EditFrameInfo& Edit) override;
+    void DrawEditButton(Canvas& canvas, const TRect& Rect, const EditButtonInfo& Button,
+                        const ItemDrawInfo& Info) override;
+    void DrawDockBackground(Canvas& canvas, const TRect& Rect, const TRect& ClipRect, int Side) override;
+    void DrawDockPanelFrame(Canvas& canvas, const TRect& Rect, const DockPanelInfo& Panel) override;
+    void DrawDropDownArrow(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info) override;
+    void DrawFloatingFrame(Canvas& canvas, const TRect& Rect, const FloatingFrameInfo& Info) override;
+    void DrawControlFrame(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info) override;
+    void DrawItemImage(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, const ImageList* Images,
+                       int ImageIndex) override;
+    void DrawMDIButton(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, int ButtonKind) override;
+    void DrawMenuItem(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info) override;
+    void DrawMenuItemFrame(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info) override;
+    void DrawScrollButton(Canvas& canvas, const TRect& Rect, bool Pressed, int Direction) override;
+    void DrawPopupFrame(Canvas& canvas, const TRect& Rect, const PopupFrameInfo& Info) override;
+    void DrawSeparator(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, bool Horizontal,
+                       bool LineBreak) override;
+    void DrawToolbarFrame(Canvas& canvas, const TRect& Rect, const ToolbarFrameInfo& Info) override;
+    void DrawToggleControl(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, int Flags, int Kind) override;
+    void DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int Part) override;
+    int IntMetric(int Id) override;
+    bool BoolMetric(int Id) override;
+};
+
+// The caption font of floating toolbars and dock panels (made by themes::initialize()).
+const QFont& SmallCaptionFont();
+void CreateSmallCaptionFont();
+void FreeSmallCaptionFont();
+
+} // namespace themes
