@@ -437,8 +437,9 @@ void Canvas::polygon(std::span<const TPoint> points)
         bottom = std::max(bottom, p.Y);
     }
     std::vector<double> xs;
+    // GDI samples at whole coordinates: arrows and chevrons come out solid.
     for (int y = top; y < bottom; ++y) {
-        const double cy = y + 0.5;
+        const double cy = y;
         xs.clear();
         for (std::size_t i = 0; i < points.size(); ++i) {
             const TPoint a = points[i], b = points[(i + 1) % points.size()];
@@ -448,7 +449,7 @@ void Canvas::polygon(std::span<const TPoint> points)
         }
         std::sort(xs.begin(), xs.end());
         for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-            const int from = int(std::ceil(xs[i] - 0.5)), to = int(std::ceil(xs[i + 1] - 0.5));
+            const int from = int(std::ceil(xs[i])), to = int(std::ceil(xs[i + 1]));
             if (to > from)
                 fillRect(Rect(from, y, to, y + 1));
         }

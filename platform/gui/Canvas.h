@@ -135,7 +135,8 @@ public:
     void lineTo(int x, int y);
     TPoint penPosition() const;
     void polyline(std::span<const TPoint> points);
-    // Filled with the brush (alternate rule, pixel centres inside), outlined with the pen.
+    // Filled with the brush (alternate rule; a pixel is inside when its top-left corner is, left
+    // edges included, right edges not), outlined with the pen.
     void polygon(std::span<const TPoint> points);
 
     bool drawEdge(TRect& rect, unsigned edge, unsigned flags);

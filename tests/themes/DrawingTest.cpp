@@ -73,8 +73,8 @@ TEST(Drawing, OutlineOrFillAloneIsEnough)
         EXPECT_TRUE(PolygonColor(c, tri, gui::clNone, gui::clBlue));
         EXPECT_TRUE(RoundRectColor(c, 4, 4, 8, 8, 0, 0, gui::clRed, gui::clNone));
     }
-    // The fill covers pixel centres inside; the frame alone leaves the inside as it was.
-    EXPECT_TRUE(themetest::picture(s, Key, {"........", ".BBB....", ".BB.....", ".B......", "....RRRR", "....R..R",
+    // The fill alone keeps its left and top edges; the frame alone leaves the inside as it was.
+    EXPECT_TRUE(themetest::picture(s, Key, {"........", ".BBBB...", ".BBB....", ".BB.....", ".B..RRRR", "....R..R",
                                             "....R..R", "....RRRR"}));
 }
 

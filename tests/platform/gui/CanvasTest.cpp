@@ -291,6 +291,23 @@ const std::vector<ProbeCase>& probeCases()
              c.maskBlit(Point(1, 1), mask, clRed);
          },
          {".....", ".R.R.", "BBRBB", "....."}},
+        // Polygons sample at whole coordinates, so small arrows come out solid.
+        {"PolygonArrowIsSolid",
+         [](Canvas& c) {
+             const TPoint arrow[] = {{2, 1}, {6, 1}, {4, 3}};
+             c.setPenColor(clBlack);
+             c.setBrushColor(clBlack);
+             c.polygon(arrow);
+         },
+         {"........", "..#####.", "...###..", "....#...", "........"}},
+        {"PolygonFillWithoutPenKeepsLeftAndTopEdges",
+         [](Canvas& c) {
+             const TPoint tri[] = {{1, 1}, {5, 1}, {1, 5}};
+             c.setPenColor(clNone);
+             c.setBrushColor(clBlue);
+             c.polygon(tri);
+         },
+         {"......", ".BBBB.", ".BBB..", ".BB...", ".B....", "......"}},
         {"KeyedBitmapAtItsOwnSize",
          [](Canvas& c) {
              QImage img(2, 1, QImage::Format_RGB32);
