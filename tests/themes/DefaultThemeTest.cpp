@@ -25,9 +25,28 @@ using themetest::untouchedOutside;
 // One character per colour of the classic table (several roles share a colour).
 const std::map<char, TColor> Key = {
     {'.', Sentinel},         {'F', gui::clBtnFace},    {'H', gui::clBtnHighlight}, {'S', gui::clBtnShadow},
-    {'D', gui::cl3DDkShadow}, {'K', gui::clBlack},     {'X', gui::clHighlight},    {'A', gui::clActiveCaption},
-    {'G', gui::clGradientActiveCaption},
+    {'D', gui::cl3DDkShadow}, {'K', gui::clBlack},     {'X', gui::clHighlight},
 };
+
+// Text is drawn at device resolution, so text probes count device pixels of an exact colour.
+int deviceCount(const QImage& s, TColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            n += gui::fromQRgb(s.pixel(x, y)) == gui::ColorToRGB(colour);
+    return n;
+}
+
+QRect deviceBox(const QImage& s, TColor colour)
+{
+    QRect r;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (gui::fromQRgb(s.pixel(x, y)) == gui::ColorToRGB(colour))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
 
 // The look's globals as the manager leaves them without flat menus; restored after each case.
 class GlobalsGuard {
@@ -371,15 +390,9 @@ TEST_F(DefaultTheme, DisabledKeyboardItemIsHighlightedAndGreyWithoutEmboss)
         theme.DrawItemCaption(c, Rect(4, 0, 80, 18), info, QStringLiteral("Disabled"),
                               gui::DT_SINGLELINE | gui::DT_VCENTER, false);
     }
-    int grey = 0, white = 0;
-    for (int y = 0; y < 18; ++y)
-        for (int x = 0; x < 80; ++x) {
-            grey += at(s, x, y) == gui::ColorToRGB(gui::clGrayText);
-            white += at(s, x, y) == gui::clWhite;
-        }
     EXPECT_EQ(at(s, 0, 0), gui::ColorToRGB(gui::clHighlight));
-    EXPECT_GT(grey, 10);
-    EXPECT_EQ(white, 0);
+    EXPECT_GT(deviceCount(s, gui::clGrayText), 10);
+    EXPECT_EQ(deviceCount(s, gui::clWhite), 0);
 }
 
 TEST_F(DefaultTheme, CaptionShiftsWhenPushedAndEmbossesWhenDisabled)
@@ -394,25 +407,19 @@ TEST_F(DefaultTheme, CaptionShiftsWhenPushedAndEmbossesWhenDisabled)
         }
         return s;
     };
-    const auto box = [](const QImage& s, TColor colour) {
-        QRect r;
-        for (int y = 0; y < 18; ++y)
-            for (int x = 0; x < 60; ++x)
-                if (at(s, x, y) == gui::ColorToRGB(colour))
-                    r |= QRect(x, y, 1, 1);
-        return r;
-    };
+    const auto box = [](const QImage& s, TColor colour) { return deviceBox(s, colour); };
+    const int r = themetest::testRatio();
     const QRect idle = box(ink(toolbarItem(), gui::clNone), gui::clBtnText);
     ASSERT_FALSE(idle.isEmpty());
     EXPECT_EQ(box(ink(with(toolbarItem(), [](auto& i) { i.Pushed = true; }), gui::clNone), gui::clBtnText),
-              idle.translated(1, 1));
+              idle.translated(r, r));
     // A font colour other than clNone wins.
     EXPECT_EQ(box(ink(toolbarItem(), gui::clRed), gui::clRed), idle);
     const QImage disabled = ink(with(toolbarItem(), [](auto& i) { i.Enabled = false; }), gui::clNone);
     const QRect light = box(disabled, gui::clBtnHighlight), dark = box(disabled, gui::clBtnShadow);
     ASSERT_FALSE(light.isEmpty());
     ASSERT_FALSE(dark.isEmpty());
-    EXPECT_TRUE(idle.translated(1, 1).contains(light));
+    EXPECT_TRUE(idle.translated(r, r).contains(light));
     EXPECT_TRUE(idle.contains(dark));
     EXPECT_TRUE(box(disabled, gui::clBtnText).isEmpty());
 }
