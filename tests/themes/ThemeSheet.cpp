@@ -494,11 +494,11 @@ int main(int argc, char** argv)
         gui::ImageList images(16, 16);
         images.Add(sampleGlyph());
         const int ratio = std::max(1, parser.value(QStringLiteral("scale")).toInt());
-        QImage surface = gui::Canvas::makeSurface(QSize(920, 1500), ratio);
+        QImage surface = gui::Canvas::makeSurface(QSize(920, 1800), ratio);
         int used = 0;
         {
             Sheet sheet(surface, *themes::CurrentTheme(), images);
-            sheet.canvas().fillRect(gui::Rect(0, 0, 920, 1500), gui::RGB(236, 236, 236));
+            sheet.canvas().fillRect(gui::Rect(0, 0, 920, 1800), gui::RGB(236, 236, 236));
             drawSheet(sheet);
             used = sheet.bottom();
         }
