@@ -1,5 +1,6 @@
 #include "toolbar/ModalHandler.h"
 
+#include "platform/gui/Control.h"
 #include "platform/gui/Window.h"
 #include "platform/gui/core/Keys.h"
 #include "toolbar/Animation.h"
@@ -113,9 +114,27 @@ TTBModalHandler::TTBModalHandler(QWidget* existingWindow) : FWnd(existingWindow)
     if (QInputMethod* im = QGuiApplication::inputMethod())
         im->commit();
     FLoop.SetCapture();
+    // The arrow while tracking, whatever the widget under the pointer asks for.
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    if (TTBAccessibilitySink* sink = AccessibilitySink())
+        sink->MenuStart(FWnd);
 }
 
-TTBModalHandler::~TTBModalHandler() { FLoop.ReleaseCapture(); }
+TTBModalHandler::~TTBModalHandler()
+{
+    FLoop.ReleaseCapture();
+    QGuiApplication::restoreOverrideCursor();
+    if (TTBAccessibilitySink* sink = AccessibilitySink())
+        sink->MenuEnd(FWnd);
+}
+
+void TTBModalHandler::setHint(const QString& hint)
+{
+    if (hint == FHint)
+        return;
+    FHint = hint;
+    gui::setApplicationHint(hint);
+}
 
 void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool startWithExecute, bool noPriority,
                                   bool trackRightButton)
@@ -273,9 +292,23 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
         }
     };
 
+    // The status line shows the long hint of the selection of the deepest view that has one.
+    const auto updateHint = [&] {
+        QString hint;
+        const std::vector<TTBView*> chain = openChain(root);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if (TTBItemViewer* sel = (*it)->Selected()) {
+                hint = gui::GetLongHint(sel->Item()->Hint());
+                break;
+            }
+        setHint(hint);
+    };
+
     const auto afterEach = [&] {
         if (!stillTracking())
             FLoop.Quit();
+        else
+            FLoop.Guard(updateHint);
     };
 
     if (!leave && stillTracking()) {
@@ -316,6 +349,7 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
 
     // Leaving, also after an exception in a view.
     root->SetPressActive(false);
+    setHint(QString());
     FLoop.OnCaptureLost = nullptr;
     FLoop.ReleaseCapture();
     FLoop.ReplayPress();

@@ -6,6 +6,7 @@
 #include "platform/gui/ModalLoop.h"
 
 #include <QPointer>
+#include <QString>
 
 class QWidget;
 
@@ -29,8 +30,11 @@ public:
     QPointer<TTBPopupWindow> PopupWindow;
 
 private:
+    void setHint(const QString& hint);
+
     gui::ModalLoop FLoop;
     QPointer<QWidget> FWnd;
+    QString FHint;
 };
 
 // The beep for a character no item answers; tests put their own.

@@ -18,7 +18,6 @@
 namespace toolbar {
 namespace {
 
-HelpContextHandler g_help;
 constexpr int ScrollBand = 19;
 
 } // namespace
@@ -27,8 +26,6 @@ bool IsPopupWindow(const QWidget* widget)
 {
     return dynamic_cast<const IPopupWindowMarker*>(widget) != nullptr;
 }
-
-void SetHelpContextHandler(HelpContextHandler handler) { g_help = std::move(handler); }
 
 void TTBPopupView::SizeToContent(int w, int h)
 {
@@ -213,8 +210,7 @@ TTBCustomItem* PerformMenuAction(const TTBDoneActionData& done, bool ReturnClick
         // X11 gives a program no window menu to open: the loop has ended, nothing more.
         return nullptr;
     case tbdaHelpContext:
-        if (g_help)
-            g_help(done.ContextID);
+        gui::helpContext(done.ContextID);
         return nullptr;
     default:
         return nullptr;

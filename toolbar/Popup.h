@@ -76,10 +76,6 @@ using TTBPopupWindowClass =
 // Carries out the outcome of a menu loop; returns the clicked item (none for other outcomes).
 TTBCustomItem* PerformMenuAction(const TTBDoneActionData& done, bool ReturnClickedItemOnly);
 
-// The help the application binds (F1 in a menu); none: nothing happens.
-using HelpContextHandler = std::function<void(int context)>;
-void SetHelpContextHandler(HelpContextHandler handler);
-
 class TTBPopupMenu : public gui::Component {
 public:
     explicit TTBPopupMenu(gui::Component* AOwner = nullptr);

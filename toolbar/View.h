@@ -60,6 +60,9 @@ public:
     virtual void FocusEvent(TTBView* view, int childId) = 0;
     virtual void PopupStart(QWidget* window) = 0;
     virtual void PopupEnd(QWidget* window) = 0;
+    // Around a menu loop, for the window that holds it (none: a standalone popup).
+    virtual void MenuStart(QWidget* window) = 0;
+    virtual void MenuEnd(QWidget* window) = 0;
 };
 void SetAccessibilitySink(TTBAccessibilitySink* sink);
 TTBAccessibilitySink* AccessibilitySink();

@@ -2,7 +2,9 @@
 
 #include "platform/gui/QtColor.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QStatusTipEvent>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
@@ -97,6 +99,30 @@ void setHint(QWidget* control, const QString& hint)
 QString hint(const QWidget* control)
 {
     return control->property(HintProperty).toString();
+}
+
+namespace {
+HelpContextHandler& helpHandler()
+{
+    static HelpContextHandler handler;
+    return handler;
+}
+} // namespace
+
+void setHelpContextHandler(HelpContextHandler handler) { helpHandler() = std::move(handler); }
+
+void helpContext(int context)
+{
+    if (helpHandler())
+        helpHandler()(context);
+}
+
+void setApplicationHint(const QString& hint)
+{
+    if (QWidget* form = QApplication::activeWindow()) {
+        QStatusTipEvent tip(hint);
+        QCoreApplication::sendEvent(form, &tip);
+    }
 }
 
 } // namespace gui

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFont;
 class QWidget;
 
@@ -27,5 +29,13 @@ QString GetShortHint(const QString& hint);
 QString GetLongHint(const QString& hint);
 void setHint(QWidget* control, const QString& hint);
 QString hint(const QWidget* control);
+// The application's hint, as a status tip to the active form (a main window shows it in its
+// status bar); empty clears it.
+void setApplicationHint(const QString& hint);
+
+// The application's help for a help-context number (F1 in a menu); unset: nothing happens.
+using HelpContextHandler = std::function<void(int context)>;
+void setHelpContextHandler(HelpContextHandler handler);
+void helpContext(int context);
 
 } // namespace gui

@@ -3,9 +3,13 @@
 #include "platform/gui/Platform.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace gui {
 namespace {
@@ -18,6 +22,50 @@ bool isPress(const QEvent* e)
 }
 
 int g_running = 0;
+
+// Keys still down when a loop ended, with the hook that drops their repeats and releases.
+struct HeldKeys {
+    std::vector<int> keys;
+    AppHooks::Handle hook;
+};
+HeldKeys& heldAfterLoops()
+{
+    static HeldKeys held;
+    return held;
+}
+
+void dropHeldKeys(const std::vector<int>& keys)
+{
+    HeldKeys& held = heldAfterLoops();
+    for (int k : keys)
+        if (std::find(held.keys.begin(), held.keys.end(), k) == held.keys.end())
+            held.keys.push_back(k);
+    if (held.keys.empty() || held.hook)
+        return;
+    held.hook = AppHooks::instance().addHook([](QObject*, QEvent* event) {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+            return false;
+        const auto* ke = static_cast<const QKeyEvent*>(event);
+        HeldKeys& h = heldAfterLoops();
+        const auto it = std::find(h.keys.begin(), h.keys.end(), ke->key());
+        if (it == h.keys.end())
+            return false;
+        // Pressed anew: its release went somewhere we could not see, and this press is the user's.
+        const bool fresh = t != QEvent::KeyRelease && !ke->isAutoRepeat();
+        if (fresh || (t == QEvent::KeyRelease && !ke->isAutoRepeat())) {
+            h.keys.erase(it);
+            // The hook goes once the event is through (not from inside the filter that runs it).
+            if (h.keys.empty())
+                QTimer::singleShot(0, qApp, [] {
+                    if (heldAfterLoops().keys.empty())
+                        heldAfterLoops().hook.reset();
+                });
+        }
+        return !fresh;
+    });
+}
+
 } // namespace
 
 QWidget* ModalLoop::anchor()
@@ -105,6 +153,7 @@ void ModalLoop::Exec(Router router)
         return;
     FRouter = AppHooks::instance().pushRouter([this, router = std::move(router)](QObject* receiver, QEvent* event) {
         watch(receiver, event);
+        noteKey(event);
         if (FQuit) {
             // Input that arrives after the decision to leave still belongs to the loop.
             return event->spontaneous() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
@@ -120,6 +169,21 @@ void ModalLoop::Exec(Router router)
     --g_running;
     FRunning = false;
     FRouter.reset();
+    dropHeldKeys(std::exchange(FHeldKeys, {}));
+}
+
+void ModalLoop::noteKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return;
+    const auto* ke = static_cast<const QKeyEvent*>(event);
+    if (ke->isAutoRepeat() || ke->key() == 0)
+        return;
+    const auto it = std::find(FHeldKeys.begin(), FHeldKeys.end(), ke->key());
+    if (event->type() == QEvent::KeyPress && it == FHeldKeys.end())
+        FHeldKeys.push_back(ke->key());
+    else if (event->type() == QEvent::KeyRelease && it != FHeldKeys.end())
+        FHeldKeys.erase(it);
 }
 
 void ModalLoop::Quit()

@@ -5,7 +5,9 @@
 // after its own clean-up. The capture is a logical owner plus, where the platform has
 // pointer grabs, a grab on a small always-mapped anchor window (it survives reparenting
 // of the tracked windows). Another grab, a modal dialog opening, a failed grab or the
-// application losing activation count as the capture lost, which ends the loop.
+// application losing activation count as the capture lost, which ends the loop. Keys
+// pressed inside the loop belong to it: their repeats and releases after it ends are dropped,
+// so neither their text nor an Alt-tap release reaches the application.
 #include "platform/gui/AppHooks.h"
 
 #include <QEventLoop>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMouseEvent;
 class QWidget;
@@ -73,7 +76,10 @@ private:
     bool watch(QObject* receiver, QEvent* event);
     void lose();
 
+    void noteKey(const QEvent* event);
+
     QEventLoop FLoop;
+    std::vector<int> FHeldKeys;
     bool FCapture = false;
     bool FLost = false;
     bool FQuit = false;

@@ -3,6 +3,7 @@
 // presses elsewhere, other grabs, modal dialogs and exceptions end the loop; the popup
 // window's notices, frame and scroll arrows.
 #include "platform/gui/Canvas.h"
+#include "platform/gui/Control.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/Monitors.h"
 #include "platform/gui/QtColor.h"
@@ -18,7 +19,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -110,6 +113,54 @@ TEST_F(Form, KeysPickAnItemOfAStandalonePopupAndTypedTextStaysInTheMenu)
     inLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
     EXPECT_EQ(root.PopupAt(300, 300, false, 0, true, false), nullptr);
     EXPECT_EQ(edit->text(), QString());
+}
+
+// A key that picked an item and is still held when the loop ends: its repeats and its release
+// stay with the menu; the next press of it is the user's again.
+TEST_F(Form, AKeyHeldPastTheEndOfTheMenuTypesNothing)
+{
+    TTBRootItem root;
+    add(root, "&Cut");
+    TTBCustomItem* copy = add(root, "C&opy");
+    inLoop([] { QTest::keyPress(QApplication::focusWidget(), Qt::Key_O); });
+    EXPECT_EQ(root.PopupAt(300, 300, false, 0, true, false), copy);
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"), repeat);
+        QApplication::sendEvent(edit, &e);
+    };
+    send(QEvent::KeyPress, true);
+    send(QEvent::KeyPress, true);
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(edit->text(), QString());
+    send(QEvent::KeyPress, false);
+    EXPECT_EQ(edit->text(), QStringLiteral("o"));
+}
+
+// The status line follows the selection while the menu is tracked and is cleared after.
+TEST_F(Form, TheApplicationHintShowsTheSelectedItemsLongHint)
+{
+    struct Tips : QObject {
+        QStringList seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::StatusTip)
+                seen << static_cast<QStatusTipEvent*>(e)->tip();
+            return false;
+        }
+    } tips;
+    form.installEventFilter(&tips);
+    TTBRootItem root;
+    add(root, "&Cut")->SetHint(QStringLiteral("Cut|Moves the selection to the clipboard"));
+    add(root, "&Paste")->SetHint(QStringLiteral("Inserts the clipboard"));
+    inLoop([] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(root.PopupAt(300, 300, false, 0, true, false), nullptr);
+    form.removeEventFilter(&tips);
+    EXPECT_EQ(tips.seen, QStringList({QStringLiteral("Moves the selection to the clipboard"),
+                                      QStringLiteral("Inserts the clipboard"), QString()}));
 }
 
 TEST_F(Form, AClickOnAnItemRunsItAfterTheLoop)
@@ -219,6 +270,24 @@ TEST_F(Form, WithTheLeftButtonHeldKeysDoNothing)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
     });
     EXPECT_EQ(root.PopupAt(300, 300, false, 0, true, false), two);
+
+    // F1 still asks for help, with the selected item's context.
+    two->SetHelpContext(42);
+    std::vector<int> contexts;
+    gui::setHelpContextHandler([&](int context) { contexts.push_back(context); });
+    inLoop([&] {
+        TTBPopupWindow* popup = openPopup();
+        ASSERT_NE(popup, nullptr);
+        TTBItemViewer* v = popup->View()->Viewers(1);
+        const QPoint at = popup->clientToWindow(QPoint(v->BoundsRect.Left + 4, v->BoundsRect.Top + 3));
+        QTest::mouseMove(popup, at);
+        QTest::mousePress(popup, Qt::LeftButton, {}, at);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QTest::mouseRelease(popup, Qt::LeftButton, {}, at);
+    });
+    EXPECT_EQ(root.PopupAt(300, 300, false, 0, true, false), nullptr);
+    gui::setHelpContextHandler(nullptr);
+    EXPECT_EQ(contexts, std::vector<int>{42});
 }
 
 // A menu bar: Alt-style tracking entered with the selection carried out at once.
