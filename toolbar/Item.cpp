@@ -1,5 +1,7 @@
 #include "toolbar/Item.h"
 
+#include "toolbar/Accessibility.h"
+
 #include "platform/gui/Control.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/Monitors.h"
@@ -38,7 +40,7 @@ constexpr int WM_TB2K_CLICKITEM = gui::WM_USER + 0x100; // 1280
 
 // Deferred clicks.
 struct Slot {
-    enum Kind : std::uint8_t { Empty, Marker, Item, Viewer } kind = Empty;
+    enum Kind : std::uint8_t { Empty, Marker, Item, Viewer, AccObject } kind = Empty;
     void* sender = nullptr;
 };
 
@@ -84,6 +86,8 @@ bool DeferredClickReceiver::event(QEvent* e)
             static_cast<TTBCustomItem*>(slot.sender)->ItemClick();
         else if (slot.kind == Slot::Viewer)
             static_cast<TTBItemViewer*>(slot.sender)->TriggerItem(m->WParam != 0);
+        else if (slot.kind == Slot::AccObject)
+            RunDeferredAccAction(slot.sender, m->WParam != 0);
     });
     return true;
 }
@@ -114,7 +118,7 @@ void ClearDeferredClicksOf(const void* sender)
     if (!t_slots)
         return;
     for (Slot& s : *t_slots)
-        if ((s.kind == Slot::Item || s.kind == Slot::Viewer) && s.sender == sender)
+        if (s.kind != Slot::Empty && s.kind != Slot::Marker && s.sender == sender)
             s = {Slot::Marker, nullptr};
 }
 
@@ -126,6 +130,11 @@ void PostDeferredClick(TTBCustomItem* item)
 void PostDeferredClick(TTBItemViewer* viewer, bool flag)
 {
     postSlot({Slot::Viewer, viewer}, flag ? 1 : 0);
+}
+
+void PostDeferredAccAction(void* object, bool defaultAction)
+{
+    postSlot({Slot::AccObject, object}, defaultAction ? 1 : 0);
 }
 
 int DeferredClickSlotCount()

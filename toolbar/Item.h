@@ -335,6 +335,8 @@ TTBCustomItem* ChildSourceItem(TTBCustomItem* item);
 // Deferred clicks: run after the menu loop has unwound. Sender is an item or a viewer.
 void PostDeferredClick(TTBCustomItem* item);
 void PostDeferredClick(TTBItemViewer* viewer, bool flag);
+// An accessibility request carried out later (1 the default action, 0 a selection).
+void PostDeferredAccAction(void* object, bool defaultAction);
 // Slots still waiting (empty and marker slots count; trailing empty ones never stay).
 int DeferredClickSlotCount();
 // Per-thread live items and viewers; the receiver lives while any do.

@@ -2,6 +2,7 @@
 
 #include "platform/gui/AppHooks.h"
 #include "platform/gui/SystemSettings.h"
+#include "toolbar/Accessibility.h"
 #include "toolbar/AppKeys.h"
 #include "toolbar/Common.h"
 #include "toolbar/Hooks.h"
@@ -43,6 +44,7 @@ void RefreshToolbarFont()
 
 void initialize()
 {
+    InstallAccessibility();
     if (!g_toolbarFont)
         g_toolbarFont = new QFont(gui::systemSettings().MenuFont);
     if (!g_fontWatch && QCoreApplication::instance())
@@ -59,6 +61,7 @@ void initialize()
 
 void shutdown()
 {
+    UninstallAccessibility();
     delete g_fontWatch;
     g_fontWatch = nullptr;
     if (g_keyMenu) {

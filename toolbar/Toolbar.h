@@ -6,8 +6,8 @@
 // its items' shortcuts for its form.
 //
 // initialize() and shutdown() start and end the menu and toolbar code, for a program's main:
-// the toolbar font and its refresh, the deferred-click receiver, the thread hooks and the
-// keyboard-menu keys.
+// the toolbar font and its refresh, the accessibility objects, the deferred-click receiver,
+// the thread hooks and the keyboard-menu keys.
 //
 // Threads: the GUI thread only.
 #include "toolbar/AppKeys.h"

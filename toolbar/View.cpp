@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace toolbar {
 namespace {
@@ -25,6 +26,12 @@ std::optional<QPoint> g_lastPos;
 WindowFromPointFn g_windowFromPoint;
 
 constexpr int ScrollBand = 19;
+
+std::unordered_map<const QWidget*, TTBView*>& viewsByWindow()
+{
+    static std::unordered_map<const QWidget*, TTBView*> views;
+    return views;
+}
 
 } // namespace
 
@@ -46,6 +53,9 @@ TTBView::TTBView(gui::Component* AOwner, TTBView* AParentView, TTBCustomItem* AP
     : gui::Component(AOwner, nullptr), FParentView(AParentView), FParentItem(AParentItem), FWindow(AWindow),
       FIsToolbar(AIsToolbar), FCustomizing(ACustomizing), FUsePriorityList(AUsePriorityList)
 {
+    FWindowKey = AWindow;
+    if (AWindow)
+        viewsByWindow()[AWindow] = this;
     if (IsPopup())
         State |= vsTracking;
     if (FParentItem) {
@@ -55,8 +65,16 @@ TTBView::TTBView(gui::Component* AOwner, TTBView* AParentView, TTBCustomItem* AP
     UpdateCurParentItem();
 }
 
+TTBView* TTBView::ForWindow(const QWidget* window)
+{
+    const auto it = viewsByWindow().find(window);
+    return it != viewsByWindow().end() && it->second->FWindow == window ? it->second : nullptr;
+}
+
 TTBView::~TTBView()
 {
+    if (const auto it = viewsByWindow().find(FWindowKey); it != viewsByWindow().end() && it->second == this)
+        viewsByWindow().erase(it);
     CloseChildPopups();
     if (FParentView) {
         // A toolbar shows its later menus of this loop without the open animation.
@@ -414,7 +432,8 @@ void TTBView::Select(TTBItemViewer* Value, bool ViaMouse)
 {
     TTBItemViewer* old = FSelected;
     if (Value != old) {
-        if (Value && FParentView && FParentView->FSelected != FParentView->FOpenViewer) {
+        // (While the popup is being made its opener is not recorded yet: nothing to restore.)
+        if (Value && FParentView && FParentView->FOpenViewer && FParentView->FSelected != FParentView->FOpenViewer) {
             FParentView->Select(FParentView->FOpenViewer, false);
             FParentView->StopTimer(tiClose);
             FParentView->StopTimer(tiOpen);

@@ -89,6 +89,8 @@ public:
     TTBView(gui::Component* AOwner, TTBView* AParentView, TTBCustomItem* AParentItem, gui::Window* AWindow,
             bool AIsToolbar, bool ACustomizing, bool AUsePriorityList);
     ~TTBView() override;
+    // The view a window shows (none: not a view's window).
+    static TTBView* ForWindow(const QWidget* window);
 
     // Overridable operations.
     virtual void SizeToContent(int, int) {}
@@ -228,6 +230,7 @@ private:
     TTBCustomItem* FParentItem;
     TTBCustomItem* FCurParentItem = nullptr;
     QPointer<gui::Window> FWindow;
+    const QWidget* FWindowKey = nullptr;
     bool FIsToolbar;
     bool FCustomizing;
     bool FUsePriorityList;

@@ -1,5 +1,7 @@
 #include "toolbar/Viewer.h"
 
+#include "toolbar/Accessibility.h"
+
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/ImageList.h"
@@ -45,6 +47,7 @@ TTBItemViewer::TTBItemViewer(TTBView* AView, TTBCustomItem* AItem, int AGroupLev
 
 TTBItemViewer::~TTBItemViewer()
 {
+    DetachViewerAccessible(this);
     ClearDeferredClicksOf(this);
     RemoveLiveObject();
 }

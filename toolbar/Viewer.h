@@ -38,6 +38,8 @@ public:
     bool OffEdge = false;
     bool Show = false;
     std::uint8_t State = 0;
+    // The accessibility cache's id of this viewer's object (0: none made yet).
+    unsigned AccObjectId = 0;
 
     TTBCustomItem* Item() const { return FItem; }
     TTBView* View() const { return FView; }

@@ -1,5 +1,7 @@
-// The one test main: sandbox first, then (for x11 binaries) an X server of our own,
-// then the application object, created only when tests really run.
+// The one test main: sandbox first, then (for x11 and atspi binaries) an X server of our
+// own, then (atspi) a private accessibility bus, then the application object, created only
+// when tests really run.
+#include "tests/support/AtSpi.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/QtMessages.h"
 #include "tests/support/Sandbox.h"
@@ -35,6 +37,10 @@ public:
             ASSERT_TRUE(xvfb->start()) << "Xvfb did not start (apt-get install xvfb)";
             qputenv("DISPLAY", xvfb->display().toLocal8Bit());
         }
+        if (std::strcmp(MURELD_TEST_LABEL, "atspi") == 0) {
+            ASSERT_TRUE(testsupport::sharedAtSpi()->start())
+                << "the accessibility bus did not start (apt-get install dbus at-spi2-core)";
+        }
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
         FApp = std::make_unique<QApplication>(FArgc, FArgv);
         QCoreApplication::setOrganizationName(QStringLiteral("mureld-tests"));
@@ -43,6 +49,7 @@ public:
     {
         FApp.reset();
         testsupport::stopSharedPulse();
+        testsupport::sharedAtSpi()->stop();
         testsupport::sharedXvfb()->stop();
     }
 

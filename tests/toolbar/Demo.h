@@ -1,15 +1,104 @@
 #pragma once
-// The demo form: one tree of items shown as a toolbar and as a menu.
+// The demo form: a menu bar (File with a submenu, Edit, and a View menu long enough to
+// scroll), a right-click popup menu, and one tree of items shown as a toolbar and as a menu.
+#include "platform/gui/AppHooks.h"
 #include "platform/gui/ImageList.h"
 #include "tests/toolbar/ViewHost.h"
 #include "toolbar/Item.h"
+#include "toolbar/Popup.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 namespace tbtest {
+
+// A menu bar as a form's toolbar works it: a press on an item, an Alt tap or Alt+letter starts
+// tracking.
+class MenuBarHost final : public HostWindow {
+public:
+    MenuBarHost(toolbar::TTBCustomItem* root, QWidget* form) : HostWindow(root, true, nullptr, form)
+    {
+        view->Style |= toolbar::vstMenuBar | toolbar::vstHonourKeyboardCues;
+        FKeys = gui::AppHooks::instance().addHook([this](QObject*, QEvent* e) { return watchKeys(e); });
+    }
+
+protected:
+    void ClientMouseEvent(QMouseEvent* e, QPoint) override
+    {
+        if (e->type() != QEvent::MouseButtonPress || e->button() != Qt::LeftButton)
+            return;
+        toolbar::SetLastMessagePos(e->globalPosition().toPoint());
+        view->HandleMouseMove(e->globalPosition().toPoint(), true);
+        if (view->Selected() && view->MouseOverSelected())
+            view->EnterModalLoop(1);
+    }
+
+private:
+    // Alt alone, pressed and released with nothing between, selects the first menu; Alt+letter
+    // opens the menu of that accelerator. Tracking starts once the key event is through.
+    bool watchKeys(QEvent* e)
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::MouseButtonPress)
+            return false;
+        if (!isVisible() || QApplication::activeWindow() != window() || (view->State & toolbar::vsTracking))
+            return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            FAltDown = false;
+            return false;
+        }
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->isAutoRepeat())
+            return false;
+        if (e->type() == QEvent::KeyPress) {
+            FAltDown = ke->key() == Qt::Key_Alt;
+            if (!FAltDown && (ke->modifiers() & Qt::AltModifier) && !ke->text().isEmpty()) {
+                bool unique = false;
+                if (toolbar::TTBItemViewer* v = view->FindAccelerator(nullptr, ke->text(), unique, true)) {
+                    start(v, 2);
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (ke->key() == Qt::Key_Alt && std::exchange(FAltDown, false)) {
+            start(view->FirstSelectable(), 0);
+            return true;
+        }
+        return false;
+    }
+    void start(toolbar::TTBItemViewer* v, int options)
+    {
+        if (!v)
+            return;
+        QTimer::singleShot(0, this, [this, v, options] {
+            view->Select(v, false);
+            view->SetAccelsVisible(true);
+            view->EnterModalLoop(options);
+        });
+    }
+
+    gui::AppHooks::Handle FKeys;
+    bool FAltDown = false;
+};
+
+// The form shows the standalone popup on a right click.
+class DemoForm final : public QWidget {
+public:
+    toolbar::TTBPopupMenu popup;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        popup.TrackRightButton = true;
+        popup.Popup(e->globalPos().x(), e->globalPos().y());
+    }
+};
 
 struct Demo {
     Demo()
@@ -57,28 +146,77 @@ struct Demo {
         echo->SetCaption(QStringLiteral("Echo"));
         effects->AppendItem(echo);
 
+        buildMenus();
+
         form.setWindowTitle(QStringLiteral("toolbar demo"));
         gui::setControlColor(&form, gui::clBtnFace);
+        menuBar = new MenuBarHost(&menus, &form);
+        menuBar->autoSize = false;
+        menuBar->move(0, 0);
         bar = new HostWindow(&root, true, nullptr, &form);
-        bar->move(4, 4);
+        bar->move(4, 28);
         menu = new HostWindow(&root, false, nullptr, &form);
-        menu->move(4, 40);
+        menu->move(4, 64);
         bar->view->ValidatePositions();
         menu->view->ValidatePositions();
         // Hover on Open in the menu shows the highlight.
         menu->view->Select(menu->view->Viewers(1));
         form.resize(std::max(bar->width(), menu->width()) + 8, menu->y() + menu->height() + 4);
+        menuBar->resize(form.width(), 22);
+        menuBar->view->ValidatePositions();
     }
     ~Demo()
     {
+        delete menuBar;
         delete bar;
         delete menu;
     }
+
+    void buildMenus()
+    {
+        const auto item = [](toolbar::TTBCustomItem& parent, const QString& caption, toolbar::TTBCustomItem* i = nullptr) {
+            if (!i)
+                i = new toolbar::TTBCustomItem;
+            i->SetCaption(caption);
+            parent.AppendItem(i);
+            return i;
+        };
+        file = item(menus, QStringLiteral("&File"), new toolbar::TTBSubmenuItem);
+        item(*file, QStringLiteral("&New"))->SetShortCut(0x4000 | 'N');
+        item(*file, QStringLiteral("&Open..."))->SetShortCut(0x4000 | 'O');
+        recent = item(*file, QStringLiteral("&Recent"), new toolbar::TTBSubmenuItem);
+        for (const char* name : {"take1.wav", "take2.wav", "mix.mp3"})
+            item(*recent, QString::fromLatin1(name));
+        item(*file, {}, new toolbar::TTBSeparatorItem);
+        exitItem = item(*file, QStringLiteral("E&xit"));
+        edit = item(menus, QStringLiteral("&Edit"), new toolbar::TTBSubmenuItem);
+        item(*edit, QStringLiteral("&Undo"))->SetShortCut(0x4000 | 'Z');
+        item(*edit, QStringLiteral("Cu&t"))->SetShortCut(0x4000 | 'X');
+        item(*edit, QStringLiteral("&Copy"))->SetShortCut(0x4000 | 'C');
+        paste = item(*edit, QStringLiteral("&Paste"));
+        paste->SetEnabled(false);
+        viewMenu = item(menus, QStringLiteral("&View"), new toolbar::TTBSubmenuItem);
+        for (int i = 1; i <= 80; ++i)
+            item(*viewMenu, QStringLiteral("Zoom %1:1").arg(i));
+        // The right-click menu.
+        item(*form.popup.Items(), QStringLiteral("&Select all"));
+        item(*form.popup.Items(), QStringLiteral("&Zoom"), new toolbar::TTBSubmenuItem);
+        item(*form.popup.Items()->ItemAt(1), QStringLiteral("In"));
+        item(*form.popup.Items()->ItemAt(1), QStringLiteral("Out"));
+    }
     gui::ImageList images;
+    DemoForm form;
+    toolbar::TTBRootItem menus;
+    toolbar::TTBCustomItem* file = nullptr;
+    toolbar::TTBCustomItem* recent = nullptr;
+    toolbar::TTBCustomItem* exitItem = nullptr;
+    toolbar::TTBCustomItem* edit = nullptr;
+    toolbar::TTBCustomItem* paste = nullptr;
+    toolbar::TTBCustomItem* viewMenu = nullptr;
     toolbar::TTBRootItem root;
     toolbar::TTBCustomItem* save = nullptr;
     toolbar::TTBCustomItem* loop = nullptr;
-    QWidget form;
+    MenuBarHost* menuBar = nullptr;
     HostWindow* bar = nullptr;
     HostWindow* menu = nullptr;
 };

@@ -23,7 +23,7 @@ public:
     toolbar::TTBCustomItem* ChevronItem() const override { return Chevron; }
 };
 
-class HostWindow final : public gui::Window {
+class HostWindow : public gui::Window {
 public:
     HostWindow(toolbar::TTBCustomItem* root, bool toolbar, toolbar::TTBView* parentView = nullptr,
                QWidget* parent = nullptr, bool usePriorityList = false)
