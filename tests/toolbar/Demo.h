@@ -1,15 +1,14 @@
 #pragma once
 // The demo form: a menu bar (File with a submenu, Edit, and a View menu long enough to
 // scroll), a right-click popup menu, and one tree of items shown as a toolbar and as a menu.
-#include "platform/gui/AppHooks.h"
 #include "platform/gui/ImageList.h"
 #include "tests/toolbar/ViewHost.h"
+#include "toolbar/AppKeys.h"
 #include "toolbar/Item.h"
 #include "toolbar/Popup.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -18,14 +17,32 @@
 
 namespace tbtest {
 
-// A menu bar as a form's toolbar works it: a press on an item, an Alt tap or Alt+letter starts
-// tracking.
-class MenuBarHost final : public HostWindow {
+// A menu bar as a form's toolbar works it: a press on an item starts tracking, and so does the
+// keyboard-menu command (an Alt tap, F10 or Alt+letter) once toolbar::initialize() has run.
+class MenuBarHost final : public HostWindow, public toolbar::IMenuEventsTarget {
 public:
     MenuBarHost(toolbar::TTBCustomItem* root, QWidget* form) : HostWindow(root, true, nullptr, form)
     {
         view->Style |= toolbar::vstMenuBar | toolbar::vstHonourKeyboardCues;
-        FKeys = gui::AppHooks::instance().addHook([this](QObject*, QEvent* e) { return watchKeys(e); });
+    }
+    bool MenuEvents() const override { return isVisible() && !(view->State & toolbar::vsTracking); }
+    bool KeyMenu(QChar key) override
+    {
+        toolbar::TTBItemViewer* v = nullptr;
+        bool unique = false;
+        if (key.isNull())
+            v = view->FirstSelectable();
+        else
+            v = view->FindAccelerator(nullptr, QString(key), unique, true);
+        if (!v)
+            return false;
+        // Tracking starts once the key event is through.
+        QTimer::singleShot(0, this, [this, v, open = !key.isNull()] {
+            view->Select(v, false);
+            view->SetAccelsVisible(true);
+            view->EnterModalLoop(open ? 2 : 0);
+        });
+        return true;
     }
 
 protected:
@@ -38,53 +55,6 @@ protected:
         if (view->Selected() && view->MouseOverSelected())
             view->EnterModalLoop(1);
     }
-
-private:
-    // Alt alone, pressed and released with nothing between, selects the first menu; Alt+letter
-    // opens the menu of that accelerator. Tracking starts once the key event is through.
-    bool watchKeys(QEvent* e)
-    {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::MouseButtonPress)
-            return false;
-        if (!isVisible() || QApplication::activeWindow() != window() || (view->State & toolbar::vsTracking))
-            return false;
-        if (e->type() == QEvent::MouseButtonPress) {
-            FAltDown = false;
-            return false;
-        }
-        auto* ke = static_cast<QKeyEvent*>(e);
-        if (ke->isAutoRepeat())
-            return false;
-        if (e->type() == QEvent::KeyPress) {
-            FAltDown = ke->key() == Qt::Key_Alt;
-            if (!FAltDown && (ke->modifiers() & Qt::AltModifier) && !ke->text().isEmpty()) {
-                bool unique = false;
-                if (toolbar::TTBItemViewer* v = view->FindAccelerator(nullptr, ke->text(), unique, true)) {
-                    start(v, 2);
-                    return true;
-                }
-            }
-            return false;
-        }
-        if (ke->key() == Qt::Key_Alt && std::exchange(FAltDown, false)) {
-            start(view->FirstSelectable(), 0);
-            return true;
-        }
-        return false;
-    }
-    void start(toolbar::TTBItemViewer* v, int options)
-    {
-        if (!v)
-            return;
-        QTimer::singleShot(0, this, [this, v, options] {
-            view->Select(v, false);
-            view->SetAccelsVisible(true);
-            view->EnterModalLoop(options);
-        });
-    }
-
-    gui::AppHooks::Handle FKeys;
-    bool FAltDown = false;
 };
 
 // The form shows the standalone popup on a right click.
