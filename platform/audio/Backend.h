@@ -47,6 +47,10 @@ public:
     virtual DWORD getInput(int input) = 0;
     virtual bool setInput(int input, DWORD setting) = 0;
     virtual HRECORD recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user) = 0;
+    // How much audio a running capture gathers before it is handed over: short while a display
+    // follows the signal, long while nothing does (fewer wake-ups). A stop still delivers
+    // everything captured up to the stop, whatever the length.
+    virtual bool setCaptureBuffer(HRECORD handle, std::uint32_t ms) = 0;
 
     virtual DWORD level(DWORD handle) = 0;
     virtual bool fft(DWORD handle, float* magnitudes) = 0;

@@ -87,6 +87,7 @@ struct FakeBackend::Capture {
     std::atomic<bool> lost{false};
     std::atomic<bool> finished{false};
     std::atomic<std::int64_t> frames{0};
+    std::atomic<std::uint32_t> bufferMs{0};
     std::thread thread;
 
     void wake()
@@ -616,6 +617,23 @@ void FakeBackend::setServer(std::optional<ServerSnapshot> server)
 {
     std::lock_guard guard(FLock);
     FServer = std::move(server);
+}
+
+std::uint32_t FakeBackend::captureBuffer(HRECORD handle) const
+{
+    const auto c = capture(handle);
+    return c ? c->bufferMs.load() : 0;
+}
+
+bool FakeBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
+{
+    const auto c = capture(handle);
+    if (!c) {
+        setLastError(QStringLiteral("unknown channel"));
+        return false;
+    }
+    c->bufferMs = ms;
+    return true;
 }
 
 QByteArray FakeBackend::captureSource(HRECORD handle) const

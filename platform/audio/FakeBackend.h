@@ -68,6 +68,8 @@ public:
     // The server the editor's calls see; the mixer calls change it.
     void setServer(std::optional<ServerSnapshot> server);
     QByteArray captureSource(HRECORD handle) const;
+    // The buffer length last asked of a capture (0: never asked).
+    std::uint32_t captureBuffer(HRECORD handle) const;
     std::optional<StreamOptions> streamOptions(HSTREAM handle) const;
     std::optional<MixerSetting> streamLevel(HSTREAM handle) const;
 
@@ -88,6 +90,7 @@ public:
     DWORD getInput(int input) override;
     bool setInput(int input, DWORD setting) override;
     HRECORD recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user) override;
+    bool setCaptureBuffer(HRECORD handle, std::uint32_t ms) override;
 
     DWORD level(DWORD handle) override;
     bool fft(DWORD handle, float* magnitudes) override;

@@ -28,6 +28,12 @@ constexpr DWORD kCaptureChannels = 2;
 constexpr int kMinimumLibraryMajor = 14;
 constexpr std::size_t kCaptureRingFrames = 4 * kCaptureRate;  // about 4 s
 constexpr std::size_t kPeriodFrames = kCaptureRate / 20;       // 50 ms per record-procedure call
+// A recording's buffer unless its user asks otherwise: about 25 hand-overs a second, what a
+// level meter or a spectrum needs.
+constexpr std::uint32_t kRecordBufferMs = 40;
+// What the rest of a long buffer is fetched at when a capture stops.
+constexpr std::uint32_t kFlushBufferMs = 10;
+constexpr auto kFlushTimeout = std::chrono::milliseconds(500);
 constexpr std::size_t kPlaybackRingFrames = 44100;             // decoded ahead, per stream
 constexpr std::int64_t kDecodeChunkFrames = 4096;
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
@@ -117,6 +123,10 @@ struct PulseCapture {
     std::atomic<std::int64_t> dropped{0};
     std::atomic<std::int64_t> frames{0};
     std::thread thread;
+    // Under the main loop's lock.
+    std::uint32_t bufferMs = 0;
+    std::int64_t receivedBytes = 0;      // taken from the server, holes included
+    pa_threaded_mainloop* flushLoop = nullptr;  // set while a stop waits for the rest
 
     void wake()
     {
@@ -299,6 +309,9 @@ struct PulseBackend::Private {
     void stopPlayback(PulseStream& s);
     void holdStream(PulseStream& s);  // corks a stream, whatever it was doing
     void standBy(const QByteArray& source);  // under the lock; an empty name drops it
+    void restStandby();                       // under the lock: disconnects it, keeps its source
+    void flushCapture(PulseCapture& c);       // under the lock
+    int capturesRunning = 0;                  // under the lock
 
     static void contextState(pa_context* c, void* self) noexcept;
     static void subscribed(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) noexcept;
@@ -909,9 +922,12 @@ void captureRead(pa_stream* s, std::size_t, void* self) noexcept
             if (written < samples)
                 c->dropped += std::int64_t((samples - written) / kCaptureChannels);
         }
+        c->receivedBytes += std::int64_t(bytes);
         pa_stream_drop(s);
     }
     c->wake();
+    if (c->flushLoop)
+        pa_threaded_mainloop_signal(c->flushLoop, 0);
 }
 
 void captureState(pa_stream* s, void* self) noexcept
@@ -927,6 +943,45 @@ void captureState(pa_stream* s, void* self) noexcept
 void signalLoop(pa_stream*, void* loop) noexcept
 {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+void signalDone(pa_stream*, int, void* loop) noexcept
+{
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+struct Alarm {
+    pa_threaded_mainloop* loop;
+    bool rang = false;
+};
+
+void ring(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) noexcept
+{
+    auto* alarm = static_cast<Alarm*>(self);
+    alarm->rang = true;
+    pa_threaded_mainloop_signal(alarm->loop, 0);
+}
+
+// Waits, with the main loop locked, until done() holds or the time is up (then false).
+template <typename Done>
+bool waitLocked(pa_threaded_mainloop* loop, pa_context* context, std::chrono::milliseconds limit, Done done)
+{
+    Alarm alarm{loop};
+    pa_time_event* e = pa_context_rttime_new(context, pa_rtclock_now() + pa_usec_t(limit.count()) * PA_USEC_PER_MSEC, ring, &alarm);
+    while (!done() && !alarm.rang && e)
+        pa_threaded_mainloop_wait(loop);
+    if (e)
+        pa_threaded_mainloop_get_api(loop)->time_free(e);
+    return done();
+}
+
+bool waitOperation(pa_threaded_mainloop* loop, pa_context* context, pa_operation* op, std::chrono::milliseconds limit)
+{
+    if (!op)
+        return false;
+    const bool done = waitLocked(loop, context, limit, [op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; });
+    pa_operation_unref(op);
+    return done;
 }
 
 // Waits, with the main loop locked, until the stream is ready or has failed.
@@ -960,6 +1015,15 @@ constexpr pa_sample_spec kCaptureSpec{PA_SAMPLE_S16LE, kCaptureRate, kCaptureCha
 
 } // namespace
 
+void PulseBackend::Private::restStandby()
+{
+    if (!standby)
+        return;
+    pa_stream_disconnect(standby);
+    pa_stream_unref(standby);
+    standby = nullptr;
+}
+
 void PulseBackend::Private::standBy(const QByteArray& source)
 {
     if (standby && source == standbySource && PA_STREAM_IS_GOOD(pa_stream_get_state(standby)))
@@ -970,7 +1034,9 @@ void PulseBackend::Private::standBy(const QByteArray& source)
         standby = nullptr;
     }
     standbySource = source;
-    if (source.isEmpty() || !context || pa_context_get_state(context) != PA_CONTEXT_READY)
+    // While we record, the recording's own buffer sets the pace: a short standby beside it
+    // would wake every capture of that source as often as its own.
+    if (source.isEmpty() || capturesRunning > 0 || !context || pa_context_get_state(context) != PA_CONTEXT_READY)
         return;
     standby = pa_stream_new(context, "mureld standby", &kCaptureSpec, nullptr);
     if (!standby)
@@ -1004,6 +1070,7 @@ HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void
     }
     StreamOptions options;
     options.device = d->targetSource;
+    options.bufferMs = kRecordBufferMs;
     return d->startCapture(options, std::move(proc), user);
 }
 
@@ -1042,6 +1109,7 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORD
         pa_stream_set_read_callback(c->stream, captureRead, c.get());
         pa_stream_set_state_callback(c->stream, signalLoop, d->loop);
         const std::uint32_t fragmentMs = options.bufferMs ? std::clamp<std::uint32_t>(options.bufferMs, 5, 500) : 20;
+        c->bufferMs = fragmentMs;
         const pa_buffer_attr attr = captureAttributes(spec, fragmentMs);
         const int rc = pa_stream_connect_record(c->stream, options.device.isEmpty() ? nullptr : options.device.constData(), &attr,
                                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY));
@@ -1055,6 +1123,8 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORD
             return 0;
         }
         pa_stream_set_state_callback(c->stream, captureState, c.get());
+        ++d->capturesRunning;
+        d->restStandby();
     }
     {
         std::lock_guard guard(d->handlesLock);
@@ -1064,22 +1134,62 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORD
     return c->handle;
 }
 
+void PulseBackend::Private::flushCapture(PulseCapture& c)
+{
+    if (c.bufferMs <= kRecordBufferMs || pa_stream_get_state(c.stream) != PA_STREAM_READY)
+        return;
+    // What the source still holds of a long buffer comes over at a short one; then everything
+    // the server has queued for us by now is awaited.
+    const pa_buffer_attr attr = captureAttributes(kCaptureSpec, kFlushBufferMs);
+    if (!waitOperation(loop, context, pa_stream_set_buffer_attr(c.stream, &attr, signalDone, loop), kFlushTimeout))
+        return;
+    if (!waitOperation(loop, context, pa_stream_update_timing_info(c.stream, signalDone, loop), kFlushTimeout))
+        return;
+    const pa_timing_info* timing = pa_stream_get_timing_info(c.stream);
+    if (!timing || timing->write_index_corrupt)
+        return;
+    const std::int64_t queued = timing->write_index;
+    c.flushLoop = loop;
+    waitLocked(loop, context, kFlushTimeout, [&] { return c.receivedBytes >= queued || !PA_STREAM_IS_GOOD(pa_stream_get_state(c.stream)); });
+    c.flushLoop = nullptr;
+}
+
 void PulseBackend::Private::endCapture(PulseCapture& c)
 {
     {
         LoopLock lock(loop);
         if (c.stream) {
+            flushCapture(c);
+            --capturesRunning;
             pa_stream_set_read_callback(c.stream, nullptr, nullptr);
             pa_stream_set_state_callback(c.stream, nullptr, nullptr);
             pa_stream_disconnect(c.stream);
             pa_stream_unref(c.stream);
             c.stream = nullptr;
+            if (capturesRunning == 0 && recordOpen)
+                standBy(standbySource);
         }
     }
     c.stopRequested = true;
     c.wake();
     if (c.thread.joinable())
         c.thread.join();
+}
+
+bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
+{
+    const auto c = d->capture(handle);
+    if (!c) {
+        setLastError(QStringLiteral("unknown channel"));
+        return false;
+    }
+    LoopLock lock(d->loop);
+    if (!c->stream)
+        return false;
+    c->bufferMs = std::clamp<std::uint32_t>(ms, 5, 2000);
+    const pa_buffer_attr attr = captureAttributes(kCaptureSpec, c->bufferMs);
+    dropOperation(pa_stream_set_buffer_attr(c->stream, &attr, nullptr, nullptr));
+    return true;
 }
 
 DWORD PulseBackend::level(DWORD handle)

@@ -43,6 +43,12 @@ struct TCaptureSnapshot {
 namespace {
 
 constexpr int kSoundThreshold = 1000;
+// The capture's buffer: about 25 hand-overs a second feed the level and the spectrum of a
+// display that can be seen; nothing drawn, a second at a time, as a plain recorder would.
+// The gate's clocks follow its buffers, so with a gate on they come a quarter second apart.
+constexpr std::uint32_t kDisplayBufferMs = 40;
+constexpr std::uint32_t kHiddenBufferMs = 1000;
+constexpr std::uint32_t kHiddenGateBufferMs = 250;
 
 QString dirOf(const QString& folder)
 {
@@ -158,6 +164,20 @@ void TRecorderEngine::SetDisplayShown(bool shown)
 {
     FDisplayShown = shown;
     UpdateDisplayClock();
+    UpdateCaptureBuffer();
+}
+
+void TRecorderEngine::UpdateCaptureBuffer()
+{
+    if (!FRecordChannel)
+        return;
+    const TOptionSettings& o = FSettings.option;
+    const bool gate = o.slientstop || o.slientnew || FView.soundcheck == scOn;
+    const std::uint32_t ms = FDisplayShown ? kDisplayBufferMs : gate ? kHiddenGateBufferMs : kHiddenBufferMs;
+    if (ms == FCaptureBufferMs)
+        return;
+    FCaptureBufferMs = ms;
+    audio::backend().setCaptureBuffer(FRecordChannel, ms);
 }
 
 bool TRecorderEngine::AfterTimeDue() const
@@ -347,6 +367,8 @@ bool TRecorderEngine::StartFormat(const QString& path)
         FWriter->Close();
         return fail(text);
     }
+    FCaptureBufferMs = 0;
+    UpdateCaptureBuffer();
     return true;
 }
 
@@ -479,6 +501,7 @@ void TRecorderEngine::PublishSwitches()
 {
     if (!FCapture)
         return;
+    UpdateCaptureBuffer();
     const bool silence = FSettings.option.slientstop || FSettings.option.slientnew;
     const bool activated = FView.soundcheck == scOn;
     FCapture->silenceStop.store(FSettings.option.slientstop);

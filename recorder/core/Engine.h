@@ -141,6 +141,7 @@ private:
     void Changed();
     void PublishSwitches();
     void UpdateDisplayClock();
+    void UpdateCaptureBuffer();
     bool AfterTimeDue() const;
     // Capture thread hand-overs, run on the GUI thread.
     void ApplyClockWish(bool silenceClock, bool on);
@@ -175,6 +176,7 @@ private:
     bool FPlaying = false;
     bool FPaused = false;
     bool FDisplayShown = true;
+    std::uint32_t FCaptureBufferMs = 0;  // last asked of the running capture
     QString FLastFile;
 };
 

@@ -342,6 +342,38 @@ TEST_F(EngineRules, TheDisplayClockRestsWhenIdleOrHiddenButTheAfterTimeRuleStill
     EXPECT_FALSE(engine->DisplayClockOn());
 }
 
+// The capture's buffer: short for a display that can be seen; long while hidden, shorter
+// again while a gate's clocks follow it; the same whether hidden before or after the start.
+TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
+{
+    engine->btnrecordClick();
+    const audio::HRECORD first = engine->RecordChannel();
+    EXPECT_EQ(fake->captureBuffer(first), 40u);
+    engine->SetDisplayShown(false);
+    EXPECT_EQ(fake->captureBuffer(first), 1000u);
+    settings.option.slientstop = true;
+    settings.option.slientvalue = QStringLiteral("5");
+    engine->SwitchesChanged();
+    EXPECT_EQ(fake->captureBuffer(first), 250u) << "a silence rule";
+    settings.option.slientstop = false;
+    engine->SwitchesChanged();
+    EXPECT_EQ(fake->captureBuffer(first), 1000u);
+    engine->soundcheckOn();
+    EXPECT_EQ(fake->captureBuffer(first), 250u) << "sound-activated";
+    engine->soundcheckOff();
+    EXPECT_EQ(fake->captureBuffer(first), 1000u);
+    engine->SetDisplayShown(true);
+    EXPECT_EQ(fake->captureBuffer(first), 40u);
+    engine->btnstopClick();
+
+    engine->SetDisplayShown(false);
+    settings.fresh.over = true;
+    engine->btnrecordClick();
+    ASSERT_TRUE(engine->Recording());
+    EXPECT_EQ(fake->captureBuffer(engine->RecordChannel()), 1000u) << "hidden from the start";
+    engine->btnstopClick();
+}
+
 TEST_F(EngineRules, SilenceNewSplitsAfterAnUnbrokenStretch)
 {
     settings.option.slientnew = true;

@@ -7,6 +7,7 @@
 #include "tests/support/Sandbox.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -194,6 +195,34 @@ TEST_F(PulseAudio, StopReturnsOnlyAfterTheLastCallbackAndNoneFollows)
     const int after = calls;
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(calls, after);
+}
+
+// A source that hands audio over after the fact, as a sound card does, holds up to a long
+// buffer's length when the capture stops: the stop still delivers it.
+TEST_F(PulseAudio, AStopDeliversWhatALongBufferStillHeld)
+{
+    addSource(QStringLiteral("slow_src"), QStringLiteral("SlowSource"));
+    const int input = inputNamed(QStringLiteral("SlowSource"));
+    ASSERT_TRUE(BASS_RecordSetInput(input, kInputOn));
+    Collector c;
+    QElapsedTimer since;
+    since.start();
+    const HRECORD ch = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
+    ASSERT_NE(ch, 0u) << lastErrorText().toStdString();
+    ASSERT_TRUE(backend().setCaptureBuffer(ch, 1000));
+    // Once a long buffer has come, stop half way into the next one.
+    ASSERT_TRUE(eventually([&] { return c.calls.load() > 0 && since.elapsed() > 1500; }, 10000ms));
+    const int calls = c.calls;
+    ASSERT_TRUE(eventually([&] { return c.calls.load() > calls; }, 10000ms));
+    QElapsedTimer half;
+    half.start();
+    eventually([&] { return half.elapsed() >= 500; }, 1000ms);
+    const double elapsed = since.elapsed() / 1000.0;
+    EXPECT_TRUE(BASS_ChannelStop(ch));
+    std::lock_guard guard(c.lock);
+    const double captured = double(c.samples.size() / 2) / 44100.0;
+    EXPECT_GT(captured, elapsed - 0.1) << "the rest of the buffer was lost";
+    EXPECT_LT(captured, elapsed + 0.1);
 }
 
 TEST_F(PulseAudio, PauseCorksTheCaptureAndPlayUncorksIt)
