@@ -28,8 +28,7 @@ constexpr DWORD kCaptureChannels = 2;
 constexpr int kMinimumLibraryMajor = 14;
 constexpr std::size_t kCaptureRingFrames = 4 * kCaptureRate;  // about 4 s
 constexpr std::size_t kPeriodFrames = kCaptureRate / 20;       // 50 ms per record-procedure call
-// A recording's buffer unless its user asks otherwise: about 25 hand-overs a second, what a
-// level meter or a spectrum needs.
+// Longer buffers than this are fetched whole at a stop.
 constexpr std::uint32_t kRecordBufferMs = 40;
 // What the rest of a long buffer is fetched at when a capture stops.
 constexpr std::uint32_t kFlushBufferMs = 10;
@@ -1070,7 +1069,6 @@ HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void
     }
     StreamOptions options;
     options.device = d->targetSource;
-    options.bufferMs = kRecordBufferMs;
     return d->startCapture(options, std::move(proc), user);
 }
 
@@ -1143,6 +1141,8 @@ void PulseBackend::Private::flushCapture(PulseCapture& c)
     const pa_buffer_attr attr = captureAttributes(kCaptureSpec, kFlushBufferMs);
     if (!waitOperation(loop, context, pa_stream_set_buffer_attr(c.stream, &attr, signalDone, loop), kFlushTimeout))
         return;
+    // The source reads its device at the new pace from its next wake-up on.
+    waitLocked(loop, context, std::chrono::milliseconds(4 * kFlushBufferMs), [] { return false; });
     if (!waitOperation(loop, context, pa_stream_update_timing_info(c.stream, signalDone, loop), kFlushTimeout))
         return;
     const pa_timing_info* timing = pa_stream_get_timing_info(c.stream);
