@@ -14,18 +14,18 @@
 
 namespace dragdrop {
 
-constexpr std::uint32_t DROPEFFECT_NONE = 0;
-constexpr std::uint32_t DROPEFFECT_COPY = 1;
-constexpr std::uint32_t DROPEFFECT_MOVE = 2;
-constexpr std::uint32_t DROPEFFECT_LINK = 4;
-constexpr std::uint32_t DROPEFFECT_SCROLL = 0x80000000u;
-
-constexpr std::uint32_t MK_LBUTTON = 0x01;
-constexpr std::uint32_t MK_RBUTTON = 0x02;
-constexpr std::uint32_t MK_SHIFT = 0x04;
-constexpr std::uint32_t MK_CONTROL = 0x08;
-constexpr std::uint32_t MK_MBUTTON = 0x10;
-constexpr std::uint32_t MK_ALT = 0x20;
+// The drop effects and key bits are the data object layer's own.
+using ole::DROPEFFECT_COPY;
+using ole::DROPEFFECT_LINK;
+using ole::DROPEFFECT_MOVE;
+using ole::DROPEFFECT_NONE;
+using ole::DROPEFFECT_SCROLL;
+using ole::MK_ALT;
+using ole::MK_CONTROL;
+using ole::MK_LBUTTON;
+using ole::MK_MBUTTON;
+using ole::MK_RBUTTON;
+using ole::MK_SHIFT;
 
 enum TDragType : std::uint8_t { dtCopy, dtMove, dtLink };
 using TDragTypes = gui::Set<TDragType>;

@@ -15,19 +15,6 @@ class QWidget;
 
 namespace ole {
 
-constexpr std::uint32_t DROPEFFECT_NONE = 0;
-constexpr std::uint32_t DROPEFFECT_COPY = 1;
-constexpr std::uint32_t DROPEFFECT_MOVE = 2;
-constexpr std::uint32_t DROPEFFECT_LINK = 4;
-constexpr std::uint32_t DROPEFFECT_SCROLL = 0x80000000u;
-
-constexpr std::uint32_t MK_LBUTTON = 0x01;
-constexpr std::uint32_t MK_RBUTTON = 0x02;
-constexpr std::uint32_t MK_SHIFT = 0x04;
-constexpr std::uint32_t MK_CONTROL = 0x08;
-constexpr std::uint32_t MK_MBUTTON = 0x10;
-constexpr std::uint32_t MK_ALT = 0x20;
-
 constexpr HResult CO_E_NOT_SUPPORTED = static_cast<HResult>(0x80004021u);
 
 // Points are screen points; `effect` comes in as the source's allowed effects and goes back as

@@ -16,6 +16,20 @@ namespace ole {
 
 using HResult = std::int32_t;
 
+// Drop effects and the key bits a drag reports.
+constexpr std::uint32_t DROPEFFECT_NONE = 0;
+constexpr std::uint32_t DROPEFFECT_COPY = 1;
+constexpr std::uint32_t DROPEFFECT_MOVE = 2;
+constexpr std::uint32_t DROPEFFECT_LINK = 4;
+constexpr std::uint32_t DROPEFFECT_SCROLL = 0x80000000u;
+
+constexpr std::uint32_t MK_LBUTTON = 0x01;
+constexpr std::uint32_t MK_RBUTTON = 0x02;
+constexpr std::uint32_t MK_SHIFT = 0x04;
+constexpr std::uint32_t MK_CONTROL = 0x08;
+constexpr std::uint32_t MK_MBUTTON = 0x10;
+constexpr std::uint32_t MK_ALT = 0x20;
+
 constexpr HResult S_OK = 0;
 constexpr HResult S_FALSE = 1;
 constexpr HResult E_NOTIMPL = static_cast<HResult>(0x80004001u);
