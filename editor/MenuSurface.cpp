@@ -1,13 +1,12 @@
 #include "editor/MenuSurface.h"
 
+#include "platform/gui/Control.h"
 #include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/ImageList.h"
+#include "toolbar/Dock.h"
+#include "toolbar/Popup.h"
+#include "toolbar/Toolbar.h"
 
-#include <QAction>
-#include <QContextMenuEvent>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QToolBar>
 #include <QWidget>
 
 #include <map>
@@ -17,309 +16,290 @@ namespace editor {
 
 namespace {
 
-struct Callbacks {
-    std::function<void()> onClick;
-    std::function<void(int)> onSelect;
-    bool autoCheck = false;
-};
+using toolbar::TTBCustomItem;
+using toolbar::TTBCustomToolbar;
 
-class QtMenuSurface final : public MenuSurface {
+class FrameworkMenuSurface final : public MenuSurface {
 public:
-    explicit QtMenuSurface(QMainWindow& window) : FWindow(window)
+    FrameworkMenuSurface(gui::Component& owner, QWidget& site) : FOwner(owner)
     {
-        FBar = new QMenuBar(&window);
-        FBar->setObjectName(QStringLiteral("TBToolbar1"));
-        window.setMenuBar(FBar);
+        FImages.SetSize(16, 16);
+        TBDock1 = new toolbar::TTBDock(&owner, &site);
+        TBDock1->SetName(QStringLiteral("TBDock1"));
+        TBDock3 = new toolbar::TTBDock(&owner, nullptr);
+        TBDock3->SetName(QStringLiteral("TBDock3"));
+        TBDock3->SetPosition(toolbar::dpLeft);
+        TBDock3->SetParent(&site);
+        TBDock4 = new toolbar::TTBDock(&owner, nullptr);
+        TBDock4->SetName(QStringLiteral("TBDock4"));
+        TBDock4->SetPosition(toolbar::dpRight);
+        TBDock4->SetParent(&site);
+        FBar = newToolbar(QStringLiteral("TBToolbar1"), QString());
+        FBar->SetMenuBar(true);
     }
 
     Item menuBar() override { return FBar; }
 
     Item addSubmenu(Item parent, const QString& name, const QString& caption, std::function<void()> onEnter) override
     {
-        auto* menu = new QMenu(caption, &FWindow);
-        menu->setObjectName(name);
-        menu->setToolTipsVisible(true);
-        menu->menuAction()->setObjectName(name);
+        TTBCustomItem* container = containerOf(parent);
+        if (!container)
+            return nullptr;
+        auto* sub = new toolbar::TTBSubmenuItem(&FOwner);
+        sub->SetName(name);
+        sub->SetCaption(caption);
+        sub->SetSubMenuImages(&FImages);
         if (onEnter)
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [fn = std::move(onEnter)] { gui::guarded(fn); });
-        if (auto* bar = qobject_cast<QMenuBar*>(parent))
-            bar->addMenu(menu);
-        else if (auto* m = qobject_cast<QMenu*>(parent))
-            m->addMenu(menu);
-        FMenus.push_back(menu);
-        return menu;
+            sub->OnPopup = [fn = std::move(onEnter)](TTBCustomItem*, bool) { gui::guarded(fn); };
+        container->AppendItem(sub);
+        return sub;
     }
 
     Item addPopup(const QString& name) override
     {
-        auto* menu = new QMenu(&FWindow);
-        menu->setObjectName(name);
-        FMenus.push_back(menu);
-        return menu;
+        auto* popup = new toolbar::TTBPopupMenu(&FOwner);
+        popup->SetName(name);
+        popup->Items()->SetSubMenuImages(&FImages);
+        return popup;
     }
 
     void attachPopup(Item popup, QWidget* target) override
     {
-        auto* menu = qobject_cast<QMenu*>(popup);
-        if (!menu || !target)
+        if (!dynamic_cast<toolbar::TTBPopupMenu*>(popup) || !target)
             return;
         target->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(target, &QWidget::customContextMenuRequested, menu,
-                         [menu, target](const QPoint& at) { menu->popup(target->mapToGlobal(at)); });
+        QObject::connect(target, &QWidget::customContextMenuRequested, &FContext,
+                         [this, popup, target](const QPoint& at) { popupAt(popup, target->mapToGlobal(at)); });
     }
 
     void popupAt(Item popup, const QPoint& globalPosition) override
     {
-        if (auto* menu = qobject_cast<QMenu*>(popup))
-            menu->popup(globalPosition);
+        if (auto* p = dynamic_cast<toolbar::TTBPopupMenu*>(popup))
+            gui::guarded([&] { p->Popup(globalPosition.x(), globalPosition.y()); });
     }
 
     Item addToolbar(const QString& name, const QString& caption) override
     {
-        if (!FToolbars.empty())
-            FWindow.addToolBarBreak(Qt::TopToolBarArea);
-        auto* bar = new QToolBar(caption, &FWindow);
-        bar->setObjectName(name);
-        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        bar->setIconSize(QSize(16, 16));
-        FWindow.addToolBar(Qt::TopToolBarArea, bar);
+        TTBCustomToolbar* bar = newToolbar(name, caption);
         FToolbars.push_back(bar);
         return bar;
     }
 
     Item insertItem(Item parent, int index, const ItemSpec& spec) override
     {
-        QWidget* host = hostOf(parent);
-        if (!host)
+        TTBCustomItem* container = containerOf(parent);
+        if (!container)
             return nullptr;
-        auto* action = new QAction(spec.icon, spec.caption, host);
-        action->setObjectName(spec.name);
-        action->setCheckable(spec.checkable || spec.autoCheck);
-        action->setData(spec.data);
-        if (!spec.hint.isEmpty()) {
-            action->setToolTip(spec.hint);
-            action->setStatusTip(spec.hint);
+        auto* item = new TTBCustomItem(&FOwner);
+        item->SetName(spec.name);
+        item->SetCaption(spec.caption);
+        item->SetHint(spec.hint);
+        item->SetAutoCheck(spec.autoCheck);
+        if (!spec.icon.isNull())
+            item->SetImageIndex(FImages.Add(spec.icon.pixmap(16, 16).toImage()));
+        FData[item] = spec.data;
+        if (spec.onClick)
+            item->OnClick = [fn = spec.onClick](TTBCustomItem*) { gui::guarded(fn); };
+        if (spec.onSelect) {
+            FSelect[item] = spec.onSelect;
+            item->OnSelect = [fn = spec.onSelect](TTBCustomItem*, toolbar::TTBItemViewer* viewer, bool selecting) {
+                const int index = selecting && viewer ? viewer->IndexInView() : -1;
+                gui::guarded([&] { fn(index); });
+            };
         }
-        FCallbacks[action] = Callbacks{spec.onClick, spec.onSelect, spec.autoCheck};
-        QObject::connect(action, &QAction::triggered, &FContext, [this, action](bool) { runClick(action, false); });
-        QObject::connect(action, &QAction::hovered, &FContext, [this, action] { hover(action); });
-        QObject::connect(action, &QObject::destroyed, &FContext, [this, action] {
-            FCallbacks.erase(action);
-            for (auto& [host, last] : FHovered)
-                if (last == action)
-                    last = nullptr;
-        });
-        insertAt(host, index, action);
-        return action;
+        insertAt(container, index, item);
+        return item;
     }
 
     Item insertSeparator(Item parent, int index) override
     {
-        QWidget* host = hostOf(parent);
-        if (!host)
+        TTBCustomItem* container = containerOf(parent);
+        if (!container)
             return nullptr;
-        auto* action = new QAction(host);
-        action->setSeparator(true);
-        insertAt(host, index, action);
-        return action;
+        auto* item = new toolbar::TTBSeparatorItem(&FOwner);
+        insertAt(container, index, item);
+        return item;
     }
 
     void removeAt(Item parent, int index) override
     {
-        QAction* action = qobject_cast<QAction*>(itemAt(parent, index));
-        if (!action)
+        TTBCustomItem* container = containerOf(parent);
+        if (!container || index < 0 || index >= container->Count())
             return;
-        hostOf(parent)->removeAction(action);
-        if (action->parent() == hostOf(parent))
-            delete action;
+        TTBCustomItem* item = container->ItemAt(index);
+        forget(item);
+        item->Free();
     }
 
     int count(Item parent) const override
     {
-        QWidget* host = hostOf(parent);
-        return host ? int(host->actions().size()) : 0;
+        TTBCustomItem* container = containerOf(parent);
+        return container ? container->Count() : 0;
     }
 
     Item itemAt(Item parent, int index) const override
     {
-        QWidget* host = hostOf(parent);
-        if (!host || index < 0 || index >= host->actions().size())
+        TTBCustomItem* container = containerOf(parent);
+        if (!container || index < 0 || index >= container->Count())
             return nullptr;
-        QAction* a = host->actions().at(index);
-        if (a->menu())
-            return a->menu();
-        return a;
+        return container->ItemAt(index);
     }
 
     QString captionAt(Item parent, int index) const override
     {
-        QObject* item = itemAt(parent, index);
-        if (auto* m = qobject_cast<QMenu*>(item))
-            return m->title();
-        if (auto* a = qobject_cast<QAction*>(item))
-            return a->text();
-        return {};
+        auto* item = dynamic_cast<TTBCustomItem*>(itemAt(parent, index));
+        return item ? item->Caption() : QString();
     }
 
-    bool isSeparator(Item item) const override
-    {
-        auto* a = qobject_cast<QAction*>(item);
-        return a && a->isSeparator();
-    }
+    bool isSeparator(Item item) const override { return dynamic_cast<toolbar::TTBSeparatorItem*>(item) != nullptr; }
 
     void setChecked(Item item, bool on) override
     {
-        if (QAction* a = actionOf(item))
-            a->setChecked(on);
+        if (auto* i = dynamic_cast<TTBCustomItem*>(item))
+            i->SetChecked(on);
     }
     bool checked(Item item) const override
     {
-        QAction* a = actionOf(item);
-        return a && a->isChecked();
+        auto* i = dynamic_cast<TTBCustomItem*>(item);
+        return i && i->Checked();
     }
     void setEnabled(Item item, bool on) override
     {
-        if (QAction* a = actionOf(item))
-            a->setEnabled(on);
+        if (auto* i = dynamic_cast<TTBCustomItem*>(item))
+            i->SetEnabled(on);
+        else if (auto* bar = dynamic_cast<TTBCustomToolbar*>(item))
+            bar->setEnabled(on);
     }
     bool enabled(Item item) const override
     {
-        QAction* a = actionOf(item);
-        return a && a->isEnabled();
+        if (auto* i = dynamic_cast<TTBCustomItem*>(item))
+            return i->Enabled();
+        if (auto* bar = dynamic_cast<TTBCustomToolbar*>(item))
+            return bar->isEnabled();
+        return false;
     }
     QVariant data(Item item) const override
     {
-        QAction* a = actionOf(item);
-        return a ? a->data() : QVariant();
+        const auto it = FData.find(dynamic_cast<TTBCustomItem*>(item));
+        return it != FData.end() ? it->second : QVariant();
     }
     QString hint(Item item) const override
     {
-        QAction* a = actionOf(item);
-        return a ? a->toolTip() : QString();
+        auto* i = dynamic_cast<TTBCustomItem*>(item);
+        return i ? i->Hint() : QString();
     }
 
     void setAllEnabled(bool on) override
     {
-        FBar->setEnabled(on);
-        for (QToolBar* bar : FToolbars)
+        for (TTBCustomToolbar* bar : bars()) {
+            if (!on && (bar->View()->State & toolbar::vsTracking))
+                bar->View()->CancelMode();
             bar->setEnabled(on);
-        for (QMenu* menu : FMenus)
-            if (!on && menu->isVisible())
-                menu->close();
+        }
     }
 
     Item find(const QString& name) const override
     {
-        for (QMenu* menu : FMenus) {
-            if (menu->objectName() == name)
-                return menu;
-            for (QAction* a : menu->actions())
-                if (a->objectName() == name && !a->menu())
-                    return a;
-        }
-        for (QToolBar* bar : FToolbars) {
-            if (bar->objectName() == name)
-                return bar;
-            for (QAction* a : bar->actions())
-                if (a->objectName() == name)
-                    return a;
-        }
-        return nullptr;
+        if (name.isEmpty())
+            return nullptr;
+        return FOwner.FindComponent(name);
     }
 
     void click(Item item) override
     {
-        QAction* a = qobject_cast<QAction*>(item);
-        if (a && a->isEnabled() && !a->isSeparator())
-            runClick(a, true);
+        auto* i = dynamic_cast<TTBCustomItem*>(item);
+        if (i && i->Enabled() && !isSeparator(i))
+            i->ItemClick();
     }
 
     void hover(Item item) override
     {
-        QAction* a = qobject_cast<QAction*>(item);
-        if (!a)
+        auto* i = dynamic_cast<TTBCustomItem*>(item);
+        if (!i)
             return;
-        // The menu remembers one hovered item: the one left gets a deselect first.
-        QWidget* host = hostOfAction(a);
-        if (host) {
-            QAction*& last = FHovered[host];
-            if (last && last != a && FCallbacks.count(last) && FCallbacks[last].onSelect) {
-                auto fn = FCallbacks[last].onSelect;
+        // A menu remembers one hovered item: the one left gets a deselect first.
+        TTBCustomItem* parent = i->Parent();
+        TTBCustomItem*& last = FHovered[parent];
+        if (last && last != i) {
+            const auto it = FSelect.find(last);
+            if (it != FSelect.end()) {
+                auto fn = it->second;
                 gui::guarded([&] { fn(-1); });
             }
-            last = a;
         }
-        auto it = FCallbacks.find(a);
-        if (it == FCallbacks.end() || !it->second.onSelect)
+        last = i;
+        const auto it = FSelect.find(i);
+        if (it == FSelect.end())
             return;
-        const int index = host ? int(host->actions().indexOf(a)) : -1;
-        auto fn = it->second.onSelect;
+        const int index = parent ? parent->IndexOfItem(i) : -1;
+        auto fn = it->second;
         gui::guarded([&] { fn(index); });
     }
 
     void enter(Item submenu) override
     {
-        if (auto* menu = qobject_cast<QMenu*>(submenu))
-            emit menu->aboutToShow();
+        if (auto* i = dynamic_cast<TTBCustomItem*>(submenu))
+            i->FirePopup(i, false);
     }
 
 private:
-    QWidget* hostOf(Item parent) const
+    TTBCustomToolbar* newToolbar(const QString& name, const QString& caption)
     {
-        if (auto* w = qobject_cast<QWidget*>(parent))
-            return w;
-        if (auto* a = qobject_cast<QAction*>(parent))
-            return a->menu();
-        return nullptr;
+        auto* bar = new TTBCustomToolbar(&FOwner);
+        bar->SetName(name);
+        bar->SetCaption(caption);
+        bar->SetCloseButton(false);
+        bar->SetImages(&FImages);
+        // Items come in display order, so the chevron takes the last ones first.
+        bar->SetChevronPriorityForNewItems(toolbar::tbcpLowest);
+        bar->SetDockRow(FNextRow++);
+        bar->SetParent(TBDock1);
+        return bar;
     }
-    static QAction* actionOf(Item item)
+    std::vector<TTBCustomToolbar*> bars() const
     {
-        if (auto* m = qobject_cast<QMenu*>(item))
-            return m->menuAction();
-        return qobject_cast<QAction*>(item);
+        std::vector<TTBCustomToolbar*> all{FBar};
+        all.insert(all.end(), FToolbars.begin(), FToolbars.end());
+        return all;
     }
-    QWidget* hostOfAction(QAction* a) const
+    static TTBCustomItem* containerOf(Item parent)
     {
-        for (QMenu* m : FMenus)
-            if (m->actions().contains(a))
-                return m;
-        for (QToolBar* t : FToolbars)
-            if (t->actions().contains(a))
-                return t;
-        return nullptr;
+        if (auto* bar = dynamic_cast<TTBCustomToolbar*>(parent))
+            return bar->Items();
+        if (auto* popup = dynamic_cast<toolbar::TTBPopupMenu*>(parent))
+            return popup->Items();
+        return dynamic_cast<TTBCustomItem*>(parent);
     }
-    static void insertAt(QWidget* host, int index, QAction* action)
+    static void insertAt(TTBCustomItem* container, int index, TTBCustomItem* item)
     {
-        const QList<QAction*> actions = host->actions();
-        if (index < 0 || index >= actions.size())
-            host->addAction(action);
+        if (index < 0 || index > container->Count())
+            container->AppendItem(item);
         else
-            host->insertAction(actions.at(index), action);
+            container->InsertItem(index, item);
     }
-    void runClick(QAction* a, bool toggle)
+    void forget(TTBCustomItem* item)
     {
-        auto it = FCallbacks.find(a);
-        if (it == FCallbacks.end())
-            return;
-        // Qt toggles a checkable action itself before triggered; only a scripted click must.
-        if (toggle && a->isCheckable() && it->second.autoCheck)
-            a->setChecked(!a->isChecked());
-        else if (!toggle && a->isCheckable() && !it->second.autoCheck)
-            a->setChecked(!a->isChecked()); // undo Qt's toggle: the handler decides
-        if (it->second.onClick) {
-            auto fn = it->second.onClick;
-            gui::guarded(fn);
-        }
+        FData.erase(item);
+        FSelect.erase(item);
+        for (auto& [parent, last] : FHovered)
+            if (last == item)
+                last = nullptr;
+        for (int i = 0; i < item->Count(); ++i)
+            forget(item->ItemAt(i));
     }
 
-    // Our connections die with the surface, before the window frees the menus.
+    gui::Component& FOwner;
     QObject FContext;
-    QMainWindow& FWindow;
-    QMenuBar* FBar = nullptr;
-    std::vector<QMenu*> FMenus;
-    std::vector<QToolBar*> FToolbars;
-    std::map<QAction*, Callbacks> FCallbacks;
-    std::map<QWidget*, QAction*> FHovered;
+    gui::ImageList FImages;
+    toolbar::TTBDock* TBDock1 = nullptr;
+    toolbar::TTBDock* TBDock3 = nullptr;
+    toolbar::TTBDock* TBDock4 = nullptr;
+    TTBCustomToolbar* FBar = nullptr;
+    std::vector<TTBCustomToolbar*> FToolbars;
+    int FNextRow = 0;
+    std::map<TTBCustomItem*, QVariant> FData;
+    std::map<TTBCustomItem*, std::function<void(int)>> FSelect;
+    std::map<TTBCustomItem*, TTBCustomItem*> FHovered;
 };
 
 class DefaultThemeService final : public ThemeService {
@@ -338,9 +318,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<MenuSurface> makeQtMenuSurface(QMainWindow& window)
+std::unique_ptr<MenuSurface> makeMenuSurface(gui::Component& owner, QWidget& site)
 {
-    return std::make_unique<QtMenuSurface>(window);
+    return std::make_unique<FrameworkMenuSurface>(owner, site);
 }
 
 std::unique_ptr<ThemeService> makeDefaultThemeService()

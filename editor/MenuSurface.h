@@ -2,6 +2,8 @@
 // What the editor's command layer needs of menus and toolbars, and nothing more: the
 // command layer builds and changes its menus only through this, so the menu backend can be
 // swapped without touching a handler. Indexes count separators. GUI thread only.
+#include "platform/gui/Component.h"
+
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QMainWindow;
 class QPoint;
 class QObject;
 class QWidget;
@@ -19,8 +20,8 @@ namespace editor {
 
 class MenuSurface {
 public:
-    // An item, separator, submenu, popup, toolbar or the menu bar; owned by the surface.
-    using Item = QObject*;
+    // An item, separator, submenu, popup, toolbar or the menu bar; owned by the surface's owner.
+    using Item = gui::Component*;
 
     struct ItemSpec {
         QString name;       // objectName, for finding it again
@@ -77,8 +78,10 @@ public:
     virtual void enter(Item submenu) = 0;
 };
 
-// The menu bar, popups and toolbars as Qt's own widgets on a main window.
-std::unique_ptr<MenuSurface> makeQtMenuSurface(QMainWindow& window);
+// The menu bar, popups and toolbars on the menu and toolbar framework: a dock at the top of
+// site holding the menu bar and the toolbars (a row each), empty docks on its left and right,
+// everything owned by owner. The rest of site is the form's client area.
+std::unique_ptr<MenuSurface> makeMenuSurface(gui::Component& owner, QWidget& site);
 
 // Themes the menus and toolbars can take. Names in registration order.
 class ThemeService {

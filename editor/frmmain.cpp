@@ -1,4 +1,6 @@
 #include "editor/frmmain.h"
+#include "toolbar/AppKeys.h"
+#include "toolbar/Dock.h"
 
 #include "audiotags/MPEGaudio.h"
 #include "audiotags/OggVorbis.h"
@@ -101,8 +103,58 @@ bool IsDropExtension(const QString& ext)
     return known.contains(ext);
 }
 
+namespace {
+
+// The form's client area: docks along its edges, the rest for the client widget.
+class DockSite final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QWidget* client = nullptr;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent*) override { place(); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if ((e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::Show
+             || e->type() == QEvent::Hide)
+            && dynamic_cast<toolbar::TTBDock*>(watched))
+            place();
+        return false;
+    }
+
+private:
+    // What the docks leave free, whatever order they were placed in.
+    void place()
+    {
+        if (!client)
+            return;
+        QRect r = rect();
+        for (QObject* o : children()) {
+            auto* d = dynamic_cast<toolbar::TTBDock*>(o);
+            if (!d || d->isHidden())
+                continue;
+            const QRect g = d->geometry();
+            switch (d->Position()) {
+            case toolbar::dpTop: r.setTop(std::max(r.top(), g.bottom() + 1)); break;
+            case toolbar::dpBottom: r.setBottom(std::min(r.bottom(), g.top() - 1)); break;
+            case toolbar::dpLeft: r.setLeft(std::max(r.left(), g.right() + 1)); break;
+            case toolbar::dpRight: r.setRight(std::min(r.right(), g.left() - 1)); break;
+            }
+        }
+        client->setGeometry(r);
+    }
+};
+
+} // namespace
+
 Tfrmmain::Tfrmmain(audioeditor::IAudioEditor2& editor, QWidget* view, const QStringList& args)
-    : FEditor(editor), FView(view), FArgs(args)
+    : gui::ComponentOf<QMainWindow>(nullptr), FEditor(editor), FView(view), FArgs(args)
 {
     BuildForm();
 }
@@ -116,6 +168,11 @@ Tfrmmain::~Tfrmmain()
     FEditor.OnChangePosition = nullptr;
     FEditor.OnEndOperation = nullptr;
     FEditor.OnPopupRequest = nullptr;
+    if (toolbar::MainForm() == this)
+        toolbar::SetMainForm(nullptr);
+    // The bars and items go while the surface that made them is still whole.
+    BeforeDestruction();
+    DestroyComponents();
 }
 
 void Tfrmmain::BuildForm()
@@ -124,8 +181,11 @@ void Tfrmmain::BuildForm()
     setWindowTitle(tr("Miravel Editor XP"));
     setWindowIcon(QIcon(QStringLiteral(":/tarnix/icons/tarnix_48.png")));
 
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("central"));
+    auto* site = new DockSite(this);
+    site->setObjectName(QStringLiteral("central"));
+    auto* central = new QWidget(site);
+    central->setObjectName(QStringLiteral("client"));
+    site->client = central;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -146,7 +206,7 @@ void Tfrmmain::BuildForm()
     };
     ProgressBar1 = bar("ProgressBar1");
     ProgressBar2 = bar("ProgressBar2");
-    setCentralWidget(central);
+    setCentralWidget(site);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -158,7 +218,8 @@ void Tfrmmain::BuildForm()
     }
     setStatusBar(StatusBar1);
 
-    FMenus = makeQtMenuSurface(*this);
+    FMenus = makeMenuSurface(*this, *site);
+    toolbar::SetMainForm(this);
     FThemes = makeDefaultThemeService();
     BuildMenus();
 

@@ -4,6 +4,7 @@
 #include "dragdrop/DropFileTarget.h"
 #include "editor/MenuSurface.h"
 #include "platform/gui/AppHooks.h"
+#include "platform/gui/Component.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -45,7 +46,8 @@ QStringList QtNameFilters(const QString& filter);
 // The extensions a drop opens; anything else is ignored.
 bool IsDropExtension(const QString& lowerExtension);
 
-class Tfrmmain final : public QMainWindow {
+// A component too: it owns the docks, bars and items of its menus.
+class Tfrmmain final : public gui::ComponentOf<QMainWindow> {
 public:
     static constexpr int WM_SAVE_REQUEST = 1125;
     static constexpr int MaxRecent = 4;

@@ -10,6 +10,7 @@
 #include "platform/shell/core/DataPath.h"
 #include "png/PNG.h"
 #include "themes/Themes.h"
+#include "toolbar/Toolbar.h"
 
 int main(int argc, char** argv)
 {
@@ -33,6 +34,11 @@ int main(int argc, char** argv)
         DragDropUnits() { dragdrop::initialize(); }
         ~DragDropUnits() { dragdrop::shutdown(); }
     } dragDropUnits;
+    // Menus and bars: the toolbar font, deferred clicks and the keyboard-menu keys.
+    struct ToolbarUnits {
+        ToolbarUnits() { toolbar::initialize(); }
+        ~ToolbarUnits() { toolbar::shutdown(); }
+    } toolbarUnits;
     // The theme manager and the current theme ("Default") live while the forms do.
     struct ThemeUnits {
         ThemeUnits() { themes::initialize(); }

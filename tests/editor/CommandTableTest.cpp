@@ -6,10 +6,7 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QToolBar>
+#include "toolbar/Toolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -35,26 +32,24 @@ QString q(const QString& s)
 // Every item a user can click: menus (submenus included), bars and the popup.
 QStringList clickableItems(editor::Tfrmmain& w)
 {
+    editor::MenuSurface& m = w.Menus();
     QStringList names;
-    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-        for (QAction* a : menu->actions()) {
-            if (a->isSeparator())
+    std::function<void(editor::MenuSurface::Item)> walk = [&](editor::MenuSurface::Item parent) {
+        for (int i = 0; i < m.count(parent); ++i) {
+            editor::MenuSurface::Item item = m.itemAt(parent, i);
+            if (m.isSeparator(item))
                 continue;
-            if (a->menu())
-                walk(a->menu());
+            if (dynamic_cast<toolbar::TTBSubmenuItem*>(item))
+                walk(item);
             else
-                names << a->objectName();
+                names << item->Name();
         }
     };
-    for (QAction* a : w.menuBar()->actions())
-        walk(a->menu());
-    for (QToolBar* bar : w.findChildren<QToolBar*>())
-        for (QAction* a : bar->actions())
-            if (!a->isSeparator())
-                names << a->objectName();
-    for (QMenu* menu : w.findChildren<QMenu*>())
-        if (menu->objectName() == QLatin1String("TBPopupMenu1"))
-            walk(menu);
+    walk(m.menuBar());
+    for (auto* bar : editortest::toolbarsOf(w))
+        if (bar != m.menuBar())
+            walk(bar);
+    walk(m.find(QStringLiteral("TBPopupMenu1")));
     return names;
 }
 
@@ -248,14 +243,15 @@ TEST(CommandTable, CaptionsAndHintsOfTheBarsAreTheProgramsOwn)
         {"tbFFT", "FFT Filter", "FFT Filter"},
     };
     for (const Hint& h : hints) {
-        auto* a = qobject_cast<QAction*>(f.item(QString::fromLatin1(h.item)));
+        auto* a = dynamic_cast<toolbar::TTBCustomItem*>(f.item(QString::fromLatin1(h.item)));
         ASSERT_NE(a, nullptr) << h.item;
-        EXPECT_EQ(a->text(), QString::fromLatin1(h.caption));
+        EXPECT_EQ(a->Caption(), QString::fromLatin1(h.caption));
         EXPECT_EQ(m.hint(a), QString::fromLatin1(h.hint));
     }
     QStringList bars;
-    for (QToolBar* bar : f.window->findChildren<QToolBar*>())
-        bars << bar->windowTitle();
+    for (auto* bar : editortest::toolbarsOf(*f.window))
+        if (bar != m.menuBar())
+            bars << bar->Caption();
     EXPECT_EQ(bars, (QStringList{QStringLiteral("Miravel Editor XP Mian Bar"), QStringLiteral("operation Bar"),
                                  QStringLiteral("Filters Bar")}));
     QStringList edit;

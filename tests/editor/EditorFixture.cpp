@@ -7,6 +7,7 @@
 #include "editor/Paths.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "tests/support/Sandbox.h"
+#include "toolbar/Toolbar.h"
 
 #include <QDialog>
 #include <QDir>
@@ -70,6 +71,16 @@ void EditorFixture::start()
 {
     gui::guarded([&] { window->FormCreate(); });
     gui::guarded([&] { window->FormShow(); });
+}
+
+std::vector<toolbar::TTBCustomToolbar*> toolbarsOf(QWidget& window)
+{
+    // No qobject_cast: the toolbar adds no meta-object of its own.
+    std::vector<toolbar::TTBCustomToolbar*> bars;
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (auto* bar = dynamic_cast<toolbar::TTBCustomToolbar*>(w))
+            bars.push_back(bar);
+    return bars;
 }
 
 editor::MenuSurface::Item EditorFixture::item(const QString& name) const

@@ -9,6 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+namespace toolbar {
+class TTBCustomToolbar;
+}
 
 namespace editor {
 class Tfrmabout;
@@ -49,6 +54,9 @@ struct EditorFixture {
 private:
     gui::MessageBoxAnswerer FAnswerer;
 };
+
+// The toolbars of a window (the menu bar among them), in creation order.
+std::vector<toolbar::TTBCustomToolbar*> toolbarsOf(QWidget& window);
 
 // Where the window keeps openlist.ini (with its trailing '/').
 QString settingsFolder();

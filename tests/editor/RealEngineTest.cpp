@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMenuBar>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -144,6 +143,6 @@ TEST_F(RealEngine, ACorruptFileGivesTheErrorBoxAndLeavesTheWindowEnabled)
     editor::Tfrmmain& w = *app.MainWindow();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(w.EditorView()->isEnabled());
-    EXPECT_TRUE(w.menuBar()->isEnabled());
+    EXPECT_TRUE(w.Menus().enabled(w.Menus().menuBar()));
     EXPECT_TRUE(w.PanelText(2).isEmpty());
 }

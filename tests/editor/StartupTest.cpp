@@ -3,11 +3,10 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
-#include <QToolBar>
+#include "toolbar/Toolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -96,16 +95,17 @@ TEST(Startup, ALongOperationDisablesTheWindowButNotItsStatusAndLevelBars)
     f.start();
     f.fake.OnBlockOperation(40);
     EXPECT_FALSE(f.window->EditorView()->isEnabled());
-    EXPECT_FALSE(f.window->menuBar()->isEnabled());
-    for (QToolBar* bar : f.window->findChildren<QToolBar*>())
-        EXPECT_FALSE(bar->isEnabled()) << bar->objectName().toStdString();
+    const auto bars = editortest::toolbarsOf(*f.window);
+    EXPECT_EQ(bars.size(), 4u);
+    for (auto* bar : bars)
+        EXPECT_FALSE(bar->isEnabled()) << bar->Name().toStdString();
     EXPECT_TRUE(f.window->StatusBar1->isEnabled());
     EXPECT_TRUE(f.window->ProgressBar1->isEnabled());
     EXPECT_EQ(f.window->ProgressBar1->value(), 40);
     EXPECT_EQ(f.window->ProgressBar2->value(), 40);
     f.fake.OnEndOperation();
     EXPECT_TRUE(f.window->EditorView()->isEnabled());
-    EXPECT_TRUE(f.window->menuBar()->isEnabled());
+    EXPECT_TRUE(f.window->Menus().enabled(f.window->Menus().menuBar()));
     f.fake.OnMeter(30, 70);
     EXPECT_EQ(f.window->ProgressBar1->value(), 30);
     EXPECT_EQ(f.window->ProgressBar2->value(), 70);
