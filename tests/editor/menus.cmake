@@ -1,0 +1,5 @@
+# The main window's menus and bars on a real X server and window manager, driven by xdotool.
+if(TARGET editor)
+  mureld_add_test(editor_menus_x11 LABEL x11 SOURCES EditorFixture.cpp EditorFixture.h MenusX11Test.cpp LIBS editor)
+  target_compile_definitions(editor_menus_x11 PRIVATE EDITOR_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+endif()
