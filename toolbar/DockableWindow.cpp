@@ -657,7 +657,9 @@ void TTBCustomDockableWindow::UpdateVisibility()
 {
     const TTBFloatingWindowParent* fp = FFloating ? FloatingParent() : nullptr;
     const bool shown = !isHidden() && (!fp || !fp->isHidden());
-    if (shown != ShouldBeVisible())
+    // Reparented into a hidden parent, Qt leaves it neither shown nor hidden, and shows it
+    // later through setVisible, which lands here as no change: its state is set now.
+    if (shown != ShouldBeVisible() || (parentWidget() && !testAttribute(Qt::WA_WState_ExplicitShowHide)))
         ShowingChanged();
     else if (FFloating && shown)
         UpdateCaptionState();

@@ -132,6 +132,21 @@ TEST_F(Toolbars, ItemsAddedToADockedToolbarAllShow)
     EXPECT_FALSE(chevronOf(*bar->View())->Show);
 }
 
+TEST_F(Toolbars, AToolbarFilledWhileItsFormIsHiddenShowsItsItemsOnceShown)
+{
+    form->hide();
+    auto* bar = new TTBCustomToolbar(form);
+    bar->SetParent(top);
+    for (int i = 0; i < 6; ++i)
+        bar->Items()->AppendItem(new FixedItem(30, 22));
+    form->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_GE(bar->ClientBounds().Width(), 180);
+    // The ring (border and grip) is all that is left around the client area.
+    EXPECT_LT(bar->width() - bar->ClientBounds().Width(), 20);
+    EXPECT_EQ(shownItems(*bar->View()).size(), 6u);
+}
+
 TEST_F(Toolbars, TheFloatingSizesOfAWrapToolbar)
 {
     TTBCustomToolbar* bar = addToolbar(top, 5, 20);
