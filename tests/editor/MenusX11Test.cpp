@@ -6,6 +6,7 @@
 #include "tests/support/Oracle.h"
 #include "tests/support/Wait.h"
 #include "platform/gui/AppHooks.h"
+#include "toolbar/Animation.h"
 #include "toolbar/ModalHandler.h"
 #include "toolbar/Popup.h"
 #include "toolbar/Toolbar.h"
@@ -40,19 +41,27 @@ TTBPopupWindow* openPopup()
     return nullptr;
 }
 
+// What a view shows, a separator as "-".
 QStringList shownCaptions(toolbar::TTBView& v)
 {
     QStringList out;
     for (int i = 0; i < v.ViewerCount(); ++i) {
         toolbar::TTBItemViewer* viewer = v.Viewers(i);
-        if (viewer->Show && !dynamic_cast<toolbar::TTBChevronItem*>(viewer->Item()))
-            out << viewer->Item()->Caption();
+        if (!viewer->Show || dynamic_cast<toolbar::TTBChevronItem*>(viewer->Item()))
+            continue;
+        out << (dynamic_cast<toolbar::TTBSeparatorItem*>(viewer->Item()) ? QStringLiteral("-") : viewer->Item()->Caption());
     }
     return out;
 }
 
+QStringList buttons(QStringList captions)
+{
+    captions.removeAll(QStringLiteral("-"));
+    return captions;
+}
+
 // Runs step once ready() holds, checking from a timer: the menu loops are nested event
-// loops, so the test's own code waits outside them.
+// loops, so the test's own code waits outside them. Popups are looked at once their slide ended.
 class When {
 public:
     When(std::function<bool()> ready, std::function<void()> step) : FReady(std::move(ready)), FStep(std::move(step))
@@ -85,9 +94,7 @@ protected:
         toolbar::SetMenuBeep([this] { ++beeps; });
         f = std::make_unique<EditorFixture>();
         f->start();
-        f->window->show();
-        f->window->activateWindow();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::activeWindow() == f->window.get(); }));
+        ASSERT_TRUE(showActive(*f->window));
         f->window->EditorView()->setFocus();
         menuBar = dynamic_cast<TTBCustomToolbar*>(f->window->Menus().menuBar());
         ASSERT_NE(menuBar, nullptr);
@@ -130,7 +137,7 @@ protected:
 TEST_F(EditorMenus, AltEOpensEditAndArrowsAndEnterRunACommand)
 {
     QString opened;
-    When inMenu([] { return openPopup() != nullptr; },
+    When inMenu([] { return openPopup() != nullptr && !toolbar::PopupAnimationRunning(); },
                 [&] {
                     opened = openPopup()->View()->ParentItem()->Caption();
                     shot(QStringLiteral("edit_menu"));
@@ -181,12 +188,12 @@ TEST_F(EditorMenus, NarrowingWrapsTheMenuBarAndTheChevronListsTheHiddenButtons)
 {
     auto* bar2 = dynamic_cast<TTBCustomToolbar*>(f->window->Menus().find(QStringLiteral("TBToolbar2")));
     ASSERT_NE(bar2, nullptr);
-    const QStringList all = shownCaptions(*bar2->View());
+    const QStringList all = buttons(shownCaptions(*bar2->View()));
     const int lines = menuBar->WrappedLines;
     xdo({QStringLiteral("windowsize"), QString::number(f->window->winId()), QStringLiteral("260"), QStringLiteral("450")});
     ASSERT_TRUE(testsupport::waitUntil([&] { return menuBar->WrappedLines > lines; }));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return shownCaptions(*bar2->View()).size() < all.size(); }));
-    const QStringList shown = shownCaptions(*bar2->View());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return buttons(shownCaptions(*bar2->View())).size() < all.size(); }));
+    const QStringList shown = buttons(shownCaptions(*bar2->View()));
     const QStringList hidden = all.mid(shown.size());
     EXPECT_EQ(shown, all.mid(0, shown.size()));
     shot(QStringLiteral("narrow"));
@@ -199,7 +206,7 @@ TEST_F(EditorMenus, NarrowingWrapsTheMenuBarAndTheChevronListsTheHiddenButtons)
     const QPoint centre = bar2->mapToGlobal(bar2->clientToWindow(
         QPoint((chevron->BoundsRect.Left + chevron->BoundsRect.Right) / 2, (chevron->BoundsRect.Top + chevron->BoundsRect.Bottom) / 2)));
     QStringList listed;
-    When inPopup([] { return openPopup() != nullptr; },
+    When inPopup([] { return openPopup() != nullptr && !toolbar::PopupAnimationRunning(); },
                  [&] {
                      listed = shownCaptions(*openPopup()->View());
                      shot(QStringLiteral("chevron_popup"));
@@ -208,13 +215,7 @@ TEST_F(EditorMenus, NarrowingWrapsTheMenuBarAndTheChevronListsTheHiddenButtons)
     xdo({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
     xdo({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(testsupport::waitUntil([&] { return inPopup.done() && openPopup() == nullptr; }));
-    QStringList hiddenButtons;
-    for (const QString& c : hidden)
-        hiddenButtons << c;
-    QStringList listedButtons;
-    for (const QString& c : listed)
-        listedButtons << c;
-    EXPECT_EQ(listedButtons, hiddenButtons);
+    EXPECT_EQ(buttons(listed), buttons(hidden));
 }
 
 TEST_F(EditorMenus, ARightClickOnTheWaveformOpensTheContextPopup)
@@ -222,7 +223,7 @@ TEST_F(EditorMenus, ARightClickOnTheWaveformOpensTheContextPopup)
     QWidget* view = f->window->EditorView();
     const QPoint centre = view->mapToGlobal(view->rect().center());
     QStringList listed;
-    When inPopup([] { return openPopup() != nullptr; },
+    When inPopup([] { return openPopup() != nullptr && !toolbar::PopupAnimationRunning(); },
                  [&] {
                      listed = shownCaptions(*openPopup()->View());
                      shot(QStringLiteral("context_popup"));
@@ -231,8 +232,9 @@ TEST_F(EditorMenus, ARightClickOnTheWaveformOpensTheContextPopup)
     xdo({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
     xdo({QStringLiteral("click"), QStringLiteral("3")});
     ASSERT_TRUE(testsupport::waitUntil([&] { return inPopup.done() && openPopup() == nullptr; }));
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("New"), QStringLiteral("Open Files"), QStringLiteral("Copy"),
-                                   QStringLiteral("Cut"), QStringLiteral("Paste"), QStringLiteral("File Information")}));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("New"), QStringLiteral("Open Files"), QStringLiteral("-"),
+                                   QStringLiteral("Copy"), QStringLiteral("Cut"), QStringLiteral("Paste"), QStringLiteral("-"),
+                                   QStringLiteral("File Information")}));
 }
 
 } // namespace

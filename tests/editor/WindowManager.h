@@ -4,9 +4,11 @@
 #include "tests/support/Wait.h"
 #include "tests/support/Xvfb.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QWidget>
 
 #include <memory>
 
@@ -31,6 +33,27 @@ inline bool startWindowManager()
                 .out.contains("window id");
         },
         10000);
+}
+
+// Shows a form of this process, waits until the window manager took it over (a window mapped
+// while it was still starting up is not managed: shown again) and activates it as a user does.
+inline bool showActive(QWidget& form)
+{
+    const QString id = QString::number(form.winId());
+    const auto managed = [&] {
+        return testsupport::runProcess(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")},
+                                       5000)
+            .out.contains('=');
+    };
+    form.show();
+    for (int attempt = 0; attempt < 5 && !testsupport::waitUntil(managed, 2000); ++attempt) {
+        form.hide();
+        form.show();
+    }
+    if (!managed())
+        return false;
+    testsupport::runProcess(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id}, 10000);
+    return testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; });
 }
 
 // The ids of visible top-level windows with that exact title.
