@@ -147,29 +147,10 @@ TEST_F(EditorProgram, AFileDraggedFromAnotherProgramOntoTheWaveformOpensAndIsLis
     source.start();
     ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(QStringLiteral("drag source")).size() == 1; }, 20000));
 
-    auto centre = [](const QString& window) {
-        const QString text = QString::fromUtf8(
-            testsupport::runProcess(QStringLiteral("xdotool"),
-                                    {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, 5000).out);
-        int x = 0, y = 0, w = 0, h = 0;
-        for (const QString& line : text.split(u'\n')) {
-            const QString value = line.section(u'=', 1);
-            if (line.startsWith(QLatin1String("X="))) x = value.toInt();
-            if (line.startsWith(QLatin1String("Y="))) y = value.toInt();
-            if (line.startsWith(QLatin1String("WIDTH="))) w = value.toInt();
-            if (line.startsWith(QLatin1String("HEIGHT="))) h = value.toInt();
-        }
-        return QPoint(x + w / 2, y + h / 2);
-    };
-    const QPoint from = centre(windowsNamed(QStringLiteral("drag source")).value(0));
-    const QPoint to = centre(windowsNamed(title).value(0)) + QPoint(0, 40);
+    const QPoint from = editortest::windowCentre(windowsNamed(QStringLiteral("drag source")).value(0));
+    const QPoint to = editortest::windowCentre(windowsNamed(title).value(0)) + QPoint(0, 40);
     auto xdo = [](const QStringList& args) { testsupport::runProcess(QStringLiteral("xdotool"), args, 5000); };
-    xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 20; ++step) {
-        const QPoint at = from + (to - from) * step / 20;
-        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    }
+    editortest::pressAndMove(from, to);
     // Dropped once the source heard the editor take it (its "action" lines are the answers while it moves).
     QByteArray told;
     while (testsupport::waitUntil([&] { return source.canReadLine(); }, 10000)

@@ -5,6 +5,7 @@
 #include "tests/support/Xvfb.h"
 
 #include <QApplication>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -65,6 +66,40 @@ inline QStringList windowsNamed(const QString& title)
          QStringLiteral("^%1$").arg(title)},
         5000);
     return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The centre of a window on the screen.
+inline QPoint windowCentre(const QString& window)
+{
+    const QString text = QString::fromUtf8(
+        testsupport::runProcess(QStringLiteral("xdotool"),
+                                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, 5000)
+            .out);
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& line : text.split(u'\n')) {
+        const QString value = line.section(u'=', 1);
+        if (line.startsWith(QLatin1String("X=")))
+            x = value.toInt();
+        if (line.startsWith(QLatin1String("Y=")))
+            y = value.toInt();
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            w = value.toInt();
+        if (line.startsWith(QLatin1String("HEIGHT=")))
+            h = value.toInt();
+    }
+    return {x + w / 2, y + h / 2};
+}
+
+// A drag with the real pointer: pressed at from, moved to in steps, left held there.
+inline void pressAndMove(QPoint from, QPoint to)
+{
+    auto xdo = [](const QStringList& args) { testsupport::runProcess(QStringLiteral("xdotool"), args, 5000); };
+    xdo({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 20; ++step) {
+        const QPoint at = from + (to - from) * step / 20;
+        xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
 }
 
 // A program run for the length of a test: terminated at the end, killed when it lingers.

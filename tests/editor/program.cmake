@@ -1,10 +1,11 @@
 # The editor as a user meets it: the built program on an X server and window manager of the test's own.
 if(TARGET tarnix)
   mureld_add_test(editor_program_x11 LABEL x11 SOURCES ProgramTest.cpp LIBS editor)
-  add_dependencies(editor_program_x11 tarnix)
-  target_compile_definitions(editor_program_x11 PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>")
-endif()
-if(TARGET tarnix)
-  add_dependencies(editor_program_x11 test_drag_source)
-  target_compile_definitions(editor_program_x11 PRIVATE DRAG_SOURCE="$<TARGET_FILE:test_drag_source>")
+  # Drops onto it, checked as a screen reader reads the status bar.
+  mureld_add_test(editor_drop_atspi LABEL atspi SOURCES DropProgramTest.cpp LIBS editor)
+  foreach(t editor_program_x11 editor_drop_atspi)
+    add_dependencies(${t} tarnix test_drag_source)
+    target_compile_definitions(${t} PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>"
+                                            DRAG_SOURCE="$<TARGET_FILE:test_drag_source>")
+  endforeach()
 endif()
