@@ -1,6 +1,7 @@
 // The drop target under Qt's own routing (offscreen): one drag move through the registration
 // and the target (aim: under 50 us of CPU), and whole drops of 1,000 and 10,000 files from a URL
-// list to DroppedFiles (--smoke: 100 and 1,000), whose time per file should not grow.
+// list to DroppedFiles (--smoke: 100 and 1,000), whose time per file should not grow (see
+// DropFilesHeapKept).
 #include "dragdrop/DropFileTarget.h"
 #include "dragdrop/core/Initialize.h"
 
@@ -13,6 +14,8 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstring>
 #include <memory>
@@ -86,6 +89,19 @@ void DropFiles(benchmark::State& state)
             state.SkipWithError("not every file arrived");
     }
     state.SetItemsProcessed(state.iterations() * n);
+    state.counters["time_per_file"] = benchmark::Counter(double(state.iterations()) * n,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The same drops with the freed heap kept by the process. By default glibc gives a large freed
+// top of the heap back to the kernel after every drop, so each drop of 10,000 files faults its
+// few megabytes in afresh, and on a virtual machine page faults cost more than the parsing:
+// this run shows the cost per file apart from that, which should not grow with the count.
+void DropFilesHeapKept(benchmark::State& state)
+{
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    DropFiles(state);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
 }
 
 }  // namespace
@@ -106,6 +122,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("DragMove", DragMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
     for (const int n : g_counts)
         benchmark::RegisterBenchmark("DropFiles", DropFiles)->Arg(n)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+    for (const int n : g_counts)
+        benchmark::RegisterBenchmark("DropFilesHeapKept", DropFilesHeapKept)
+            ->Arg(n)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
