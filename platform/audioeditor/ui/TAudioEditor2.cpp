@@ -627,7 +627,9 @@ void TAudioEditor2::paintXScale(QPainter& p, const Layout& l, bool gridOnly)
     const QFont font = fontOf(ScaleX());
     p.setFont(font);
     const int labelWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("00000000")) + 8;
-    const double step = niceStep(span * unitsPerFrame * labelWidth / std::max(l.xScale.width(), 1));
+    // Never finer than a frame: a short or empty document would stack labels on one pixel.
+    const double step =
+        niceStep(std::max(span * unitsPerFrame * labelWidth / std::max(l.xScale.width(), 1), unitsPerFrame));
     const double first = std::ceil(start * unitsPerFrame / step) * step;
     for (double v = first; v <= (start + span) * unitsPerFrame; v += step) {
         const int x = xOf(std::int64_t(std::llround(v / unitsPerFrame)));
