@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -134,19 +135,70 @@ protected:
     int beeps = 0;
 };
 
-TEST_F(EditorMenus, AltEOpensEditAndArrowsAndEnterRunACommand)
+// Alt and a menu's letter opens it with its first entry selected; Down and Enter run the second.
+TEST_F(EditorMenus, AltAndALetterOpenAMenuAndArrowsAndEnterRunACommand)
 {
+    struct Row {
+        const char* key;
+        const char* menu;
+        std::function<bool(EditorFixture&)> ran;
+    };
+    const Row rows[] = {
+        {"alt+f", "File", [](EditorFixture& e) { return !e.fileDialogTitles.isEmpty(); }},  // Open...
+        {"alt+e", "Edit", [](EditorFixture& e) { return e.actions().contains(QStringLiteral("Cut()")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        QString opened;
+        When inMenu([] { return openPopup() != nullptr && !toolbar::PopupAnimationRunning(); },
+                    [&] {
+                        opened = openPopup()->View()->ParentItem()->Caption();
+                        shot(QStringLiteral("%1_menu").arg(QString::fromLatin1(row.menu).toLower()));
+                        xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+                    });
+        xdo({QStringLiteral("key"), QLatin1String(row.key)});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return row.ran(*f); }));
+        EXPECT_EQ(opened, QLatin1String(row.menu));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !tracking(); }));
+        EXPECT_EQ(openPopup(), nullptr);
+    }
+    EXPECT_EQ(beeps, 0);
+}
+
+// With the focus in another control of the form, the menu bar still takes its shortcuts and
+// its letters; the control gets neither.
+TEST_F(EditorMenus, TheMenuBarsKeysWorkWithTheFocusInAnotherControl)
+{
+    auto* edit = new QLineEdit(f->window->centralWidget());
+    edit->setGeometry(4, 200, 120, 24);
+    edit->show();
+    edit->setFocus();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return edit->hasFocus(); }));
+    // No entry of the editor has a shortcut of its own: the test gives File one.
+    auto* file = dynamic_cast<toolbar::TTBCustomItem*>(f->window->Menus().find(QStringLiteral("mnuFile_OLD")));
+    ASSERT_NE(file, nullptr);
+    int clicks = 0;
+    auto* item = new toolbar::TTBCustomItem(f->window.get());
+    item->SetCaption(QStringLiteral("Test entry"));
+    item->SetShortCut(gui::TShortCut(gui::scCtrl | 'K'));
+    item->OnClick = [&](toolbar::TTBCustomItem*) { ++clicks; };
+    file->AppendItem(item);
+
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+k")});
+    sync();
+    EXPECT_EQ(clicks, 1);
+
     QString opened;
     When inMenu([] { return openPopup() != nullptr && !toolbar::PopupAnimationRunning(); },
                 [&] {
                     opened = openPopup()->View()->ParentItem()->Caption();
-                    shot(QStringLiteral("edit_menu"));
-                    xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+                    xdo({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")});
                 });
-    xdo({QStringLiteral("key"), QStringLiteral("alt+e")});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return f->actions().contains(QStringLiteral("Cut()")); }));
-    EXPECT_EQ(opened, QStringLiteral("Edit"));
-    EXPECT_EQ(openPopup(), nullptr);
+    xdo({QStringLiteral("key"), QStringLiteral("alt+v")});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return inMenu.done() && !tracking(); }));
+    sync();
+    EXPECT_EQ(opened, QStringLiteral("View"));
+    EXPECT_EQ(edit->text(), QString());
     EXPECT_EQ(beeps, 0);
 }
 

@@ -3,3 +3,8 @@ if(TARGET editor)
   mureld_add_test(editor_menus_x11 LABEL x11 SOURCES EditorFixture.cpp EditorFixture.h MenusX11Test.cpp LIBS editor)
   target_compile_definitions(editor_menus_x11 PRIVATE EDITOR_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 endif()
+
+# The same menus and bars read by a screen reader (pyatspi) on a private accessibility bus.
+if(TARGET editor)
+  mureld_add_test(editor_menus_atspi LABEL atspi SOURCES EditorFixture.cpp EditorFixture.h AtspiBarsTest.cpp LIBS editor)
+endif()
