@@ -92,7 +92,7 @@ public:
     virtual QString CurrentTheme() const = 0;
 };
 
-// Qt's look only, under the name "Default".
+// The classic look only, under the name "Default".
 std::unique_ptr<ThemeService> makeDefaultThemeService();
 
 } // namespace editor

@@ -30,7 +30,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
