@@ -10,7 +10,7 @@ PACKAGES=(
   libsndfile1-dev libsoxr-dev libsoundtouch-dev librubberband-dev libfftw3-dev zlib1g-dev
   libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils
+  xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus cron ffmpeg lame vorbis-tools sox libsox-fmt-all
   python3-mutagen imagemagick trayer openbox pngcheck python3-png netpbm fonts-dejavu-core fontconfig
   xdg-utils id3v2 sndfile-programs clang libclang-rt-14-dev desktop-file-utils systemd

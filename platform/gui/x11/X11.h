@@ -15,6 +15,9 @@ bool activateWindow(std::uintptr_t window);
 // -1 when it has set none.
 int windowManagerState(std::uintptr_t window);
 
+// Restacks a top-level window directly under another (both mapped or not), without focus.
+bool stackBelow(std::uintptr_t window, std::uintptr_t sibling);
+
 // Global key grabs on the root window. Each grab also covers the Caps Lock, Num Lock and
 // Scroll Lock variants (taken from the server's modifier map) and is renewed when the
 // keyboard mapping changes. Auto-repeated presses are dropped.

@@ -1,0 +1,162 @@
+#include "themes/Shadows.h"
+
+#include "platform/gui/Platform.h"
+#include "platform/gui/QtColor.h"
+#include "platform/gui/WindowStacking.h"
+#include "themes/ThemeManager.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace themes {
+
+bool LayeredShadowsBound()
+{
+    return gui::Platform::compositorActive();
+}
+
+bool BlendedShadowsBound()
+{
+    return gui::Platform::compositorActive() || gui::Platform::canGrabScreen();
+}
+
+namespace {
+
+QImage alphaImage(const std::vector<std::uint32_t>& pixels, int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels.data() + std::size_t(y) * std::size_t(w), w, reinterpret_cast<std::uint32_t*>(img.scanLine(y)));
+    return img;
+}
+
+} // namespace
+
+TShadow::TShadow(const gui::TRect& BoundsRect, int Opacity_, bool LowQuality, std::uint8_t Edges_)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
+      Opacity(Opacity_), Edges(Edges_)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(BoundsRect.toQRect());
+    if (LowQuality)
+        RenderMode = smPlain;
+    else if (LayeredShadowsBound())
+        RenderMode = smLayered;
+    else if (BlendedShadowsBound())
+        RenderMode = smBlend;
+    if (RenderMode == smLayered) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+}
+
+void TShadow::ShowLayered()
+{
+    if (RenderMode != smLayered)
+        return;
+    FAlpha = FillAlpha();
+}
+
+void TShadow::ShowBehind(QWidget* wnd)
+{
+    if (RenderMode == smBlend && FBlended.isNull()) {
+        // What lies under the strip before it shows; the blend is painted opaque.
+        QScreen* screen = QGuiApplication::screenAt(geometry().center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+        QImage under = screen ? screen->grabWindow(0, x() - origin.x(), y() - origin.y(), width(), height()).toImage()
+                              : QImage();
+        if (under.isNull()) {
+            RenderMode = smPlain;
+        } else {
+            FBlended = under.convertToFormat(QImage::Format_RGB32);
+            FBlended.setDevicePixelRatio(1);
+            QPainter p(&FBlended);
+            p.setOpacity(Opacity / 255.0);
+            p.drawImage(QRect(0, 0, FBlended.width(), FBlended.height()), FillAlpha());
+        }
+    }
+    show();
+    if (wnd)
+        gui::stackWindowBelow(this, wnd);
+}
+
+void TShadow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    switch (RenderMode) {
+    case smLayered:
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setOpacity(Opacity / 255.0);
+        p.drawImage(rect(), FAlpha.isNull() ? FillAlpha() : FAlpha);
+        break;
+    case smBlend:
+        p.drawImage(rect(), FBlended);
+        break;
+    case smPlain:
+        p.fillRect(rect(), gui::toQColor(gui::clBtnShadow));
+        break;
+    }
+}
+
+QImage THorzShadow::FillAlpha() const
+{
+    return alphaImage(FillHorzShadowAlpha(width(), height(), Edges), width(), height());
+}
+
+QImage TVertShadow::FillAlpha() const
+{
+    return alphaImage(FillVertShadowAlpha(width(), height(), Edges), width(), height());
+}
+
+TShadows::TShadows(const gui::TRect& ItemRect, const gui::TRect& PopupRect, int Size, int Opacity, bool LowQuality)
+{
+    LowQuality = LowQuality || LowColorDisplay;
+    const int c = (LowQuality || !BlendedShadowsBound()) ? Size / 2 : Size;
+    const ShadowSet strips = ShadowStrips(ItemRect, PopupRect, c);
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        if (!strips[i] || gui::IsRectEmpty(strips[i]->Bounds))
+            continue;
+        if (strips[i]->Horizontal)
+            FShadows[i] = std::make_unique<THorzShadow>(strips[i]->Bounds, Opacity, LowQuality, strips[i]->Edges);
+        else
+            FShadows[i] = std::make_unique<TVertShadow>(strips[i]->Bounds, Opacity, LowQuality, strips[i]->Edges);
+    }
+    for (auto& shadow : FShadows)
+        if (shadow)
+            shadow->ShowLayered();
+    SetSaveUnder(true);
+}
+
+TShadows::~TShadows() = default;
+
+void TShadows::ShowBehind(QWidget* wnd)
+{
+    for (auto& shadow : FShadows)
+        if (shadow)
+            shadow->ShowBehind(wnd);
+}
+
+void TShadows::SetSaveUnder(bool Value)
+{
+    FSaveUnder = Value;
+    for (auto& shadow : FShadows)
+        if (shadow)
+            shadow->SaveUnder = Value;
+}
+
+int TShadows::Count() const
+{
+    int n = 0;
+    for (const auto& shadow : FShadows)
+        n += shadow != nullptr;
+    return n;
+}
+
+} // namespace themes
