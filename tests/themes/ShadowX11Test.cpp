@@ -37,32 +37,37 @@ private:
     QColor FColour;
 };
 
-// Top-level windows in stacking order, bottom first.
+// Mapped top-level windows in stacking order, bottom first, each as its geometry
+// ("WxH+X+Y"): the window system's own view, whatever ids the toolkit hands out.
 QStringList stackingOrder()
 {
     const auto run = testsupport::runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
     EXPECT_TRUE(run.ok());
-    QStringList ids;
-    static const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+    QStringList windows;
+    static const QRegularExpression line(QStringLiteral("^\\s+0x[0-9a-f]+ .*\\s(\\d+x\\d+\\+-?\\d+\\+-?\\d+)\\s+\\+"));
     for (const QString& l : QString::fromUtf8(run.out).split(u'\n')) {
         const auto m = line.match(l);
         if (m.hasMatch())
-            ids << QString::number(m.captured(1).toULongLong(nullptr, 16));
+            windows << m.captured(1);
     }
     // xwininfo prints the children top first.
-    std::reverse(ids.begin(), ids.end());
-    return ids;
+    std::reverse(windows.begin(), windows.end());
+    return windows;
+}
+
+QString geometryOf(const QRect& r)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
 QString idOf(QWidget* w)
 {
-    return QString::number(w->winId());
+    return geometryOf(w->geometry());
 }
 
 bool mapped(QWidget* w)
 {
-    const auto run = testsupport::runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-id"), idOf(w)});
-    return run.ok() && run.out.contains("IsViewable");
+    return w->isVisible() && stackingOrder().contains(idOf(w));
 }
 
 QImage grab(const QRect& r)
