@@ -23,6 +23,8 @@ bool BlendedShadowsBound()
 
 namespace {
 
+int liveWindows = 0;
+
 QImage alphaImage(const std::vector<std::uint32_t>& pixels, int w, int h)
 {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -34,10 +36,13 @@ QImage alphaImage(const std::vector<std::uint32_t>& pixels, int w, int h)
 } // namespace
 
 TShadow::TShadow(const gui::TRect& BoundsRect, int Opacity_, bool LowQuality, std::uint8_t Edges_)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+    // An override-redirect tool window, not a tool tip: Qt replaces a tool tip's X window when
+    // it first shows, and the new one no longer lets input through.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
       Opacity(Opacity_), Edges(Edges_)
 {
+    ++liveWindows;
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(BoundsRect.toQRect());
@@ -53,6 +58,11 @@ TShadow::TShadow(const gui::TRect& BoundsRect, int Opacity_, bool LowQuality, st
     }
 }
 
+TShadow::~TShadow()
+{
+    --liveWindows;
+}
+
 void TShadow::ShowLayered()
 {
     if (RenderMode != smLayered)
@@ -63,7 +73,9 @@ void TShadow::ShowLayered()
 void TShadow::ShowBehind(QWidget* wnd)
 {
     if (RenderMode == smBlend && FBlended.isNull()) {
-        // What lies under the strip before it shows; the blend is painted opaque.
+        // What lies under the strip before it shows, once our own windows have painted;
+        // the blend is painted opaque.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QScreen* screen = QGuiApplication::screenAt(geometry().center());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
@@ -80,6 +92,10 @@ void TShadow::ShowBehind(QWidget* wnd)
             p.drawImage(QRect(0, 0, FBlended.width(), FBlended.height()), FillAlpha());
         }
     }
+    // Stacked before it maps, so it never shows above the popup, and again after, in case
+    // mapping raised it.
+    if (wnd)
+        gui::stackWindowBelow(this, wnd);
     show();
     if (wnd)
         gui::stackWindowBelow(this, wnd);
@@ -149,6 +165,11 @@ void TShadows::SetSaveUnder(bool Value)
     for (auto& shadow : FShadows)
         if (shadow)
             shadow->SaveUnder = Value;
+}
+
+int TShadows::LiveWindows()
+{
+    return liveWindows;
 }
 
 int TShadows::Count() const

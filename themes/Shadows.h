@@ -24,6 +24,7 @@ class TShadow : public QWidget {
 public:
     // Bounds in screen coordinates; hidden until ShowBehind.
     TShadow(const gui::TRect& BoundsRect, int Opacity, bool LowQuality, std::uint8_t Edges);
+    ~TShadow() override;
 
     const int Opacity;
     const std::uint8_t Edges;
@@ -70,6 +71,8 @@ public:
     // V1, H1, V2, H2, V3, H3; null where there is none.
     TShadow* Shadow(int Index) const { return FShadows[std::size_t(Index)].get(); }
     int Count() const;
+    // Shadow windows alive in the process, of every set (for tests: none may outlive its popup).
+    static int LiveWindows();
 
 private:
     bool FSaveUnder = false;

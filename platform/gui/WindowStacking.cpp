@@ -4,6 +4,7 @@
 #include "platform/gui/x11/X11.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace gui {
 
@@ -11,7 +12,13 @@ bool stackWindowBelow(QWidget* window, QWidget* above)
 {
     if (!window || !above || !Platform::isX11())
         return false;
-    return x11::stackBelow(window->winId(), above->winId());
+    // The native window's own id: a tool-tip widget's winId() can name an X window Qt
+    // already replaced.
+    window->winId();
+    above->winId();
+    QWindow* lower = window->windowHandle();
+    QWindow* upper = above->windowHandle();
+    return lower && upper && x11::stackBelow(lower->winId(), upper->winId());
 }
 
 } // namespace gui

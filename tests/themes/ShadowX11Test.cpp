@@ -86,6 +86,11 @@ protected:
         popup.setGeometry(150, 150, 100, 80);
         popup.show();
         ASSERT_TRUE(testsupport::waitUntil([this] { return mapped(&below) && mapped(&popup); }));
+        // Both painted on the server before any strip grabs what lies under it.
+        ASSERT_TRUE(testsupport::waitUntil([] {
+            return grab(QRect(120, 120, 1, 1)).pixel(0, 0) == qRgb(255, 255, 255) &&
+                   grab(QRect(200, 200, 1, 1)).pixel(0, 0) == qRgb(10, 36, 106);
+        }));
     }
 
     // The popup's two strips, shown under it; checks count, place and stacking.
@@ -135,7 +140,9 @@ TEST_F(ShadowsX11, GrabbedAndDarkenedWithoutACompositor)
         EXPECT_EQ(shadows.Shadow(0)->RenderMode, smBlend);
         // The ramp's dark column over white: 255 x (1 - 61/255) = 194; its top row under the
         // popup likewise; the strip's far side lighter.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return qGray(grab(QRect(250, 200, 1, 1)).pixel(0, 0)) < 220; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return qGray(grab(QRect(250, 200, 1, 1)).pixel(0, 0)) < 220 && qGray(grab(QRect(200, 230, 1, 1)).pixel(0, 0)) < 220;
+        }));
         const QImage v = grab(QRect(250, 200, 4, 1));
         EXPECT_NEAR(qRed(v.pixel(0, 0)), 194, 2);
         EXPECT_GT(qRed(v.pixel(3, 0)), qRed(v.pixel(0, 0)));
@@ -145,6 +152,7 @@ TEST_F(ShadowsX11, GrabbedAndDarkenedWithoutACompositor)
         for (int i = 0; i < 2; ++i)
             ids << idOf(shadows.Shadow(i));
     }
+    EXPECT_EQ(TShadows::LiveWindows(), 0);
     QCoreApplication::processEvents();
     const QStringList order = stackingOrder();
     for (const QString& id : ids)
@@ -171,12 +179,58 @@ TEST_F(ShadowsX11, TranslucentUnderACompositor)
         for (int i = 0; i < 2; ++i)
             ids << idOf(shadows.Shadow(i));
     }
+    EXPECT_EQ(TShadows::LiveWindows(), 0);
     QCoreApplication::processEvents();
     const QStringList order = stackingOrder();
     for (const QString& id : ids)
         EXPECT_FALSE(order.contains(id));
     compositor.stop();
     ASSERT_TRUE(testsupport::waitUntil([] { return !gui::Platform::compositorActive(); }));
+}
+
+// A drop-down under its toolbar button: strips right of the button and right of and under
+// the popup, all directly under the popup; saved as shadows_button.png for a person to look at.
+TEST_F(ShadowsX11, AroundTheButtonThatOpenedIt)
+{
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("import"), QStringLiteral("imagemagick")));
+    Plain button{QColor(212, 208, 200), Qt::ToolTip | Qt::FramelessWindowHint};
+    button.setGeometry(150, 120, 40, 30);
+    button.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return grab(QRect(170, 130, 1, 1)).pixel(0, 0) == qRgb(212, 208, 200); }));
+    {
+        TShadows shadows(gui::Rect(150, 120, 190, 150), gui::Rect(150, 150, 250, 230), 4, 61, false);
+        ASSERT_EQ(shadows.Count(), 3);
+        EXPECT_EQ(TShadows::LiveWindows(), 3);
+        shadows.ShowBehind(&popup);
+        std::vector<TShadow*> strips;
+        for (int i = 0; i < 6; ++i)
+            if (shadows.Shadow(i))
+                strips.push_back(shadows.Shadow(i));
+        EXPECT_EQ(strips[0]->geometry(), QRect(190, 124, 4, 26));
+        EXPECT_EQ(strips[1]->geometry(), QRect(250, 154, 4, 76));
+        EXPECT_EQ(strips[2]->geometry(), QRect(154, 230, 100, 4));
+        QStringList order;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            order = stackingOrder();
+            const auto p = order.indexOf(idOf(&popup));
+            return p >= 3 && std::all_of(strips.begin(), strips.end(), [&](TShadow* s) { return order.indexOf(idOf(s)) >= p - 3; });
+        })) << order.join(u' ').toStdString();
+        // Right of the button, its top rounded off: dark below the corner, light above.
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return qRed(grab(QRect(190, 140, 1, 1)).pixel(0, 0)) < 220 && qRed(grab(QRect(200, 230, 1, 1)).pixel(0, 0)) < 220;
+        }));
+        EXPECT_NEAR(qRed(grab(QRect(190, 140, 1, 1)).pixel(0, 0)), 194, 2);
+        EXPECT_EQ(qRed(grab(QRect(193, 124, 1, 1)).pixel(0, 0)), 255);
+        // Nothing between the button and the popup.
+        EXPECT_EQ(grab(QRect(150, 150, 40, 1)).pixel(20, 0), qRgb(10, 36, 106));
+        const QString shot = QStringLiteral(THEMES_SHOT_DIR "/shadows_button.png");
+        ASSERT_TRUE(testsupport::runProcess(QStringLiteral("import"),
+                                            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                             QStringLiteral("200x160+100+100"), shot},
+                                            20000)
+                        .ok());
+    }
+    EXPECT_EQ(TShadows::LiveWindows(), 0);
 }
 
 TEST_F(ShadowsX11, LowQualityStripsAreFlatAndHalfAsThick)
