@@ -36,9 +36,9 @@ QImage alphaImage(const std::vector<std::uint32_t>& pixels, int w, int h)
 } // namespace
 
 TShadow::TShadow(const gui::TRect& BoundsRect, int Opacity_, bool LowQuality, std::uint8_t Edges_)
-    // An override-redirect tool window, not a tool tip: Qt replaces a tool tip's X window when
-    // it first shows, and the new one no longer lets input through.
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+    // Stays-on-top spelt out: a tool tip without it gets a new X window when it first shows,
+    // and that one no longer lets input through.
+    : QWidget(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
       Opacity(Opacity_), Edges(Edges_)
 {

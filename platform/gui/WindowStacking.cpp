@@ -12,8 +12,7 @@ bool stackWindowBelow(QWidget* window, QWidget* above)
 {
     if (!window || !above || !Platform::isX11())
         return false;
-    // The native window's own id: a tool-tip widget's winId() can name an X window Qt
-    // already replaced.
+    // The native window's own id: a widget's winId() can name an X window Qt already replaced.
     window->winId();
     above->winId();
     QWindow* lower = window->windowHandle();
