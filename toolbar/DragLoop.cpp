@@ -387,6 +387,8 @@ void TTBCustomDockableWindow::BeginMoving(int InitX, int InitY)
             InsertRowBefore = false;
         } else {
             slideCandidate = false;
+            if (TTBFloatingWindowParent* fp = FFloating ? FloatingParent() : nullptr)
+                fp->AdjustFloatingPosition(dragRect);
             SetFloatingPosition(dragRect);
             SetFloating(true);
             KeepOnScreen(true);

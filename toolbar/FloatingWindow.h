@@ -44,6 +44,9 @@ public:
 
     // Paints the chosen parts of the frame (canvas origin at the window's top-left).
     virtual void DrawNCArea(gui::Canvas& Canvas, unsigned RedrawWhat);
+    // Asked before the drag loop moves the window to NewRect (screen coordinates); may change
+    // where it goes. The toolkit cannot veto a move, so the loop asks first.
+    virtual void AdjustFloatingPosition(gui::TRect& NewRect) { (void)NewRect; }
 
     gui::TRect CaptionRect(bool InWindowCoords, bool ExcludeCloseButton) const;
     gui::TRect CloseButtonRect(bool InWindowCoords) const;

@@ -44,6 +44,12 @@ QFont TTBPopupView::ViewFont() const
 }
 
 TTBPopupWindow::TTBPopupWindow(gui::Component* owner, TTBView* parentView, TTBCustomItem* item, bool customizing)
+    : TTBPopupWindow(owner, parentView, item, customizing, {})
+{
+}
+
+TTBPopupWindow::TTBPopupWindow(gui::Component* owner, TTBView* parentView, TTBCustomItem* item, bool customizing,
+                               const ViewFactory& makeView)
     : gui::Window(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -51,7 +57,8 @@ TTBPopupWindow::TTBPopupWindow(gui::Component* owner, TTBView* parentView, TTBCu
     setGeometry(0, 0, 320, 240);
     gui::setControlColor(this, gui::clMenu);
     setFont(parentView ? parentView->ViewFont() : ToolbarFont());
-    FView = std::make_unique<TTBPopupView>(owner, parentView, item, this, false, customizing, false);
+    FView = makeView ? makeView(owner, parentView, item, this, customizing)
+                     : std::make_unique<TTBPopupView>(owner, parentView, item, this, false, customizing, false);
     FView->State |= vsTracking;
     if (parentView) {
         FView->Style = (FView->Style & ~vstHonourKeyboardCues) | (parentView->Style & vstHonourKeyboardCues);
@@ -129,6 +136,17 @@ void TTBPopupWindow::PaintScrollArrows(gui::Canvas& canvas)
 
 std::intptr_t TTBPopupWindow::PopupNotify(std::intptr_t) { return 0; }
 
+bool TTBPopupWindow::AnimationFor(bool& Blend, int& Direction)
+{
+    TTBView* parent = FView ? FView->ParentView() : nullptr;
+    const gui::SystemSettings& s = gui::systemSettings();
+    if ((parent && (parent->State & vsNoPopupAnimation)) || !FView || FView->Selected() || !s.MenuAnimation)
+        return false;
+    Blend = s.MenuFade;
+    Direction = AnimateDir;
+    return (Blend || Direction != 0) && gui::SendMessage(this, WM_POPUP_NOTIFY, pnAboutToAnimate) == 0;
+}
+
 void TTBPopupWindow::setVisible(bool visible)
 {
     if (visible == isVisible()) {
@@ -143,14 +161,11 @@ void TTBPopupWindow::setVisible(bool visible)
             if (windowHandle() && active->windowHandle())
                 windowHandle()->setTransientParent(active->windowHandle());
         }
-        TTBView* parent = FView ? FView->ParentView() : nullptr;
-        const gui::SystemSettings& s = gui::systemSettings();
-        if ((!parent || !(parent->State & vsNoPopupAnimation)) && FView && !FView->Selected() && s.MenuAnimation) {
-            const bool blend = s.MenuFade;
-            if ((blend || AnimateDir != 0) && gui::SendMessage(this, WM_POPUP_NOTIFY, pnAboutToAnimate) == 0) {
-                StartPopupAnimation(this, blend, AnimateDir);
-                return;
-            }
+        bool blend = false;
+        int direction = 0;
+        if (AnimationFor(blend, direction)) {
+            StartPopupAnimation(this, blend, direction);
+            return;
         }
     } else {
         FinishPopupAnimation(this);
@@ -217,7 +232,10 @@ TTBCustomItem* PerformMenuAction(const TTBDoneActionData& done, bool ReturnClick
     }
 }
 
-TTBPopupMenu::TTBPopupMenu(gui::Component* AOwner) : gui::Component(AOwner, nullptr), FItems(std::make_unique<TTBRootItem>())
+TTBPopupMenu::TTBPopupMenu(gui::Component* AOwner) : TTBPopupMenu(AOwner, std::make_unique<TTBRootItem>()) {}
+
+TTBPopupMenu::TTBPopupMenu(gui::Component* AOwner, std::unique_ptr<TTBRootItem> items)
+    : gui::Component(AOwner, nullptr), FItems(std::move(items))
 {
     FItems->SetParentComponent(this);
     FItems->OnClick = [this](TTBCustomItem* sender) {

@@ -40,6 +40,11 @@ public:
     TTBPopupWindow(gui::Component* owner, TTBView* parentView, TTBCustomItem* item, bool customizing);
     ~TTBPopupWindow() override;
 
+    // Makes the view a popup window shows (a subclass brings its own view class).
+    using ViewFactory = std::function<std::unique_ptr<TTBPopupView>(gui::Component* owner, TTBView* parentView,
+                                                                    TTBCustomItem* item, gui::Window* window,
+                                                                    bool customizing)>;
+
     TTBPopupView* View() const { return FView.get(); }
     int AnimateDir = 0;
 
@@ -54,6 +59,11 @@ public:
     void SetAnimationFrame(const QImage* image, QPoint offset);
 
 protected:
+    TTBPopupWindow(gui::Component* owner, TTBView* parentView, TTBCustomItem* item, bool customizing,
+                   const ViewFactory& makeView);
+    // Whether showing animates, and how (Blend fades, Direction slides); false shows at once.
+    virtual bool AnimationFor(bool& Blend, int& Direction);
+
     gui::TRect NCCalcSize(const gui::TRect& windowRect) const override;
     void NCPaint(gui::Canvas& canvas) override;
     void PaintClient(gui::Canvas& canvas) override;
@@ -91,6 +101,10 @@ public:
     // The shortcut hook: finds and carries out the item bound to the key.
     bool IsShortCut(gui::TShortCut shortCut);
     QPoint PopupPoint() const { return FPopupPoint; }
+
+protected:
+    // With a root item of the subclass's class.
+    TTBPopupMenu(gui::Component* AOwner, std::unique_ptr<TTBRootItem> items);
 
 private:
     std::unique_ptr<TTBRootItem> FItems;

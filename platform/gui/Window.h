@@ -45,6 +45,9 @@ public:
 
     // Paints into the canvas at its origin, as WM_PRINT with these PRF_* flags would.
     void PrintTo(Canvas& canvas, unsigned flags);
+    // The client background alone (origin at the client's top-left), as a child that shows
+    // its parent through asks for it.
+    void EraseBackgroundInto(Canvas& canvas) { EraseBackground(canvas); }
 
 protected:
     // From the window rectangle (0, 0, width, height) to the client rectangle.
