@@ -115,6 +115,7 @@ TEST_F(ThemeSwitch, ASwitchedFormLooksLikeOneStartedInTheTheme)
 
         BarsForm started;
         const QImage startedForm = started.shot();
+        ASSERT_FALSE(startedForm.isNull());
         EXPECT_EQ(switched.floating->FloatingParent()->size(), started.floating->FloatingParent()->size());
         EXPECT_EQ(switchedFrame, started.floating->FloatingParent()->size());
         EXPECT_TRUE(switchedForm == startedForm) << "the docked bars differ";
