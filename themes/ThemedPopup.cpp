@@ -3,6 +3,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/core/Messages.h"
 #include "themes/Nexus.h"
+#include "themes/Shadows.h"
 #include "themes/ThemeManager.h"
 #include "themes/ThemedItems.h"
 #include "toolbar/Animation.h"
@@ -17,14 +18,28 @@ using toolbar::TTBView;
 
 namespace {
 
-std::unique_ptr<PopupShadowSet> noShadows(const TRect&, const TRect&, QWidget*)
+constexpr int ShadowSize = 4, ShadowOpacity = 61;
+
+class ShadowWindows final : public PopupShadowSet {
+public:
+    ShadowWindows(const TRect& parent, const TRect& popup, QWidget* over)
+        : FShadows(parent, popup, ShadowSize, ShadowOpacity, LowColorDisplay)
+    {
+        FShadows.ShowBehind(over);
+    }
+
+private:
+    TShadows FShadows;
+};
+
+std::unique_ptr<PopupShadowSet> shadowWindows(const TRect& parent, const TRect& popup, QWidget* over)
 {
-    return nullptr;
+    return std::make_unique<ShadowWindows>(parent, popup, over);
 }
 
 PopupShadowFactory& shadowFactory()
 {
-    static PopupShadowFactory factory = &noShadows;
+    static PopupShadowFactory factory = &shadowWindows;
     return factory;
 }
 
@@ -42,7 +57,7 @@ TRect screenRectOf(const toolbar::TTBItemViewer* viewer)
 
 void SetPopupShadowFactory(PopupShadowFactory Factory)
 {
-    shadowFactory() = Factory ? std::move(Factory) : PopupShadowFactory(&noShadows);
+    shadowFactory() = Factory ? std::move(Factory) : PopupShadowFactory(&shadowWindows);
 }
 
 TTBKPopupWindow::TTBKPopupWindow(gui::Component* owner, TTBView* parentView, toolbar::TTBCustomItem* item,

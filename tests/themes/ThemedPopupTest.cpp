@@ -5,6 +5,7 @@
 #include "platform/gui/QtColor.h"
 #include "tests/support/Wait.h"
 #include "tests/themes/ThemedFixtures.h"
+#include "themes/Shadows.h"
 #include "themes/ThemedPopup.h"
 #include "themes/ThemedToolbar.h"
 #include "toolbar/Animation.h"
@@ -259,6 +260,22 @@ TEST_F(ThemedPopups, ScrollBandsOnlyWithAPositiveColumn)
             EXPECT_GT(bands[0].Info.MenuImageColumn, 0);
         }
     }
+}
+
+TEST_F(ThemedPopups, RealShadowWindowsGoWithTheirPopup)
+{
+    SetPopupShadowFactory(nullptr);
+    const int before = TShadows::LiveWindows();
+    auto popup = open(submenu);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return popup->HasShadows(); }));
+    EXPECT_GT(TShadows::LiveWindows(), before);
+    popup->move(popup->x() + 3, popup->y());
+    QCoreApplication::processEvents();
+    popup->hide();
+    EXPECT_EQ(TShadows::LiveWindows(), before);
+    popup.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TShadows::LiveWindows(), before);
 }
 
 } // namespace
