@@ -5,6 +5,7 @@
 #include "platform/gui/SystemSettings.h"
 #include "themes/Drawing.h"
 #include "themes/Glyphs.h"
+#include "themes/ItemRules.h"
 #include "themes/ThemeManager.h"
 #include "themes/core/Colors.h"
 #include "toolbar/Common.h"
@@ -23,26 +24,6 @@ std::unique_ptr<QFont>& captionFont()
     return font;
 }
 
-bool hotItem(const ItemDrawInfo& i)
-{
-    return (i.Enabled && i.HoverKind != 0) || (!i.Enabled && i.HoverKind == 1);
-}
-
-bool menuBarKind(const ItemDrawInfo& i)
-{
-    return IsViewKind(i.ViewKind, vkMenuBar);
-}
-
-bool toolbarStyle(const ItemDrawInfo& i)
-{
-    return i.ItemFlags & ifToolbarStyle;
-}
-
-bool popupMenuItem(const ItemDrawInfo& i)
-{
-    return IsViewKind(i.ViewKind, vkPopupMenu) && !toolbarStyle(i);
-}
-
 // Drawn once one pixel right and down in button highlight, then in place in button shadow.
 template <typename F>
 void emboss(F draw)
@@ -57,8 +38,6 @@ TRect moved(TRect r, int d)
     return r;
 }
 
-constexpr Pattern8x8 ChevronHorz{{0xCC, 0x66, 0x33, 0x66, 0xCC, 0, 0, 0}};
-constexpr Pattern8x8 ChevronVert{{0x88, 0xD8, 0x70, 0x20, 0x88, 0xD8, 0x70, 0x20}};
 constexpr Pattern8x8 CloseCross{{0x00, 0xCC, 0x78, 0x30, 0x78, 0xCC, 0x00, 0x00}};
 
 void arrowPolygon(Canvas& canvas, int x, int y, int direction, TColor color)
@@ -135,17 +114,17 @@ TPoint TTBKDefaultTheme::ImageOffset(Canvas&, const ItemDrawInfo& Info, const Im
 
 TColor TTBKDefaultTheme::ItemBackColor(const ItemDrawInfo& Info)
 {
-    if (popupMenuItem(Info) && Info.HoverKind != 0)
+    if (PopupMenuItem(Info) && Info.HoverKind != 0)
         return clHighlight;
     return ViewBackColor(Info.ViewKind);
 }
 
 TColor TTBKDefaultTheme::ItemTextColor(const ItemDrawInfo& Info)
 {
-    const bool inactiveMenuBar = menuBarKind(Info) && !(Info.ItemFlags & ifAppActive);
+    const bool inactiveMenuBar = MenuBarKind(Info) && !(Info.ItemFlags & ifAppActive);
     if (!Info.Enabled)
         return clGrayText;
-    if (!toolbarStyle(Info) || (menuBarKind(Info) && FlatMenusInEffect)) {
+    if (!ToolbarStyle(Info) || (MenuBarKind(Info) && FlatMenusInEffect)) {
         if (Info.HoverKind != 0)
             return clHighlightText;
         return inactiveMenuBar ? clGrayText : MenuTextColor;
@@ -155,10 +134,10 @@ TColor TTBKDefaultTheme::ItemTextColor(const ItemDrawInfo& Info)
 
 TColor TTBKDefaultTheme::ImageBackColor(const ItemDrawInfo& Info)
 {
-    if (menuBarKind(Info) && FlatMenusInEffect && Info.HoverKind != 0)
+    if (MenuBarKind(Info) && FlatMenusInEffect && Info.HoverKind != 0)
         return clHighlight;
     if ((IsViewKind(Info.ViewKind, vkChevronPopup) && FlatMenusInEffect) ||
-        (popupMenuItem(Info) && FlatMenusInEffect && Info.HoverKind != 0))
+        (PopupMenuItem(Info) && FlatMenusInEffect && Info.HoverKind != 0))
         return ToolbarFace;
     return ViewBackColor(Info.ViewKind);
 }
@@ -242,9 +221,9 @@ void TTBKDefaultTheme::DrawBackground(Canvas& canvas, const TRect&, const TRect&
 
 void TTBKDefaultTheme::DrawButton(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info)
 {
-    const bool hot = hotItem(Info);
+    const bool hot = HotItem(Info);
     const bool active = (Info.Pushed || Info.Checked) && Info.Enabled;
-    if (menuBarKind(Info) && FlatMenusInEffect) {
+    if (MenuBarKind(Info) && FlatMenusInEffect) {
         if (active || hot)
             FillRectColor(canvas, Rect, clHighlight);
         return;
@@ -291,10 +270,10 @@ void TTBKDefaultTheme::DrawItemCaption(Canvas& canvas, const TRect& Rect, const 
         }
     };
     TRect r = Rect;
-    const bool keyboardDisabledMenuItem = !toolbarStyle(Info) && !Info.Enabled && Info.HoverKind == 1;
+    const bool keyboardDisabledMenuItem = !ToolbarStyle(Info) && !Info.Enabled && Info.HoverKind == 1;
     if (!keyboardDisabledMenuItem) {
-        if (Info.Enabled && toolbarStyle(Info) && (Info.Pushed || Info.Checked) &&
-            !(menuBarKind(Info) && FlatMenusInEffect))
+        if (Info.Enabled && ToolbarStyle(Info) && (Info.Pushed || Info.Checked) &&
+            !(MenuBarKind(Info) && FlatMenusInEffect))
             OffsetRect(r, 1, 1);
         if (!Info.Enabled) {
             emboss([&](int d, TColor c) { text(moved(r, d), c); });
@@ -330,12 +309,11 @@ void TTBKDefaultTheme::DrawCheckMark(Canvas& canvas, const TRect& Rect, const It
 void TTBKDefaultTheme::DrawChevron(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info)
 {
     DrawButton(canvas, Rect, Info);
-    TRect box = Info.Vertical ? gui::Rect(Rect.Right - 9, Rect.Top, Rect.Right - 4, Rect.Bottom)
-                              : gui::Rect(Rect.Left, Rect.Top + 4, Rect.Right, Rect.Top + 9);
+    TRect box = ChevronGlyphBox(Rect, Info.Vertical);
     if (Info.Pushed)
         OffsetRect(box, 1, 1);
     const int w = Info.Vertical ? 5 : 8, h = Info.Vertical ? 8 : 5;
-    const Pattern8x8& glyph = Info.Vertical ? ChevronVert : ChevronHorz;
+    const Pattern8x8& glyph = Info.Vertical ? ChevronVertPattern : ChevronHorzPattern;
     if (Info.Enabled)
         PaintPatternCentered(canvas, box, w, h, glyph, clBtnText);
     else
@@ -424,7 +402,7 @@ void TTBKDefaultTheme::DrawDropDownArrow(Canvas& canvas, const TRect& Rect, cons
         }
     };
     if (Info.Enabled)
-        arrow(0, toolbarStyle(Info) ? MenuTextColor : clBtnText);
+        arrow(0, ToolbarStyle(Info) ? MenuTextColor : clBtnText);
     else
         emboss(arrow);
 }
@@ -487,7 +465,7 @@ void TTBKDefaultTheme::DrawItemImage(Canvas& canvas, const TRect& Rect, const It
     TRect r = Rect;
     if (Info.Pushed || Info.Checked)
         OffsetRect(r, 1, 1);
-    const bool popupItem = popupMenuItem(Info);
+    const bool popupItem = PopupMenuItem(Info);
     if ((popupItem && !FlatMenusInEffect) || (!popupItem && !VisualStylesInUse)) {
         Images->Draw(canvas, r.Left, r.Top, ImageIndex, Info.Enabled);
         return;
@@ -544,7 +522,7 @@ void TTBKDefaultTheme::DrawMenuItem(Canvas& canvas, const TRect& Rect, const Ite
             canvas.drawEdge(arrow, BDR_SUNKENOUTER, BF_RECT);
         } else {
             --arrow.Left;
-            canvas.drawEdge(arrow, hotItem(Info) ? BDR_SUNKENOUTER : EDGE_ETCHED, BF_LEFT);
+            canvas.drawEdge(arrow, HotItem(Info) ? BDR_SUNKENOUTER : EDGE_ETCHED, BF_LEFT);
         }
     }
     if (Info.ItemFlags & ifSubmenu) {
@@ -572,7 +550,7 @@ void TTBKDefaultTheme::DrawMenuItem(Canvas& canvas, const TRect& Rect, const Ite
 
 void TTBKDefaultTheme::DrawMenuItemFrame(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info)
 {
-    if (hotItem(Info))
+    if (HotItem(Info))
         FillRectColor(canvas, Rect, clHighlight);
 }
 
@@ -613,7 +591,7 @@ void TTBKDefaultTheme::DrawSeparator(Canvas& canvas, const TRect& Rect, const It
     TRect r = Rect;
     if (Horizontal) {
         r.Top = (r.Top + r.Bottom) / 2 - 1;
-        const int side = toolbarStyle(Info) ? inset : 12;
+        const int side = ToolbarStyle(Info) ? inset : 12;
         r.Left += side;
         r.Right -= side;
         canvas.drawEdge(r, EDGE_ETCHED, BF_TOP);

@@ -3,6 +3,7 @@
 #include "themes/DefaultTheme.h"
 #include "themes/Glyphs.h"
 #include "themes/Nexus.h"
+#include "themes/StripesTheme.h"
 #include "themes/ThemeManager.h"
 #include "themes/core/Brushed.h"
 #include "themes/core/Ramps.h"
@@ -42,6 +43,7 @@ void initialize()
     ThemeManager = u.manager.get();
     CreateSmallCaptionFont();
     AddThemeClass(QStringLiteral("Default"), ThemeClassOf<TTBKDefaultTheme>());
+    AddThemeClass(QStringLiteral("Stripes"), ThemeClassOf<TTBKStripesTheme>());
     u.nexus = std::make_unique<TTBKNexus>(QStringLiteral("Default"));
     Nexus = u.nexus.get();
     u.animation = std::make_unique<TTBKMenuAnimation>(1);

@@ -6,7 +6,7 @@
 #include "themes/DefaultTheme.h"
 #include "themes/ThemeManager.h"
 
-#include "tests/themes/Probe.h"
+#include "tests/themes/ItemProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,11 @@ namespace {
 
 using gui::Rect;
 using themetest::at;
+using themetest::deviceBox;
+using themetest::deviceCount;
+using themetest::menuItem;
+using themetest::toolbarItem;
+using themetest::with;
 using themetest::picture;
 using themetest::Sentinel;
 using themetest::sentinelSurface;
@@ -27,26 +32,6 @@ const std::map<char, TColor> Key = {
     {'.', Sentinel},         {'F', gui::clBtnFace},    {'H', gui::clBtnHighlight}, {'S', gui::clBtnShadow},
     {'D', gui::cl3DDkShadow}, {'K', gui::clBlack},     {'X', gui::clHighlight},
 };
-
-// Text is drawn at device resolution, so text probes count device pixels of an exact colour.
-int deviceCount(const QImage& s, TColor colour)
-{
-    int n = 0;
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x)
-            n += gui::fromQRgb(s.pixel(x, y)) == gui::ColorToRGB(colour);
-    return n;
-}
-
-QRect deviceBox(const QImage& s, TColor colour)
-{
-    QRect r;
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x)
-            if (gui::fromQRgb(s.pixel(x, y)) == gui::ColorToRGB(colour))
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
 
 // The look's globals as the manager leaves them without flat menus; restored after each case.
 class GlobalsGuard {
@@ -65,31 +50,6 @@ public:
         MenuTextColor = gui::clWindowText;
     }
 };
-
-ItemDrawInfo toolbarItem()
-{
-    ItemDrawInfo i;
-    i.ViewKind = vkToolbar;
-    i.ItemFlags = ifToolbarStyle | ifAppActive;
-    i.Enabled = true;
-    return i;
-}
-
-ItemDrawInfo menuItem()
-{
-    ItemDrawInfo i;
-    i.ViewKind = vkPopupMenu;
-    i.ItemFlags = ifAppActive;
-    i.Enabled = true;
-    return i;
-}
-
-template <typename F>
-ItemDrawInfo with(ItemDrawInfo i, F change)
-{
-    change(i);
-    return i;
-}
 
 struct PictureCase {
     const char* name;

@@ -391,7 +391,8 @@ TEST(ThemeStartUp, InitializeMakesDefaultCurrentAndShutdownUndoesIt)
     EXPECT_NE(dynamic_cast<TTBKDefaultTheme*>(CurrentTheme()), nullptr);
     QStringList names;
     ListThemeNames(names);
-    EXPECT_EQ(names, QStringList{QStringLiteral("Default")});
+    // The looks in the order the Skin menu lists them.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Default"), QStringLiteral("Stripes")}));
     EXPECT_EQ(ThemeReferences(QStringLiteral("Default")), 1);
     EXPECT_EQ(ThemeManager->NotifyCount(), 2); // the Default theme and the nexus
     shutdown();

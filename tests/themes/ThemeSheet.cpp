@@ -183,6 +183,7 @@ void drawSheet(Sheet& s)
     for (const std::uint32_t kind : {vkToolbar, vkToolbar | vkOpaqueItems})
         for (const State& st : buttonStates())
             s.cell(QString::fromLatin1(st.name), 70, 24, face, [&](const TRect& r) {
+                t.DrawBackground(c, {}, r, r, face, false, kind);
                 ItemDrawInfo info = item(kind, true);
                 st.set(info);
                 toolbarButton(s, r, info, QStringLiteral("&Open"));
@@ -191,6 +192,7 @@ void drawSheet(Sheet& s)
     s.heading(QStringLiteral("Split buttons (main part + arrow part) and buttons with an arrow"));
     for (const State& st : buttonStates())
         s.cell(QString::fromLatin1(st.name), 70, 24, face, [&](const TRect& r) {
+            t.DrawBackground(c, {}, r, r, face, false, vkToolbar);
             const int arrow = t.IntMetric(10);
             ItemDrawInfo main = item(vkToolbar, true);
             st.set(main);
@@ -301,7 +303,8 @@ void drawSheet(Sheet& s)
                    t.DrawPopupFrame(c, r, p);
                    c.save();
                    c.offsetWindowOrigin(border.X, border.Y);
-                   c.fillRect(Rect(0, 0, w, h), t.ViewBackColor(vkPopupMenu));
+                   t.DrawBackground(c, {}, Rect(0, 0, w, h), Rect(0, 0, w, h), t.ViewBackColor(vkPopupMenu), false,
+                                    vkPopupMenu);
                    int y = 0;
                    for (const MenuRow& row : rows) {
                        ItemDrawInfo info = item(vkPopupMenu, false);
@@ -390,10 +393,12 @@ void drawSheet(Sheet& s)
         const char* name;
         bool active, caption;
         int close;
+        const char* title = "Miravel Editor XP Mian Bar";
     };
     for (const Floating f : {Floating{"active", true, true, 1}, {"inactive", false, true, 1},
                              {"close hot", true, true, 3}, {"close pressed", true, true, 5},
-                             {"no close", true, true, 0}, {"no caption", true, false, 0}}) {
+                             {"no close", true, true, 0}, {"short title", true, true, 1, "Edit"},
+                             {"short title inactive", false, true, 1, "Edit"}, {"no caption", true, false, 0}}) {
         s.cell(QString::fromLatin1(f.name), 150, 60, gui::clNone, [&](const TRect& r) {
             FloatingFrameInfo info;
             info.ViewKind = vkToolbar | vkFloating;
@@ -404,9 +409,51 @@ void drawSheet(Sheet& s)
             info.CloseButtonState = f.close;
             info.RedrawPart = 7;
             info.Active = f.active;
-            info.Caption = QStringLiteral("Miravel Editor XP Mian Bar");
+            info.Caption = QString::fromLatin1(f.title);
             c.fillRect(r, face);
             t.DrawFloatingFrame(c, r, info);
+        });
+    }
+
+    s.heading(QStringLiteral("Backgrounds: views in their colours, a dock, toolbars on a dock, low colour"));
+    for (const std::uint32_t kind : {vkToolbar, vkToolbar | vkFloating, vkMenuBar, vkPopupMenu, vkDockPanel}) {
+        s.cell(QStringLiteral("view %1").arg(kind, 0, 16), 100, 40, gui::clNone, [&](const TRect& r) {
+            t.DrawBackground(c, {}, r, r, t.ViewBackColor(kind), false, kind);
+        });
+    }
+    // A dock 300 x 60 with two toolbars on it, each painted as its own view from its dock rectangle.
+    s.cell(QStringLiteral("dock with two toolbars"), 300, 60, gui::clBtnFace, [&](const TRect& r) {
+        t.DrawDockBackground(c, r, r, 1);
+        for (const TRect bar : {Rect(4, 4, 140, 30), Rect(150, 4, 290, 30), Rect(4, 32, 200, 58)}) {
+            c.save();
+            c.offsetWindowOrigin(bar.Left, bar.Top);
+            c.intersectClip(Rect(0, 0, bar.Width(), bar.Height()));
+            ToolbarFrameInfo info;
+            info.ViewKind = vkToolbar;
+            info.DragAllowed = true;
+            info.BorderStyle = 1;
+            info.BorderSize = t.ViewBorderSize(vkToolbar);
+            info.DragHandleStyle = dhDouble;
+            const int g = ToolbarGripSize(info);
+            info.ClientWidth = bar.Width() - 2 * info.BorderSize.X - g;
+            info.ClientHeight = bar.Height() - 2 * info.BorderSize.Y;
+            info.EffectiveColor = face;
+            c.setBrushColor(face);
+            t.DrawToolbarFrame(c, Rect(0, 0, bar.Width(), bar.Height()), info);
+            const TRect client = gui::Bounds(info.BorderSize.X + g, info.BorderSize.Y, info.ClientWidth, info.ClientHeight);
+            c.offsetWindowOrigin(client.Left, client.Top);
+            const TRect view = Rect(0, 0, client.Width(), client.Height());
+            t.DrawBackground(c, gui::Bounds(bar.Left + client.Left, bar.Top + client.Top, client.Width(), client.Height()),
+                             view, view, face, false, vkToolbar);
+            c.restore();
+        }
+    });
+    {
+        const bool saved = LowColorDisplay;
+        s.cell(QStringLiteral("toolbar, low colour"), 100, 40, gui::clNone, [&](const TRect& r) {
+            LowColorDisplay = true;
+            t.DrawBackground(c, {}, r, r, face, false, vkToolbar);
+            LowColorDisplay = saved;
         });
     }
 
@@ -494,11 +541,11 @@ int main(int argc, char** argv)
         gui::ImageList images(16, 16);
         images.Add(sampleGlyph());
         const int ratio = std::max(1, parser.value(QStringLiteral("scale")).toInt());
-        QImage surface = gui::Canvas::makeSurface(QSize(920, 1800), ratio);
+        QImage surface = gui::Canvas::makeSurface(QSize(920, 2000), ratio);
         int used = 0;
         {
             Sheet sheet(surface, *themes::CurrentTheme(), images);
-            sheet.canvas().fillRect(gui::Rect(0, 0, 920, 1800), gui::RGB(236, 236, 236));
+            sheet.canvas().fillRect(gui::Rect(0, 0, 920, 2000), gui::RGB(236, 236, 236));
             drawSheet(sheet);
             used = sheet.bottom();
         }

@@ -1,0 +1,53 @@
+#pragma once
+// Item and view predicates and the small glyph patterns the looks share.
+#include "themes/Theme.h"
+
+namespace themes {
+
+// Selected and able to act, or disabled but reached with the keyboard.
+inline bool HotItem(const ItemDrawInfo& i)
+{
+    return (i.Enabled && i.HoverKind != 0) || (!i.Enabled && i.HoverKind == 1);
+}
+
+inline bool MenuBarKind(const ItemDrawInfo& i)
+{
+    return IsViewKind(i.ViewKind, vkMenuBar);
+}
+
+inline bool ToolbarStyle(const ItemDrawInfo& i)
+{
+    return i.ItemFlags & ifToolbarStyle;
+}
+
+inline bool PopupMenuItem(const ItemDrawInfo& i)
+{
+    return IsViewKind(i.ViewKind, vkPopupMenu) && !ToolbarStyle(i);
+}
+
+inline bool OpaqueToolbar(std::uint32_t ViewKind)
+{
+    return IsViewKind(ViewKind, vkAnyToolbar | vkOpaqueItems);
+}
+
+inline TRect Moved(TRect r, int dx, int dy)
+{
+    gui::OffsetRect(r, dx, dy);
+    return r;
+}
+
+// Two chevrons pointing right (8 x 5) and down (5 x 8).
+constexpr gui::Pattern8x8 ChevronHorzPattern{{0xCC, 0x66, 0x33, 0x66, 0xCC, 0, 0, 0}};
+constexpr gui::Pattern8x8 ChevronVertPattern{{0x88, 0xD8, 0x70, 0x20, 0x88, 0xD8, 0x70, 0x20}};
+// The docked close crosses: 7 x 6 and 8 x 7.
+constexpr gui::Pattern8x8 CloseCross7x6{{0xC6, 0x6C, 0x38, 0x38, 0x6C, 0xC6, 0, 0}};
+constexpr gui::Pattern8x8 CloseCross8x7{{0xC3, 0x66, 0x3C, 0x18, 0x3C, 0x66, 0xC3, 0}};
+
+// The chevron's glyph box in R: a band 4..9 from the top, or from the right when vertical.
+inline TRect ChevronGlyphBox(const TRect& R, bool Vertical)
+{
+    return Vertical ? gui::Rect(R.Right - 9, R.Top, R.Right - 4, R.Bottom)
+                    : gui::Rect(R.Left, R.Top + 4, R.Right, R.Top + 9);
+}
+
+} // namespace themes
