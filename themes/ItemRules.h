@@ -1,5 +1,6 @@
 #pragma once
 // Item and view predicates and the small glyph patterns the looks share.
+#include "themes/Drawing.h"
 #include "themes/Theme.h"
 
 namespace themes {
@@ -34,6 +35,13 @@ inline TRect Moved(TRect r, int dx, int dy)
 {
     gui::OffsetRect(r, dx, dy);
     return r;
+}
+
+// A triangle filled and outlined in one colour.
+inline void FillTriangle(Canvas& canvas, TPoint A, TPoint B, TPoint C, TColor Color)
+{
+    const TPoint points[] = {A, B, C};
+    PolygonColor(canvas, points, Color, Color);
 }
 
 // Two chevrons pointing right (8 x 5) and down (5 x 8).

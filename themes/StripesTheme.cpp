@@ -35,11 +35,6 @@ void dotSpan(int from, int to, int& a, int& b)
     b = a + m;
 }
 
-void triangle(Canvas& canvas, std::initializer_list<TPoint> points, TColor color)
-{
-    PolygonColor(canvas, std::span<const TPoint>(points.begin(), points.size()), color, color);
-}
-
 } // namespace
 
 void ChamferFrame(Canvas& canvas, const TRect& R, int A, TColor Color, int B)
@@ -212,9 +207,9 @@ void TTBKStripesTheme::DrawDropDownArrow(Canvas& canvas, const TRect& Rect, cons
     }
     const TColor c = !Info.Enabled ? LineColor : ToolbarStyle(Info) ? clBtnText : clMenuText;
     if (Info.Vertical)
-        triangle(canvas, {{x, y + 2}, {x, y - 2}, {x - 2, y}}, c);
+        FillTriangle(canvas, {x, y + 2}, {x, y - 2}, {x - 2, y}, c);
     else
-        triangle(canvas, {{x - 2, y}, {x + 2, y}, {x, y + 2}}, c);
+        FillTriangle(canvas, {x - 2, y}, {x + 2, y}, {x, y + 2}, c);
 }
 
 void TTBKStripesTheme::DrawItemImage(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info,
@@ -266,7 +261,7 @@ void TTBKStripesTheme::DrawMenuItem(Canvas& canvas, const TRect& Rect, const Ite
         const int x = Rect.Right - (2 * w) / 3, y = Rect.Bottom / 2;
         const TColor c = Info.Enabled ? (Info.HoverKind != 0 ? clHighlightText : clMenuText)
                                       : (Info.HoverKind == 1 ? clBtnShadow : LineColor);
-        triangle(canvas, {{x, y - 3}, {x, y + 3}, {x + 3, y}}, c);
+        FillTriangle(canvas, {x, y - 3}, {x, y + 3}, {x + 3, y}, c);
     }
     if (column && (Info.HoverKind != 0 || Info.Checked))
         DrawButton(canvas, gui::Rect(Rect.Left, Rect.Top, Rect.Left + Info.MenuImageColumn, Rect.Bottom), Info);
@@ -500,9 +495,9 @@ void TTBKStripesTheme::DrawEditButton(Canvas& canvas, const TRect& Rect, const E
     const int x = (Rect.Left + Rect.Right) / 2, y = (Rect.Top + Rect.Bottom) / 2;
     const TColor c = Info.Enabled ? clBtnText : LineColor;
     if (Button.Kind == 2)
-        triangle(canvas, {{x - 2, y + 1}, {x + 2, y + 1}, {x, y - 1}}, c);
+        FillTriangle(canvas, {x - 2, y + 1}, {x + 2, y + 1}, {x, y - 1}, c);
     else
-        triangle(canvas, {{x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}}, c);
+        FillTriangle(canvas, {x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}, c);
 }
 
 void TTBKStripesTheme::DrawDockPanelFrame(Canvas& canvas, const TRect& Rect, const DockPanelInfo& Panel)
@@ -545,16 +540,16 @@ void TTBKStripesTheme::DrawScrollButton(Canvas& canvas, const TRect& Rect, bool 
     const int x = (Rect.Left + Rect.Right) / 2, y = (Rect.Top + Rect.Bottom) / 2;
     switch (Direction) {
     case 1:
-        triangle(canvas, {{x - 2, y + 1}, {x + 2, y + 1}, {x, y - 1}}, clBtnText);
+        FillTriangle(canvas, {x - 2, y + 1}, {x + 2, y + 1}, {x, y - 1}, clBtnText);
         break;
     case 2:
-        triangle(canvas, {{x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}}, clBtnText);
+        FillTriangle(canvas, {x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}, clBtnText);
         break;
     case 3:
-        triangle(canvas, {{x + 1, y - 2}, {x + 1, y + 2}, {x - 1, y}}, clBtnText);
+        FillTriangle(canvas, {x + 1, y - 2}, {x + 1, y + 2}, {x - 1, y}, clBtnText);
         break;
     case 4:
-        triangle(canvas, {{x - 1, y - 2}, {x - 1, y + 2}, {x + 1, y}}, clBtnText);
+        FillTriangle(canvas, {x - 1, y - 2}, {x - 1, y + 2}, {x + 1, y}, clBtnText);
         break;
     default:
         break;

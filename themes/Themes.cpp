@@ -3,6 +3,7 @@
 #include "themes/DefaultTheme.h"
 #include "themes/Glyphs.h"
 #include "themes/Nexus.h"
+#include "themes/OfficeXPTheme.h"
 #include "themes/StripesTheme.h"
 #include "themes/ThemeManager.h"
 #include "themes/core/Brushed.h"
@@ -44,6 +45,7 @@ void initialize()
     CreateSmallCaptionFont();
     AddThemeClass(QStringLiteral("Default"), ThemeClassOf<TTBKDefaultTheme>());
     AddThemeClass(QStringLiteral("Stripes"), ThemeClassOf<TTBKStripesTheme>());
+    AddThemeClass(QStringLiteral("OfficeXP"), ThemeClassOf<TTBKOfficeXPTheme>());
     u.nexus = std::make_unique<TTBKNexus>(QStringLiteral("Default"));
     Nexus = u.nexus.get();
     u.animation = std::make_unique<TTBKMenuAnimation>(1);

@@ -410,7 +410,9 @@ void drawSheet(Sheet& s)
             info.RedrawPart = 7;
             info.Active = f.active;
             info.Caption = QString::fromLatin1(f.title);
+            info.EffectiveColor = face;
             c.fillRect(r, face);
+            c.setBrushColor(face);
             t.DrawFloatingFrame(c, r, info);
         });
     }

@@ -1,0 +1,52 @@
+#pragma once
+// Item colouring by state tables: eight toolbar states and four popup-menu states of fill,
+// text and frame, chosen from an item's record. clNone leaves that part unpainted.
+#include "themes/Theme.h"
+
+#include <array>
+
+namespace themes {
+
+struct StateColors {
+    TColor Fill = gui::clNone;
+    TColor Text = gui::clNone;
+    TColor Frame = gui::clNone;
+    friend bool operator==(const StateColors&, const StateColors&) = default;
+};
+
+enum ToolbarItemState : int {
+    tsNormal,
+    tsDisabled,
+    tsChecked,
+    tsPushed,
+    tsHot,
+    tsDisabledHot, // disabled, reached with the keyboard
+    tsCheckedHot,
+    tsSubmenuOpen,
+};
+
+enum PopupItemState : int { psNormal, psDisabled, psHot, psDisabledHot };
+
+struct ItemStateTables {
+    std::array<StateColors, 8> Toolbar;
+    std::array<StateColors, 4> Popup;
+    // On an opaque toolbar an unpainted fill becomes OpaqueFill and an unpainted frame OpaqueFrame.
+    TColor OpaqueFill = gui::clNone;
+    TColor OpaqueFrame = gui::clNone;
+
+    // The tables of a display with few colours: system colours only.
+    void SetLowColor();
+    // The colours of an item; the image variant always reads the toolbar table and frames
+    // checked items of an opaque toolbar in the window-frame colour.
+    StateColors Lookup(const ItemDrawInfo& Info, bool ImageVariant) const;
+};
+
+int ToolbarStateOf(const ItemDrawInfo& Info);
+int PopupStateOf(const ItemDrawInfo& Info);
+// Popup-menu items read the popup table.
+bool UsesPopupTable(const ItemDrawInfo& Info);
+
+// The contrast-ensured colour: V moved away from Against until their distance is at least D.
+TColor Contrasting(TColor V, TColor Against, float D);
+
+} // namespace themes
