@@ -80,6 +80,30 @@ void FreeSmallCaptionFont()
     captionFont().reset();
 }
 
+void DrawCaptionText(Canvas& canvas, TRect Rect, const QString& Text, TColor Color, unsigned Format)
+{
+    canvas.save();
+    canvas.setFont(SmallCaptionFont());
+    canvas.setTextColor(Color);
+    canvas.setTextBackground(clNone);
+    canvas.drawText(Text, Rect, Format);
+    canvas.restore();
+}
+
+void DrawEditButtons(TTBKTheme& Theme, Canvas& canvas, const TRect& Inner, int Width, const ItemDrawInfo& Info,
+                     const EditFrameInfo& Edit)
+{
+    const TRect button = gui::Rect(Inner.Right - Width, Inner.Top, Inner.Right, Inner.Bottom);
+    if (Edit.ButtonKind == 1) {
+        Theme.DrawEditButton(canvas, button, EditButtonInfo{1, Edit.Hot ? 1 : 0}, Info);
+    } else if (Edit.ButtonKind == 2) {
+        const int mid = (button.Top + button.Bottom) / 2;
+        Theme.DrawEditButton(canvas, gui::Rect(button.Left, button.Top, button.Right, mid), EditButtonInfo{2, 0}, Info);
+        Theme.DrawEditButton(canvas, gui::Rect(button.Left, mid, button.Right, button.Bottom), EditButtonInfo{3, 0},
+                             Info);
+    }
+}
+
 TTBKDefaultTheme::TTBKDefaultTheme(const QString& AName) : TTBKTheme(AName)
 {
     if (ThemeManager)
@@ -328,17 +352,7 @@ void TTBKDefaultTheme::DrawEditFrame(Canvas& canvas, const TRect& Rect, const It
     const int m = IntMetric(60);
     InflateRect(inner, -m, -m);
     FillRectColor(canvas, inner, Info.Enabled ? clWindow : clBtnFace);
-    if (Edit.ButtonKind == 0)
-        return;
-    const int w = systemSettings().MenuCheckWidth + 2;
-    const TRect button = gui::Rect(inner.Right - w, inner.Top, inner.Right, inner.Bottom);
-    if (Edit.ButtonKind == 1) {
-        DrawEditButton(canvas, button, EditButtonInfo{1, Edit.Hot ? 1 : 0}, Info);
-    } else {
-        const int mid = (button.Top + button.Bottom) / 2;
-        DrawEditButton(canvas, gui::Rect(button.Left, button.Top, button.Right, mid), EditButtonInfo{2, 0}, Info);
-        DrawEditButton(canvas, gui::Rect(button.Left, mid, button.Right, button.Bottom), EditButtonInfo{3, 0}, Info);
-    }
+    DrawEditButtons(*this, canvas, inner, systemSettings().MenuCheckWidth + 2, Info, Edit);
 }
 
 void TTBKDefaultTheme::DrawEditButton(Canvas& canvas, const TRect& Rect, const EditButtonInfo& Button,
@@ -367,16 +381,8 @@ void TTBKDefaultTheme::DrawDockPanelFrame(Canvas& canvas, const TRect& Rect, con
     const int h = systemSettings().SmallCaptionHeight;
     TRect band = gui::Rect(r.Left, r.Top, r.Right, r.Top + h);
     FillRectColor(canvas, band, DockPanelFace);
-    TRect text = band;
-    text.Left += 2;
-    if (Panel.CloseButton)
-        text.Right -= h;
-    canvas.save();
-    canvas.setFont(SmallCaptionFont());
-    canvas.setTextColor(clBtnText);
-    canvas.setTextBackground(clNone);
-    canvas.drawText(Panel.Caption, text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_HIDEPREFIX);
-    canvas.restore();
+    DrawCaptionText(canvas, gui::Rect(band.Left + 2, band.Top, band.Right - (Panel.CloseButton ? h : 0), band.Bottom),
+                    Panel.Caption, clBtnText, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_HIDEPREFIX);
     if (Panel.CloseButton) {
         TRect close = gui::Rect(band.Right - h, band.Top, band.Right, band.Bottom);
         InflateRect(close, -1, -1);
@@ -696,9 +702,12 @@ void TTBKDefaultTheme::DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int 
     default:
         for (int i = 0; i < 3; ++i) {
             const int o = 4 * i + 1;
-            DrawLineColor(canvas, Rect.Right - 1, Rect.Bottom - 1 - o - 2, Rect.Right - o - 3, Rect.Bottom - 1, clBtnHighlight);
-            DrawLineColor(canvas, Rect.Right - 1, Rect.Bottom - 1 - o - 1, Rect.Right - o - 2, Rect.Bottom - 1, clBtnShadow);
-            DrawLineColor(canvas, Rect.Right - 1, Rect.Bottom - 1 - o, Rect.Right - o - 1, Rect.Bottom - 1, clBtnShadow);
+            DrawLineColor(canvas, Rect.Right - 1, Rect.Bottom - 1 - o - 2, Rect.Right - o - 3, Rect.Bottom - 1,
+                          clBtnHighlight);
+            DrawLineColor(canvas, Rect.Right - 1, Rect.Bottom - 1 - o - 1, Rect.Right - o - 2, Rect.Bottom - 1,
+                          clBtnShadow);
+            DrawLineColor(canvas, Rect.Right - 1, Rect.Bottom - 1 - o, Rect.Right - o - 1, Rect.Bottom - 1,
+                          clBtnShadow);
         }
         break;
     }

@@ -64,5 +64,10 @@ public:
 const QFont& SmallCaptionFont();
 void CreateSmallCaptionFont();
 void FreeSmallCaptionFont();
+// Text in the small caption font on a clear background.
+void DrawCaptionText(Canvas& canvas, TRect Rect, const QString& Text, TColor Color, unsigned Format);
+// An edit frame's buttons at the right end of Inner, Width wide: a drop-down, or two spin halves.
+void DrawEditButtons(TTBKTheme& Theme, Canvas& canvas, const TRect& Inner, int Width, const ItemDrawInfo& Info,
+                     const EditFrameInfo& Edit);
 
 } // namespace themes

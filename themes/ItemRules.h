@@ -37,11 +37,41 @@ inline TRect Moved(TRect r, int dx, int dy)
     return r;
 }
 
+// An edit button drawn as an item: hot in state 1, pushed in state 2.
+inline ItemDrawInfo EditButtonItem(ItemDrawInfo Info, const EditButtonInfo& Button)
+{
+    Info.HoverKind = Button.State == 1 ? 2 : 0;
+    Info.Pushed = Button.State == 2;
+    return Info;
+}
+
 // A triangle filled and outlined in one colour.
 inline void FillTriangle(Canvas& canvas, TPoint A, TPoint B, TPoint C, TColor Color)
 {
     const TPoint points[] = {A, B, C};
     PolygonColor(canvas, points, Color, Color);
+}
+
+// The small arrow of scroll and edit buttons centred in R: 1 up, 2 down, 3 left, 4 right.
+inline void DirectionArrow(Canvas& canvas, const TRect& R, int Direction, TColor Color)
+{
+    const int x = (R.Left + R.Right) / 2, y = (R.Top + R.Bottom) / 2;
+    switch (Direction) {
+    case 1:
+        FillTriangle(canvas, {x - 2, y + 1}, {x + 2, y + 1}, {x, y - 1}, Color);
+        break;
+    case 2:
+        FillTriangle(canvas, {x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}, Color);
+        break;
+    case 3:
+        FillTriangle(canvas, {x + 1, y - 2}, {x + 1, y + 2}, {x - 1, y}, Color);
+        break;
+    case 4:
+        FillTriangle(canvas, {x - 1, y - 2}, {x - 1, y + 2}, {x + 1, y}, Color);
+        break;
+    default:
+        break;
+    }
 }
 
 // Two chevrons pointing right (8 x 5) and down (5 x 8).

@@ -3,6 +3,8 @@
 #include "themes/ItemRules.h"
 #include "themes/core/Colors.h"
 
+#include <algorithm>
+
 namespace themes {
 
 using namespace gui;
@@ -65,6 +67,56 @@ StateColors ItemStateTables::Lookup(const ItemDrawInfo& Info, bool ImageVariant)
             c.Frame = clWindowFrame;
     }
     return c;
+}
+
+void PaintStateCheckMark(Canvas& canvas, const TRect& R, bool Radio, TColor E, TColor Face)
+{
+    const int x = (R.Left + R.Right) / 2, y = (R.Top + R.Bottom) / 2;
+    if (Radio) {
+        RoundRectColor(canvas, x - 3, y - 3, x + 3, y + 3, 2, 2, MixColor(E, Face, 200), clNone);
+        RoundRectColor(canvas, x - 3, y - 3, x + 3, y + 3, 6, 6, E, E);
+        return;
+    }
+    const TPoint check[] = {{x - 3, y - 1}, {x - 1, y + 1}, {x + 3, y - 3}, {x + 3, y - 2},
+                            {x - 1, y + 2}, {x - 3, y},     {x - 3, y - 1}};
+    PolylineColor(canvas, check, E);
+}
+
+void PaintStateDropDownArrow(Canvas& canvas, const TRect& R, bool Vertical, TColor Color)
+{
+    const int x = (R.Left + R.Right) / 2, y = (R.Top + R.Bottom) / 2;
+    if (Vertical)
+        FillTriangle(canvas, {x, y + 1}, {x, y - 3}, {x - 2, y - 1}, Color);
+    else
+        FillTriangle(canvas, {x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}, Color);
+}
+
+bool PopupSeamRect(const TRect& R, const TRect& Parent, TRect& Seam)
+{
+    if (IsRectEmpty(Parent))
+        return false;
+    const auto touches = [](int itemEdge, int inside, int outside) {
+        return itemEdge == inside || itemEdge == outside;
+    };
+    const int left = std::max(Parent.Left, R.Left) + 1, right = std::min(Parent.Right, R.Right) - 1;
+    const int top = std::max(Parent.Top, R.Top) + 1, bottom = std::min(Parent.Bottom, R.Bottom) - 1;
+    if (left < right && touches(Parent.Bottom, R.Top + 1, R.Top)) {
+        Seam = gui::Rect(left, R.Top, right, R.Top + 1);
+        return true;
+    }
+    if (left < right && touches(Parent.Top, R.Bottom - 1, R.Bottom)) {
+        Seam = gui::Rect(left, R.Bottom - 1, right, R.Bottom);
+        return true;
+    }
+    if (top < bottom && touches(Parent.Right, R.Left + 1, R.Left)) {
+        Seam = gui::Rect(R.Left, top, R.Left + 1, bottom);
+        return true;
+    }
+    if (top < bottom && touches(Parent.Left, R.Right - 1, R.Right)) {
+        Seam = gui::Rect(R.Right - 1, top, R.Right, bottom);
+        return true;
+    }
+    return false;
 }
 
 TColor Contrasting(TColor V, TColor Against, float D)

@@ -46,6 +46,15 @@ int PopupStateOf(const ItemDrawInfo& Info);
 // Popup-menu items read the popup table.
 bool UsesPopupTable(const ItemDrawInfo& Info);
 
+// The check mark (or radio dot) of the state-table looks in E, centred in R; the radio's ring
+// is mixed toward Face.
+void PaintStateCheckMark(Canvas& canvas, const TRect& R, bool Radio, TColor E, TColor Face);
+// A drop-down arrow centred in R, pointing down or, when Vertical, left.
+void PaintStateDropDownArrow(Canvas& canvas, const TRect& R, bool Vertical, TColor Color);
+// Where a popup R opens out of its item Parent (touching an edge, or overlapping it by the
+// edge's pixel): that edge's common stretch less one pixel at each end.
+bool PopupSeamRect(const TRect& R, const TRect& Parent, TRect& Seam);
+
 // The contrast-ensured colour: V moved away from Against until their distance is at least D.
 TColor Contrasting(TColor V, TColor Against, float D);
 

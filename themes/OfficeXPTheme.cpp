@@ -36,28 +36,6 @@ bool hoveredUnchecked(const ItemDrawInfo& i)
     return i.Enabled && i.HoverKind != 0 && !i.Checked && (!i.Pushed || i.SubmenuOpen);
 }
 
-// The arrow triangles of scroll and edit buttons: 1 up, 2 down, 3 left, 4 right.
-void smallArrow(Canvas& canvas, const TRect& r, int direction, TColor color)
-{
-    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
-    switch (direction) {
-    case 1:
-        FillTriangle(canvas, {x - 2, y + 1}, {x + 2, y + 1}, {x, y - 1}, color);
-        break;
-    case 2:
-        FillTriangle(canvas, {x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}, color);
-        break;
-    case 3:
-        FillTriangle(canvas, {x + 1, y - 2}, {x + 1, y + 2}, {x - 1, y}, color);
-        break;
-    case 4:
-        FillTriangle(canvas, {x - 1, y - 2}, {x - 1, y + 2}, {x + 1, y}, color);
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 TTBKOfficeXPTheme::TTBKOfficeXPTheme(const QString& AName) : TTBKTheme(AName)
@@ -268,16 +246,7 @@ void TTBKOfficeXPTheme::DrawItemCaption(Canvas& canvas, const TRect& Rect, const
 
 void TTBKOfficeXPTheme::DrawCheckMark(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info)
 {
-    const TColor e = States.Lookup(Info, true).Text;
-    const int x = (Rect.Left + Rect.Right) / 2, y = (Rect.Top + Rect.Bottom) / 2;
-    if (Info.ItemFlags & ifRadio) {
-        RoundRectColor(canvas, x - 3, y - 3, x + 3, y + 3, 2, 2, MixColor(e, ToolbarFace, 200), clNone);
-        RoundRectColor(canvas, x - 3, y - 3, x + 3, y + 3, 6, 6, e, e);
-        return;
-    }
-    const TPoint check[] = {{x - 3, y - 1}, {x - 1, y + 1}, {x + 3, y - 3}, {x + 3, y - 2},
-                            {x - 1, y + 2}, {x - 3, y},     {x - 3, y - 1}};
-    PolylineColor(canvas, check, e);
+    PaintStateCheckMark(canvas, Rect, Info.ItemFlags & ifRadio, States.Lookup(Info, true).Text, ToolbarFace);
 }
 
 void TTBKOfficeXPTheme::DrawChevron(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info)
@@ -292,12 +261,7 @@ void TTBKOfficeXPTheme::DrawChevron(Canvas& canvas, const TRect& Rect, const Ite
 
 void TTBKOfficeXPTheme::DrawDropDownArrow(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info)
 {
-    const int x = (Rect.Left + Rect.Right) / 2, y = (Rect.Top + Rect.Bottom) / 2;
-    const TColor c = ItemTextColor(Info);
-    if (Info.Vertical)
-        FillTriangle(canvas, {x, y + 1}, {x, y - 3}, {x - 2, y - 1}, c);
-    else
-        FillTriangle(canvas, {x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}, c);
+    PaintStateDropDownArrow(canvas, Rect, Info.Vertical, ItemTextColor(Info));
 }
 
 void TTBKOfficeXPTheme::DrawItemImage(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info,
@@ -346,9 +310,7 @@ void TTBKOfficeXPTheme::DrawMenuItem(Canvas& canvas, const TRect& Rect, const It
     const TColor a = ItemTextColor(Info);
     const int w = systemSettings().MenuCheckWidth;
     if (Info.ItemFlags & ifSplit) {
-        const TColor line = !Info.Enabled           ? a
-                            : Info.HoverKind == 2 ? States.Lookup(Info, false).Frame
-                                                  : MenuSeparator;
+        const TColor line = !Info.Enabled ? a : Info.HoverKind == 2 ? States.Lookup(Info, false).Frame : MenuSeparator;
         const int x = Rect.Right - w - 1;
         DrawLineColor(canvas, x, Rect.Top + 1, x, Rect.Bottom - 1, line);
     }
@@ -376,25 +338,9 @@ void TTBKOfficeXPTheme::DrawPopupFrame(Canvas& canvas, const TRect& Rect, const 
     FillRectColor(canvas, r, PopupFace);
     canvas.restore();
 
-    // The edge where the opening item touches (or overlaps by its last pixel) opens into it.
-    const TRect& p = Info.ParentRect;
-    if (IsRectEmpty(p))
-        return;
-    const auto touches = [](int itemEdge, int inside, int outside) { return itemEdge == inside || itemEdge == outside; };
-    const int left = std::max(p.Left, Rect.Left) + 1, right = std::min(p.Right, Rect.Right) - 1;
-    const int top = std::max(p.Top, Rect.Top) + 1, bottom = std::min(p.Bottom, Rect.Bottom) - 1;
-    if (left < right) {
-        if (touches(p.Bottom, Rect.Top + 1, Rect.Top))
-            FillRectColor(canvas, gui::Rect(left, Rect.Top, right, Rect.Top + 1), ToolbarFace);
-        else if (touches(p.Top, Rect.Bottom - 1, Rect.Bottom))
-            FillRectColor(canvas, gui::Rect(left, Rect.Bottom - 1, right, Rect.Bottom), ToolbarFace);
-    }
-    if (top < bottom) {
-        if (touches(p.Right, Rect.Left + 1, Rect.Left))
-            FillRectColor(canvas, gui::Rect(Rect.Left, top, Rect.Left + 1, bottom), ToolbarFace);
-        else if (touches(p.Left, Rect.Right - 1, Rect.Right))
-            FillRectColor(canvas, gui::Rect(Rect.Right - 1, top, Rect.Right, bottom), ToolbarFace);
-    }
+    TRect seam;
+    if (PopupSeamRect(Rect, Info.ParentRect, seam))
+        FillRectColor(canvas, seam, ToolbarFace);
 }
 
 void TTBKOfficeXPTheme::DrawSeparator(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, bool Horizontal,
@@ -430,17 +376,17 @@ void TTBKOfficeXPTheme::DrawToolbarFrame(Canvas& canvas, const TRect& Rect, cons
         if ((!LowColorDisplay && face >= 50 && face <= 254) || IsViewKind(Info.ViewKind, vkMenuBar)) {
             // A box with its corners cut by one pixel, inclusive of its right and bottom edges.
             const int l = r.Left + 1, t = r.Top + 1, rr = r.Right - 2, b = r.Bottom - 2;
-            const TPoint box[] = {{l + 1, t}, {rr - 1, t}, {rr, t + 1}, {rr, b - 1},
-                                  {rr - 1, b}, {l + 1, b}, {l, b - 1}, {l, t + 1}};
+            const TPoint box[] = {{l + 1, t},  {rr - 1, t}, {rr, t + 1}, {rr, b - 1},
+                                  {rr - 1, b}, {l + 1, b},  {l, b - 1},  {l, t + 1}};
             PolygonColor(canvas, box, brush, brush);
             r = gui::Rect(l + 1, t + 1, rr, b);
         } else {
             const TColor ink = States.Toolbar[tsDisabled].Text;
             canvas.save();
-            for (const TRect corner : {gui::Rect(r.Left, r.Top, r.Left + 1, r.Top + 1),
-                                       gui::Rect(r.Right - 1, r.Top, r.Right, r.Top + 1),
-                                       gui::Rect(r.Left, r.Bottom - 1, r.Left + 1, r.Bottom),
-                                       gui::Rect(r.Right - 1, r.Bottom - 1, r.Right, r.Bottom)})
+            for (const TRect corner :
+                 {gui::Rect(r.Left, r.Top, r.Left + 1, r.Top + 1), gui::Rect(r.Right - 1, r.Top, r.Right, r.Top + 1),
+                  gui::Rect(r.Left, r.Bottom - 1, r.Left + 1, r.Bottom),
+                  gui::Rect(r.Right - 1, r.Bottom - 1, r.Right, r.Bottom)})
                 canvas.excludeClip(corner);
             canvas.excludeClip(shrunk(r, 1));
             FillRectChecker(canvas, r, ToolbarFace, ink);
@@ -518,17 +464,13 @@ void TTBKOfficeXPTheme::DrawFloatingFrame(Canvas& canvas, const TRect& Rect, con
         if (closeShown)
             fill.Right = std::min(fill.Right, square.Left);
         TRect text = shrunk(fill, 2);
-        canvas.save();
-        canvas.setFont(SmallCaptionFont());
-        canvas.setTextColor(colors.CaptionText);
-        canvas.setTextBackground(clNone);
-        canvas.drawText(Info.Caption, text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-        canvas.restore();
+        DrawCaptionText(canvas, text, Info.Caption, colors.CaptionText,
+                        DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
     if (closeShown && (Info.RedrawPart & 4)) {
         FillRectColor(canvas, gui::Rect(square.Left, band.Bottom - 1, square.Right, band.Bottom), effective);
         FillRectColor(canvas, square, colors.CaptionFill);
-        const int state = !Info.Active                      ? tsDisabled
+        const int state = !Info.Active                  ? tsDisabled
                           : (Info.CloseButtonState & 4) ? tsPushed
                           : (Info.CloseButtonState & 2) ? tsHot
                                                         : tsNormal;
@@ -552,26 +494,15 @@ void TTBKOfficeXPTheme::DrawEditFrame(Canvas& canvas, const TRect& Rect, const I
     TRect r = Rect;
     FrameRectColor(canvas, r, c.Frame == clNone ? ToolbarFace : c.Frame, true);
     FillRectColor(canvas, r, clWindow);
-    if (Edit.ButtonKind == 0)
-        return;
-    const TRect button = gui::Rect(r.Right - systemSettings().MenuCheckWidth, r.Top, r.Right, r.Bottom);
-    if (Edit.ButtonKind == 1) {
-        DrawEditButton(canvas, button, EditButtonInfo{1, Edit.Hot ? 1 : 0}, Info);
-        return;
-    }
-    const int mid = (button.Top + button.Bottom) / 2;
-    DrawEditButton(canvas, gui::Rect(button.Left, button.Top, button.Right, mid), EditButtonInfo{2, 0}, Info);
-    DrawEditButton(canvas, gui::Rect(button.Left, mid, button.Right, button.Bottom), EditButtonInfo{3, 0}, Info);
+    DrawEditButtons(*this, canvas, r, systemSettings().MenuCheckWidth, Info, Edit);
 }
 
 void TTBKOfficeXPTheme::DrawEditButton(Canvas& canvas, const TRect& Rect, const EditButtonInfo& Button,
                                        const ItemDrawInfo& Info)
 {
-    ItemDrawInfo i = Info;
-    i.HoverKind = Button.State == 1 ? 2 : 0;
-    i.Pushed = Button.State == 2;
+    const ItemDrawInfo i = EditButtonItem(Info, Button);
     DrawButton(canvas, Rect, i);
-    smallArrow(canvas, Rect, Button.Kind == 2 ? 1 : 2, States.Lookup(i, true).Text);
+    DirectionArrow(canvas, Rect, Button.Kind == 2 ? 1 : 2, States.Lookup(i, true).Text);
 }
 
 void TTBKOfficeXPTheme::DrawDockPanelFrame(Canvas& canvas, const TRect& Rect, const DockPanelInfo& Panel)
@@ -586,12 +517,8 @@ void TTBKOfficeXPTheme::DrawDockPanelFrame(Canvas& canvas, const TRect& Rect, co
     const TRect band = gui::Rect(r.Left, r.Top, r.Right, r.Top + h);
     FillRectColor(canvas, band, colors.CaptionFill);
     TRect text = gui::Rect(band.Left + 2, band.Top, band.Right - (Panel.CloseButton ? h : 0), band.Bottom);
-    canvas.save();
-    canvas.setFont(SmallCaptionFont());
-    canvas.setTextColor(colors.CaptionText);
-    canvas.setTextBackground(clNone);
-    canvas.drawText(Panel.Caption, text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-    canvas.restore();
+    DrawCaptionText(canvas, text, Panel.Caption, colors.CaptionText,
+                    DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     if (Panel.CloseButton)
         PaintGlyphMonoCentered(canvas, gui::Rect(band.Right - h, band.Top, band.Right, band.Bottom),
                                FShared->Glyphs.Images(), tgClose, colors.CaptionText);
@@ -613,7 +540,7 @@ void TTBKOfficeXPTheme::DrawScrollButton(Canvas& canvas, const TRect& Rect, bool
     TRect r = Rect;
     FrameRectColor(canvas, r, Pressed ? pushed.Frame : clBtnShadow, true);
     FillRectColor(canvas, r, Pressed ? pushed.Fill : clBtnFace);
-    smallArrow(canvas, Rect, Direction, Pressed ? pushed.Text : clBtnText);
+    DirectionArrow(canvas, Rect, Direction, Pressed ? pushed.Text : clBtnText);
 }
 
 void TTBKOfficeXPTheme::DrawToggleControl(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, int Flags,

@@ -107,8 +107,8 @@ TColor TTBKStripesTheme::ViewBackColor(std::uint32_t ViewKind)
     return ToolbarFace;
 }
 
-void TTBKStripesTheme::DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect,
-                                      const TRect& ClipRect, TColor Color, bool Transparent, std::uint32_t ViewKind)
+void TTBKStripesTheme::DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect,
+                                      TColor Color, bool Transparent, std::uint32_t ViewKind)
 {
     if (LowColorDisplay) {
         TTBKDefaultTheme::DrawBackground(canvas, DockRect, Rect, ClipRect, Color, Transparent, ViewKind);
@@ -165,7 +165,8 @@ void TTBKStripesTheme::DrawButton(Canvas& canvas, const TRect& Rect, const ItemD
     }
     if (active) {
         const bool onlyChecked = !Info.Pushed && Info.HoverKind == 0;
-        const TColor f = onlyChecked ? clWindow : (LowColorDisplay ? clBtnHighlight : MixColor(clBtnHighlight, clBtnFace, 128));
+        const TColor f =
+            onlyChecked ? clWindow : (LowColorDisplay ? clBtnHighlight : MixColor(clBtnHighlight, clBtnFace, 128));
         FillRectChecker(canvas, inside, f, clBtnHighlight);
         FillRectColor(canvas, gui::Rect(inside.Left, inside.Top, inside.Left + 1, inside.Bottom), clBtnFace);
         FillRectColor(canvas, gui::Rect(inside.Left, inside.Top, inside.Right, inside.Top + 1), clBtnFace);
@@ -288,8 +289,7 @@ void TTBKStripesTheme::DrawPopupFrame(Canvas& canvas, const TRect& Rect, const P
     }
 }
 
-void TTBKStripesTheme::DrawSeparator(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, bool Horizontal,
-                                     bool)
+void TTBKStripesTheme::DrawSeparator(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, bool Horizontal, bool)
 {
     if (!Info.Enabled)
         return;
@@ -395,7 +395,8 @@ void TTBKStripesTheme::DrawFloatingFrame(Canvas& canvas, const TRect& Rect, cons
 {
     const TPoint border = Info.FloatingBorderSize;
     if (Info.RedrawPart & 1) {
-        const TRect client = gui::Bounds(Rect.Left + border.X, Rect.Top + border.Y, Info.ClientWidth, Info.ClientHeight);
+        const TRect client =
+            gui::Bounds(Rect.Left + border.X, Rect.Top + border.Y, Info.ClientWidth, Info.ClientHeight);
         canvas.save();
         canvas.excludeClip(client);
         TRect r = Rect;
@@ -473,24 +474,13 @@ void TTBKStripesTheme::DrawEditFrame(Canvas& canvas, const TRect& Rect, const It
     DrawControlFrame(canvas, Rect, Info);
     const TRect inner = shrunk(Rect, 2);
     FillRectColor(canvas, inner, Info.Enabled ? clWindow : clBtnFace);
-    if (Edit.ButtonKind == 0)
-        return;
-    const TRect button = gui::Rect(inner.Right - systemSettings().MenuCheckWidth - 2, inner.Top, inner.Right, inner.Bottom);
-    if (Edit.ButtonKind == 1) {
-        DrawEditButton(canvas, button, EditButtonInfo{1, Edit.Hot ? 1 : 0}, Info);
-        return;
-    }
-    const int mid = (button.Top + button.Bottom) / 2;
-    DrawEditButton(canvas, gui::Rect(button.Left, button.Top, button.Right, mid), EditButtonInfo{2, 0}, Info);
-    DrawEditButton(canvas, gui::Rect(button.Left, mid, button.Right, button.Bottom), EditButtonInfo{3, 0}, Info);
+    DrawEditButtons(*this, canvas, inner, systemSettings().MenuCheckWidth + 2, Info, Edit);
 }
 
 void TTBKStripesTheme::DrawEditButton(Canvas& canvas, const TRect& Rect, const EditButtonInfo& Button,
                                       const ItemDrawInfo& Info)
 {
-    ItemDrawInfo i = Info;
-    i.HoverKind = Button.State == 1 ? 2 : 0;
-    i.Pushed = Button.State == 2;
+    const ItemDrawInfo i = EditButtonItem(Info, Button);
     DrawButton(canvas, Rect, i);
     const int x = (Rect.Left + Rect.Right) / 2, y = (Rect.Top + Rect.Bottom) / 2;
     const TColor c = Info.Enabled ? clBtnText : LineColor;
@@ -510,12 +500,8 @@ void TTBKStripesTheme::DrawDockPanelFrame(Canvas& canvas, const TRect& Rect, con
     FillDots(canvas, band, PanelFace, 2);
     FillRectColor(canvas, gui::Rect(band.Left, band.Bottom - 1, band.Right, band.Bottom), LineColor);
     TRect text = gui::Rect(band.Left + 2, band.Top, band.Right - (Panel.CloseButton ? h : 0), band.Bottom);
-    canvas.save();
-    canvas.setFont(SmallCaptionFont());
-    canvas.setTextColor(clBtnText);
-    canvas.setTextBackground(clNone);
-    canvas.drawText(Panel.Caption, text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_HIDEPREFIX);
-    canvas.restore();
+    DrawCaptionText(canvas, text, Panel.Caption, clBtnText,
+                    DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_HIDEPREFIX);
     if (Panel.CloseButton)
         PaintPatternCentered(canvas, gui::Rect(band.Right - h, band.Top, band.Right, band.Bottom), 7, 6, CloseCross7x6,
                              clBtnText);
@@ -537,23 +523,7 @@ void TTBKStripesTheme::DrawScrollButton(Canvas& canvas, const TRect& Rect, bool 
     else
         FillRectColor(canvas, shrunk(Rect, 1), clBtnFace);
     ChamferFrame(canvas, Rect, 2, MixColorNearest(clWindow, clBtnShadow, 64), 2);
-    const int x = (Rect.Left + Rect.Right) / 2, y = (Rect.Top + Rect.Bottom) / 2;
-    switch (Direction) {
-    case 1:
-        FillTriangle(canvas, {x - 2, y + 1}, {x + 2, y + 1}, {x, y - 1}, clBtnText);
-        break;
-    case 2:
-        FillTriangle(canvas, {x - 2, y - 1}, {x + 2, y - 1}, {x, y + 1}, clBtnText);
-        break;
-    case 3:
-        FillTriangle(canvas, {x + 1, y - 2}, {x + 1, y + 2}, {x - 1, y}, clBtnText);
-        break;
-    case 4:
-        FillTriangle(canvas, {x - 1, y - 2}, {x - 1, y + 2}, {x + 1, y}, clBtnText);
-        break;
-    default:
-        break;
-    }
+    DirectionArrow(canvas, Rect, Direction, clBtnText);
 }
 
 void TTBKStripesTheme::DrawToggleControl(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, int Flags,
@@ -585,8 +555,8 @@ void TTBKStripesTheme::DrawToggleControl(Canvas& canvas, const TRect& Rect, cons
     }
     RoundRectColor(canvas, x, y, x + s, y + s, 0, 0, pen, brush);
     if (Flags & 1) {
-        const TPoint check[] = {{x + 3, y + 6}, {x + 5, y + 8}, {x + 10, y + 3}, {x + 10, y + 5},
-                                {x + 5, y + 10}, {x + 3, y + 8}};
+        const TPoint check[] = {{x + 3, y + 6},  {x + 5, y + 8},  {x + 10, y + 3},
+                                {x + 10, y + 5}, {x + 5, y + 10}, {x + 3, y + 8}};
         PolygonColor(canvas, check, mark, mark);
     }
 }

@@ -1,5 +1,6 @@
 #include "themes/Themes.h"
 
+#include "themes/AluminumTheme.h"
 #include "themes/DefaultTheme.h"
 #include "themes/Glyphs.h"
 #include "themes/Nexus.h"
@@ -46,6 +47,7 @@ void initialize()
     AddThemeClass(QStringLiteral("Default"), ThemeClassOf<TTBKDefaultTheme>());
     AddThemeClass(QStringLiteral("Stripes"), ThemeClassOf<TTBKStripesTheme>());
     AddThemeClass(QStringLiteral("OfficeXP"), ThemeClassOf<TTBKOfficeXPTheme>());
+    AddThemeClass(QStringLiteral("Aluminum"), ThemeClassOf<TTBKAluminumTheme>());
     u.nexus = std::make_unique<TTBKNexus>(QStringLiteral("Default"));
     Nexus = u.nexus.get();
     u.animation = std::make_unique<TTBKMenuAnimation>(1);

@@ -3,9 +3,9 @@
 // x below 100 and p per mille from 100 on, rounded; a contrast C(v, against, d) leaves v alone
 // when its weighted distance (195, 390, 65 per 255) from the background already exceeds d,
 // which holds for every entry here except the inactive caption text.
+#include "themes/OfficeXPTheme.h"
 #include "platform/gui/SystemSettings.h"
 #include "themes/GlyphList.h"
-#include "themes/OfficeXPTheme.h"
 #include "themes/ThemeManager.h"
 #include "themes/core/Colors.h"
 
@@ -38,9 +38,9 @@ const TColor GrayText = RGB(166, 166, 166);    // B(gray text, white, 70)
 const TColor Sel = RGB(10, 36, 106);
 
 const std::map<char, TColor> Key = {
-    {'.', Sentinel},   {'T', ToolbarFace}, {'P', PopupFace}, {'R', PopupFrame}, {'G', Grip}, {'s', Separator},
-    {'h', HotFill},    {'X', Sel},         {'K', gui::clBlack}, {'W', gui::clWhite}, {'S', gui::clBtnShadow},
-    {'F', gui::clBtnFace}, {'D', Designed}, {'b', FloatBorder},
+    {'.', Sentinel},         {'T', ToolbarFace},    {'P', PopupFace}, {'R', PopupFrame},   {'G', Grip},
+    {'s', Separator},        {'h', HotFill},        {'X', Sel},       {'K', gui::clBlack}, {'W', gui::clWhite},
+    {'S', gui::clBtnShadow}, {'F', gui::clBtnFace}, {'D', Designed},  {'b', FloatBorder},
 };
 
 class Globals {
@@ -65,22 +65,36 @@ std::vector<StateRow> toolbarRows()
     using namespace gui;
     return {
         {"normal", toolbarItem(), {clNone, clBlack, clNone}, {clNone, clBtnText, clNone}},
-        {"disabled", with(toolbarItem(), [](auto& i) { i.Enabled = false; }), {clNone, Gray, clNone},
+        {"disabled",
+         with(toolbarItem(), [](auto& i) { i.Enabled = false; }),
+         {clNone, Gray, clNone},
          {clNone, clBtnShadow, clNone}},
-        {"checked", with(toolbarItem(), [](auto& i) { i.Checked = true; }), {CheckedFill, clBlack, Sel},
+        {"checked",
+         with(toolbarItem(), [](auto& i) { i.Checked = true; }),
+         {CheckedFill, clBlack, Sel},
          {clWindow, clWindowText, clHighlight}},
-        {"pushed", with(Hot, [](auto& i) { i.Pushed = true; }), {PushedFill, clWhite, Sel},
+        {"pushed",
+         with(Hot, [](auto& i) { i.Pushed = true; }),
+         {PushedFill, clWhite, Sel},
          {clHighlight, clHighlightText, clHighlight}},
         {"hot", Hot, {HotFill, clBlack, Sel}, {clWindow, clWindowText, clHighlight}},
-        {"disabled keyboard", with(toolbarItem(), [](auto& i) { i.Enabled = false, i.HoverKind = 1; }),
-         {HotFill, Gray, Sel}, {clWindow, clBtnShadow, clHighlight}},
-        {"checked hot", with(Hot, [](auto& i) { i.Checked = true; }), {PushedFill, clWhite, Sel},
+        {"disabled keyboard",
+         with(toolbarItem(), [](auto& i) { i.Enabled = false, i.HoverKind = 1; }),
+         {HotFill, Gray, Sel},
+         {clWindow, clBtnShadow, clHighlight}},
+        {"checked hot",
+         with(Hot, [](auto& i) { i.Checked = true; }),
+         {PushedFill, clWhite, Sel},
          {clHighlight, clHighlightText, clHighlight}},
-        {"submenu open", with(Hot, [](auto& i) { i.Pushed = true, i.SubmenuOpen = true; }),
-         {ToolbarFace, clBlack, PopupFrame}, {clBtnFace, clBtnText, clBtnText}},
+        {"submenu open",
+         with(Hot, [](auto& i) { i.Pushed = true, i.SubmenuOpen = true; }),
+         {ToolbarFace, clBlack, PopupFrame},
+         {clBtnFace, clBtnText, clBtnText}},
         // A disabled item with its submenu open still reads as disabled.
-        {"disabled, submenu open", with(toolbarItem(), [](auto& i) { i.Enabled = false, i.SubmenuOpen = true; }),
-         {clNone, Gray, clNone}, {clNone, clBtnShadow, clNone}},
+        {"disabled, submenu open",
+         with(toolbarItem(), [](auto& i) { i.Enabled = false, i.SubmenuOpen = true; }),
+         {clNone, Gray, clNone},
+         {clNone, clBtnShadow, clNone}},
     };
 }
 
@@ -89,12 +103,18 @@ std::vector<StateRow> popupRows()
     using namespace gui;
     return {
         {"normal", menuItem(), {clNone, clBlack, clNone}, {clNone, clWindowText, clNone}},
-        {"disabled", with(menuItem(), [](auto& i) { i.Enabled = false; }), {clNone, GrayText, clNone},
+        {"disabled",
+         with(menuItem(), [](auto& i) { i.Enabled = false; }),
+         {clNone, GrayText, clNone},
          {clNone, clGrayText, clNone}},
-        {"hot", with(menuItem(), [](auto& i) { i.HoverKind = 2; }), {HotFill, clBlack, Sel},
+        {"hot",
+         with(menuItem(), [](auto& i) { i.HoverKind = 2; }),
+         {HotFill, clBlack, Sel},
          {clWindow, clWindowText, clHighlight}},
-        {"disabled keyboard", with(menuItem(), [](auto& i) { i.Enabled = false, i.HoverKind = 1; }),
-         {PopupFace, GrayText, Sel}, {clWindow, clGrayText, clHighlight}},
+        {"disabled keyboard",
+         with(menuItem(), [](auto& i) { i.Enabled = false, i.HoverKind = 1; }),
+         {PopupFace, GrayText, Sel},
+         {clWindow, clGrayText, clHighlight}},
     };
 }
 
@@ -232,7 +252,8 @@ TEST(OfficeXPColours, ClassicAnchorsAndContrast)
         {"caption text", theme.FloatingActive.CaptionText, gui::clBtnShadow, 180},
     };
     for (const Pair& p : pairs)
-        EXPECT_GE(WeightedColorDistance(p.c, p.against), ScaleContrastForDarkness(p.d, WeightedColorDistance(p.against, 0)) - 1)
+        EXPECT_GE(WeightedColorDistance(p.c, p.against),
+                  ScaleContrastForDarkness(p.d, WeightedColorDistance(p.against, 0)) - 1)
             << p.name;
 }
 
@@ -274,58 +295,80 @@ PopupFrameInfo popup(TRect parent)
 const std::vector<PictureCase>& pictureCases()
 {
     static const std::vector<PictureCase> cases = {
-        {"DesignedItemIsOutlined", {6, 5}, Rect(0, 0, 6, 5),
+        {"DesignedItemIsOutlined",
+         {6, 5},
+         Rect(0, 0, 6, 5),
          [](TTBKOfficeXPTheme& t, Canvas& c) {
              t.DrawButton(c, Rect(0, 0, 6, 5), with(toolbarItem(), [](auto& i) { i.ItemFlags |= ifDesigning; }));
          },
          {"DDDDDD", "D....D", "D....D", "D....D", "DDDDDD"}},
         // The arrow part starts one pixel left, sharing its frame with the main part.
-        {"SplitArrowPartHot", {9, 7}, Rect(0, 0, 9, 7),
+        {"SplitArrowPartHot",
+         {9, 7},
+         Rect(0, 0, 9, 7),
          [](TTBKOfficeXPTheme& t, Canvas& c) {
              t.DrawButton(c, Rect(1, 0, 9, 7), with(Hot, [](auto& i) { i.SplitPart = 3; }));
          },
          {"XXXXXXXXX", "XhhhhhhhX", "XhhKKKKKX", "XhhhKKKhX", "XhhhhKhhX", "XhhhhhhhX", "XXXXXXXXX"}},
         // A drop-down below its button: (0, -20, 8, 1) overlaps the popup's top row; the frame
         // there turns toolbar face from one in at each end of the common stretch.
-        {"PopupOpensSeamlesslyBelowItsButton", {12, 6}, Rect(0, 0, 12, 6),
+        {"PopupOpensSeamlesslyBelowItsButton",
+         {12, 6},
+         Rect(0, 0, 12, 6),
          [](TTBKOfficeXPTheme& t, Canvas& c) { t.DrawPopupFrame(c, Rect(0, 0, 12, 6), popup(Rect(0, -20, 8, 1))); },
          {"RTTTTTTRRRRR", "RPPPPPPPPPPR", "R..........R", "R..........R", "RPPPPPPPPPPR", "RRRRRRRRRRRR"}},
-        {"PopupBesideAnItemThatEndsAtItsEdge", {8, 8}, Rect(0, 0, 8, 8),
+        {"PopupBesideAnItemThatEndsAtItsEdge",
+         {8, 8},
+         Rect(0, 0, 8, 8),
          [](TTBKOfficeXPTheme& t, Canvas& c) { t.DrawPopupFrame(c, Rect(0, 0, 8, 8), popup(Rect(-30, 2, 0, 7))); },
          {"RRRRRRRR", "RPPPPPPR", "R......R", "T......R", "T......R", "T......R", "RPPPPPPR", "RRRRRRRR"}},
-        {"PopupAwayFromItsItemKeepsItsFrame", {8, 5}, Rect(0, 0, 8, 5),
+        {"PopupAwayFromItsItemKeepsItsFrame",
+         {8, 5},
+         Rect(0, 0, 8, 5),
          [](TTBKOfficeXPTheme& t, Canvas& c) { t.DrawPopupFrame(c, Rect(0, 0, 8, 5), popup(Rect(0, -20, 8, -3))); },
          {"RRRRRRRR", "RPPPPPPR", "R......R", "RPPPPPPR", "RRRRRRRR"}},
         // Separators: the gutter (column + 2) then the line from column + 9, in the middle row.
-        {"MenuSeparatorStartsPastTheGutter", {20, 5}, Rect(0, 0, 20, 5),
+        {"MenuSeparatorStartsPastTheGutter",
+         {20, 5},
+         Rect(0, 0, 20, 5),
          [](TTBKOfficeXPTheme& t, Canvas& c) {
              t.DrawSeparator(c, Rect(0, 0, 20, 5), with(menuItem(), [](auto& i) { i.MenuImageColumn = 4; }), true,
                              false);
          },
          {"TTTTTT..............", "TTTTTT..............", "TTTTTT.......sssssss", "TTTTTT..............",
           "TTTTTT.............."}},
-        {"DisabledMenuSeparatorKeepsTheGutter", {12, 3}, Rect(0, 0, 12, 3),
+        {"DisabledMenuSeparatorKeepsTheGutter",
+         {12, 3},
+         Rect(0, 0, 12, 3),
          [](TTBKOfficeXPTheme& t, Canvas& c) {
-             t.DrawSeparator(c, Rect(0, 0, 12, 3), with(menuItem(), [](auto& i) {
-                                 i.MenuImageColumn = 2;
-                                 i.Enabled = false;
-                             }),
+             t.DrawSeparator(c, Rect(0, 0, 12, 3),
+                             with(menuItem(),
+                                  [](auto& i) {
+                                      i.MenuImageColumn = 2;
+                                      i.Enabled = false;
+                                  }),
                              true, false);
          },
          {"TTTT........", "TTTT........", "TTTT........"}},
-        {"ToolbarSeparators", {9, 5}, Rect(0, 0, 9, 5),
+        {"ToolbarSeparators",
+         {9, 5},
+         Rect(0, 0, 9, 5),
          [](TTBKOfficeXPTheme& t, Canvas& c) {
              t.DrawSeparator(c, Rect(0, 0, 5, 5), toolbarItem(), false, false);
              t.DrawSeparator(c, Rect(5, 0, 9, 3), toolbarItem(), true, false);
          },
          {"..s......", "..s..ssss", "..s......", "..s......", "..s......"}},
         // Check mark: X = 8, Y = 7 in (0, 0, 16, 14); hot items draw it in the hot text colour.
-        {"CheckMark", {16, 12}, Rect(0, 0, 16, 14),
+        {"CheckMark",
+         {16, 12},
+         Rect(0, 0, 16, 14),
          [](TTBKOfficeXPTheme& t, Canvas& c) { t.DrawCheckMark(c, Rect(0, 0, 16, 14), menuItem()); },
          {"................", "................", "................", "................", "...........K....",
           "..........KK....", ".....K...KK.....", ".....KK.KK......", "......KKK.......", ".......K........",
           "................", "................"}},
-        {"DropDownArrows", {10, 8}, Rect(0, 0, 10, 8),
+        {"DropDownArrows",
+         {10, 8},
+         Rect(0, 0, 10, 8),
          [](TTBKOfficeXPTheme& t, Canvas& c) {
              t.DrawDropDownArrow(c, Rect(0, 0, 5, 6), toolbarItem());
              t.DrawDropDownArrow(c, Rect(5, 0, 10, 8), with(toolbarItem(), [](auto& i) { i.Vertical = true; }));
@@ -373,8 +416,8 @@ TEST_F(OfficeXPTheme, DropDownButtonKeepsItsFrameWherePopupOpens)
         theme.DrawPopupFrame(c, Rect(0, 0, 12, 7), popup(Rect(0, -5, 8, 1)));
     }
     EXPECT_TRUE(picture(s, Key,
-                        {"RRRRRRRR....", "RTTTTTTR....", "RTTTTTTR....", "RTTTTTTR....", "RTTTTTTR....",
-                         "RTTTTTTRRRRR", "RPPPPPPPPPPR"}));
+                        {"RRRRRRRR....", "RTTTTTTR....", "RTTTTTTR....", "RTTTTTTR....", "RTTTTTTR....", "RTTTTTTRRRRR",
+                         "RPPPPPPPPPPR"}));
 }
 
 TEST_F(OfficeXPTheme, HotImageRisesOverATwoStepShadow)
@@ -500,8 +543,9 @@ TEST_F(OfficeXPTheme, ToolbarFrameCutCornersGripAndCloseButton)
     // The box (1, 1)..(38, 20) with its corners cut; the grip strip at x 5..7, lines every
     // second row from 6 to 14.
     QImage s = draw(info);
-    EXPECT_TRUE(picture(s, Key, {"........", "..TTTTTT", ".TTTTTTT", ".TTTTTTT", ".TTTTTTT", ".TTTTTTT", ".TTTTGGG",
-                                 ".TTTTTTT", ".TTTTGGG"}));
+    EXPECT_TRUE(picture(
+        s, Key,
+        {"........", "..TTTTTT", ".TTTTTTT", ".TTTTTTT", ".TTTTTTT", ".TTTTTTT", ".TTTTGGG", ".TTTTTTT", ".TTTTGGG"}));
     EXPECT_EQ(at(s, 5, 14), Grip);
     EXPECT_EQ(at(s, 5, 15), ToolbarFace);
     EXPECT_EQ(at(s, 5, 16), ToolbarFace);
@@ -518,8 +562,8 @@ TEST_F(OfficeXPTheme, ToolbarFrameCutCornersGripAndCloseButton)
     // The close button (2, 2, 15, 15): the 8 x 7 cross at (5, 5), framed and filled when hot.
     info.CloseButtonState = 1;
     s = draw(info);
-    EXPECT_TRUE(picture(s, Key, {"KKTTTTKK", "TKKTTKKT", "TTKKKKTT", "TTTKKTTT", "TTKKKKTT", "TKKTTKKT", "KKTTTTKK"},
-                        5, 5));
+    EXPECT_TRUE(
+        picture(s, Key, {"KKTTTTKK", "TKKTTKKT", "TTKKKKTT", "TTTKKTTT", "TTKKKKTT", "TKKTTKKT", "KKTTTTKK"}, 5, 5));
     info.CloseButtonState = 3;
     s = draw(info);
     EXPECT_EQ(at(s, 2, 2), Sel);
@@ -546,8 +590,9 @@ TEST_F(OfficeXPTheme, LowColourToolbarBorderIsACheckerRing)
         low.DrawToolbarFrame(c, Rect(0, 0, 10, 8), info);
     }
     // Face where x + y is even, button shadow (disabled text) where odd; corners left out.
-    EXPECT_TRUE(picture(s, Key, {".SFSFSFSF.", "SFFFFFFFFF", "FFFFFFFFFS", "SFFFFFFFFF", "FFFFFFFFFS", "SFFFFFFFFF",
-                                 "FFFFFFFFFS", ".FSFSFSFS."}));
+    EXPECT_TRUE(picture(s, Key,
+                        {".SFSFSFSF.", "SFFFFFFFFF", "FFFFFFFFFS", "SFFFFFFFFF", "FFFFFFFFFS", "SFFFFFFFFF",
+                         "FFFFFFFFFS", ".FSFSFSFS."}));
 }
 
 TEST_F(OfficeXPTheme, FloatingFrameAndTheCloseGlyphFromItsMask)
@@ -612,22 +657,31 @@ TEST_F(OfficeXPTheme, FloatingFrameAndTheCloseGlyphFromItsMask)
 TEST_F(OfficeXPTheme, MetricsAndViews)
 {
     using namespace gui;
-    for (const auto& [id, want] : {std::pair{10, 12}, {20, 8}, {21, 3}, {32, 5}, {33, 3}, {34, 3}, {35, 3}, {50, 6},
-                                   {60, -1}})
+    for (const auto& [id, want] :
+         {std::pair{10, 12}, {20, 8}, {21, 3}, {32, 5}, {33, 3}, {34, 3}, {35, 3}, {50, 6}, {60, -1}})
         EXPECT_EQ(theme.IntMetric(id), want) << id;
     for (const auto& [id, want] : {std::pair{1, true}, {4, false}, {5, false}, {6, false}, {7, true}})
         EXPECT_EQ(theme.BoolMetric(id), want) << id;
     EXPECT_EQ(theme.PopupShadowKind(), 2);
     FakeSystemSettings settings;
-    for (const auto& [kind, want] :
-         {std::pair{vkPopupMenu, TPoint{1, 2}}, {vkChevronPopup, {2, 2}}, {vkControlHost, {2, 2}}, {vkToolbar, {2, 2}},
-          {vkToolbar | vkFloating, {2, 2}}, {vkDockPanel | vkFloating | vkResizable, {3, 3}}, {vkStatusBar, {0, 0}}})
+    for (const auto& [kind, want] : {std::pair{vkPopupMenu, TPoint{1, 2}},
+                                     {vkChevronPopup, {2, 2}},
+                                     {vkControlHost, {2, 2}},
+                                     {vkToolbar, {2, 2}},
+                                     {vkToolbar | vkFloating, {2, 2}},
+                                     {vkDockPanel | vkFloating | vkResizable, {3, 3}},
+                                     {vkStatusBar, {0, 0}}})
         EXPECT_EQ(theme.ViewBorderSize(kind), want) << std::hex << kind;
-    for (const auto& [kind, want] : {std::pair{vkMenuBar, ColorToRGB(clBtnFace)}, {vkToolbar, ToolbarFace},
-                                     {vkControlHost, clWhite}, {vkPopupMenu, PopupFace}, {vkChevronPopup, PopupFace},
-                                     {vkDockPanel, PopupFace}, {vkStatusBar, ColorToRGB(clBtnFace)}})
+    for (const auto& [kind, want] : {std::pair{vkMenuBar, ColorToRGB(clBtnFace)},
+                                     {vkToolbar, ToolbarFace},
+                                     {vkControlHost, clWhite},
+                                     {vkPopupMenu, PopupFace},
+                                     {vkChevronPopup, PopupFace},
+                                     {vkDockPanel, PopupFace},
+                                     {vkStatusBar, ColorToRGB(clBtnFace)}})
         EXPECT_EQ(ColorToRGB(theme.ViewBackColor(kind)), want) << std::hex << kind;
-    for (const auto& [id, want] : {std::pair{1, EdgeMargins{2, 2, 2, 2}}, {2, {1, 1, 3, 3}}, {3, {1, 3, 1, 1}}, {4, {}}}) {
+    for (const auto& [id, want] :
+         {std::pair{1, EdgeMargins{2, 2, 2, 2}}, {2, {1, 1, 3, 3}}, {3, {1, 3, 1, 1}}, {4, {}}}) {
         EdgeMargins m;
         theme.MarginsFor(id, m);
         EXPECT_EQ(m, want) << id;
@@ -655,9 +709,15 @@ TEST_F(OfficeXPTheme, OperationsWithoutCallersStayInsideTheirRectangle)
 {
     const TRect r = Rect(2, 2, 30, 22);
     const std::function<void(Canvas&)> calls[] = {
-        [&](Canvas& c) { theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{1, true}); },
-        [&](Canvas& c) { theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{2, false}); },
-        [&](Canvas& c) { theme.DrawDockPanelFrame(c, r, DockPanelInfo{QStringLiteral("Panel"), true, true, false}); },
+        [&](Canvas& c) {
+            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{1, true});
+        },
+        [&](Canvas& c) {
+            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{2, false});
+        },
+        [&](Canvas& c) {
+            theme.DrawDockPanelFrame(c, r, DockPanelInfo{QStringLiteral("Panel"), true, true, false});
+        },
         [&](Canvas& c) { theme.DrawMDIButton(c, r, Hot, 0); },
         [&](Canvas& c) { theme.DrawMDIButton(c, r, with(Hot, [](auto& i) { i.Pushed = true; }), 2); },
         [&](Canvas& c) { theme.DrawScrollButton(c, r, true, 1); },

@@ -1,9 +1,9 @@
 // Offscreen probes of the Stripes look on sentinel-filled surfaces, against pictures worked
 // out by hand from the classic table (face D4D0C8, shadow 808080, selection 0A246A) and the
 // mixes the look names: MixColor(a, b, w) = (a w + b (255 - w)) shr 8 per channel.
+#include "themes/StripesTheme.h"
 #include "platform/gui/SystemSettings.h"
 #include "themes/GlyphList.h"
-#include "themes/StripesTheme.h"
 #include "themes/ThemeManager.h"
 
 #include "tests/themes/ItemProbe.h"
@@ -15,21 +15,21 @@
 namespace themes {
 namespace {
 
-using gui::Rect;
 using gui::ColorToRGB;
+using gui::Rect;
 using gui::RGB;
 using namespace themetest;
 
 // The mixes, by hand.
-const TColor Line = RGB(142, 141, 140);        // shadow, face, 210
-const TColor Panel = RGB(243, 242, 240);       // face, window, 64 (also highlight, face, 192)
-const TColor IdleFill = RGB(213, 210, 202);    // window, face, 16
-const TColor IdleFrame = RGB(159, 159, 159);   // window, shadow, 64
-const TColor PushedFace = RGB(232, 230, 226);  // highlight, face, 128
-const TColor HotFrame = RGB(148, 147, 145);    // shadow, face, 192 (and 191; face, shadow, 64)
-const TColor PopupLine = RGB(63, 63, 63);      // shadow, black, 127
-const TColor GripLine = RGB(179, 177, 172);    // shadow, face, 96
-const TColor DotLight = RGB(248, 248, 247);    // face, highlight, 32
+const TColor Line = RGB(142, 141, 140);       // shadow, face, 210
+const TColor Panel = RGB(243, 242, 240);      // face, window, 64 (also highlight, face, 192)
+const TColor IdleFill = RGB(213, 210, 202);   // window, face, 16
+const TColor IdleFrame = RGB(159, 159, 159);  // window, shadow, 64
+const TColor PushedFace = RGB(232, 230, 226); // highlight, face, 128
+const TColor HotFrame = RGB(148, 147, 145);   // shadow, face, 192 (and 191; face, shadow, 64)
+const TColor PopupLine = RGB(63, 63, 63);     // shadow, black, 127
+const TColor GripLine = RGB(179, 177, 172);   // shadow, face, 96
+const TColor DotLight = RGB(248, 248, 247);   // face, highlight, 32
 // Stripes of the face (brightness 208): +16 and -16.
 const TColor FaceLight = RGB(228, 224, 216);
 const TColor FaceDark = RGB(196, 192, 184);
@@ -38,10 +38,10 @@ const TColor SelLight = RGB(34, 60, 130);
 const TColor SelDark = RGB(0, 20, 90);
 
 const std::map<char, TColor> Key = {
-    {'.', Sentinel},   {'F', gui::clBtnFace}, {'H', gui::clWhite},  {'S', gui::clBtnShadow}, {'K', gui::clBlack},
-    {'X', gui::clHighlight}, {'L', Line},     {'P', Panel},         {'W', IdleFill},         {'G', IdleFrame},
-    {'M', PushedFace}, {'Q', HotFrame},       {'D', PopupLine},     {'l', FaceLight},        {'d', FaceDark},
-    {'a', SelLight},   {'b', SelDark},
+    {'.', Sentinel},         {'F', gui::clBtnFace}, {'H', gui::clWhite}, {'S', gui::clBtnShadow}, {'K', gui::clBlack},
+    {'X', gui::clHighlight}, {'L', Line},           {'P', Panel},        {'W', IdleFill},         {'G', IdleFrame},
+    {'M', PushedFace},       {'Q', HotFrame},       {'D', PopupLine},    {'l', FaceLight},        {'d', FaceDark},
+    {'a', SelLight},         {'b', SelDark},
 };
 
 // Low colour and flat menus as a case wants them; the look's globals are restored after.
@@ -265,8 +265,7 @@ protected:
     Globals globals;
     TTBKStripesTheme theme{QStringLiteral("Stripes")};
 
-    QImage background(const TRect& rect, TColor color, const std::function<void(Canvas&)>& clip,
-                      const TRect& clipRect)
+    QImage background(const TRect& rect, TColor color, const std::function<void(Canvas&)>& clip, const TRect& clipRect)
     {
         QImage s = sentinelSurface(rect.Right, rect.Bottom);
         Canvas c(s);
@@ -394,10 +393,9 @@ TEST_F(StripesTheme, ToolbarFrameDottedGripAndCloseButton)
     // The close button (1, 2, 14, 15) shrunk: (2, 3, 13, 14); the 7 x 6 cross at (4, 6).
     info.CloseButtonState = 1;
     s = draw(info, gui::clBtnFace);
-    EXPECT_TRUE(picture(s, Key,
-                        {"HFFFKKFFFKKFF", "HFFFFKKFKKFFF", "HFFFFFKKKFFFF", "HFFFFFKKKFFFF", "HFFFFKKFKKFFF",
-                         "HFFFKKFFFKKFF"},
-                        0, 6));
+    EXPECT_TRUE(picture(
+        s, Key, {"HFFFKKFFFKKFF", "HFFFFKKFKKFFF", "HFFFFFKKKFFFF", "HFFFFFKKKFFFF", "HFFFFKKFKKFFF", "HFFFKKFFFKKFF"},
+        0, 6));
     EXPECT_EQ(at(s, 3, 3), ColorToRGB(gui::clBtnFace));
     info.CloseButtonState = 3;
     s = draw(info, gui::clBtnFace);
@@ -509,12 +507,19 @@ TEST_F(StripesTheme, MetricsAndColours)
         EXPECT_FALSE(theme.BoolMetric(id)) << id;
     EXPECT_EQ(theme.PopupShadowKind(), 3);
     FakeSystemSettings settings;
-    for (const auto& [kind, want] :
-         {std::pair{vkPopupMenu, TPoint{3, 3}}, {vkControlHost, {2, 2}}, {vkToolbar, {2, 2}}, {vkDockPanel, {2, 2}},
-          {vkToolbar | vkFloating, {3, 3}}, {vkDockPanel | vkFloating | vkResizable, {4, 4}}, {vkStatusBar, {0, 0}}})
+    for (const auto& [kind, want] : {std::pair{vkPopupMenu, TPoint{3, 3}},
+                                     {vkControlHost, {2, 2}},
+                                     {vkToolbar, {2, 2}},
+                                     {vkDockPanel, {2, 2}},
+                                     {vkToolbar | vkFloating, {3, 3}},
+                                     {vkDockPanel | vkFloating | vkResizable, {4, 4}},
+                                     {vkStatusBar, {0, 0}}})
         EXPECT_EQ(theme.ViewBorderSize(kind), want) << std::hex << kind;
-    for (const auto& [kind, want] : {std::pair{vkToolbar, clBtnFace}, {vkPopupMenu, clMenu}, {vkControlHost, clWindow},
-                                     {vkDockPanel, Panel}, {vkStatusBar, clBtnFace}})
+    for (const auto& [kind, want] : {std::pair{vkToolbar, clBtnFace},
+                                     {vkPopupMenu, clMenu},
+                                     {vkControlHost, clWindow},
+                                     {vkDockPanel, Panel},
+                                     {vkStatusBar, clBtnFace}})
         EXPECT_EQ(ColorToRGB(theme.ViewBackColor(kind)), ColorToRGB(want)) << std::hex << kind;
 
     const ItemDrawInfo bar = with(toolbarItem(), [](auto& i) { i.ViewKind = vkMenuBar; });
@@ -525,7 +530,8 @@ TEST_F(StripesTheme, MetricsAndColours)
     } texts[] = {
         {"button", toolbarItem(), clBtnText},
         {"disabled button", with(toolbarItem(), [](auto& i) { i.Enabled = false; }), Line},
-        {"disabled keyboard menu item", with(menuItem(), [](auto& i) { i.Enabled = false, i.HoverKind = 1; }), clBtnShadow},
+        {"disabled keyboard menu item", with(menuItem(), [](auto& i) { i.Enabled = false, i.HoverKind = 1; }),
+         clBtnShadow},
         {"disabled menu item", with(menuItem(), [](auto& i) { i.Enabled = false; }), Line},
         {"menu item", menuItem(), clMenuText},
         {"hot menu item", with(menuItem(), [](auto& i) { i.HoverKind = 2; }), clHighlightText},
@@ -621,10 +627,16 @@ TEST_F(StripesTheme, OperationsWithoutCallersStayInsideTheirRectangle)
 {
     const TRect r = Rect(2, 2, 30, 22);
     const std::function<void(Canvas&)> calls[] = {
-        [&](Canvas& c) { theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{1, true}); },
-        [&](Canvas& c) { theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{2, false}); },
+        [&](Canvas& c) {
+            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{1, true});
+        },
+        [&](Canvas& c) {
+            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{2, false});
+        },
         [&](Canvas& c) { theme.DrawControlFrame(c, r, toolbarItem()); },
-        [&](Canvas& c) { theme.DrawDockPanelFrame(c, r, DockPanelInfo{QStringLiteral("Panel"), true, true, false}); },
+        [&](Canvas& c) {
+            theme.DrawDockPanelFrame(c, r, DockPanelInfo{QStringLiteral("Panel"), true, true, false});
+        },
         [&](Canvas& c) { theme.DrawMDIButton(c, r, toolbarItem(), 0); },
         [&](Canvas& c) { theme.DrawMDIButton(c, r, with(toolbarItem(), [](auto& i) { i.Pushed = true; }), 2); },
         [&](Canvas& c) { theme.DrawScrollButton(c, r, true, 1); },
@@ -658,7 +670,8 @@ TEST(TbkGlyphs, CellsAreBlackOnTransparentAndTheirMasksAreTheRows)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const bool set = (TbkGlyphRows[std::size_t(cell)][std::size_t(y)] >> (15 - x)) & 1;
-                EXPECT_EQ(image.pixel(x, y), set ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0)) << cell << ": " << x << "," << y;
+                EXPECT_EQ(image.pixel(x, y), set ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0))
+                    << cell << ": " << x << "," << y;
                 EXPECT_EQ(qAlpha(mask.pixel(x, y)) != 0, set) << cell << ": " << x << "," << y;
             }
     }

@@ -392,7 +392,8 @@ TEST(ThemeStartUp, InitializeMakesDefaultCurrentAndShutdownUndoesIt)
     QStringList names;
     ListThemeNames(names);
     // The looks in the order the Skin menu lists them.
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Default"), QStringLiteral("Stripes"), QStringLiteral("OfficeXP")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Default"), QStringLiteral("Stripes"), QStringLiteral("OfficeXP"),
+                              QStringLiteral("Aluminum")}));
     EXPECT_EQ(ThemeReferences(QStringLiteral("Default")), 1);
     EXPECT_EQ(ThemeManager->NotifyCount(), 2); // the Default theme and the nexus
     shutdown();
