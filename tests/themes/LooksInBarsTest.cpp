@@ -2,12 +2,17 @@
 // (12 against the classic 11) and a drop-down popup keeps the look's border around its items.
 #include "platform/gui/Canvas.h"
 #include "tests/support/Wait.h"
+#include "themes/AluminumTheme.h"
+#include "themes/GlyphList.h"
 #include "themes/Nexus.h"
+#include "themes/OfficeXPTheme.h"
 #include "themes/Shadows.h"
+#include "themes/StripesTheme.h"
 #include "themes/ThemedItems.h"
 #include "themes/ThemedPopup.h"
 #include "themes/ThemedToolbar.h"
 #include "themes/Themes.h"
+#include "themes/core/Brushed.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -64,6 +69,13 @@ protected:
             if (v->Item() == item)
                 return v;
         return nullptr;
+    }
+    static void paintToolbarBackground()
+    {
+        QImage surface = Canvas::makeSurface(QSize(20, 10), 1);
+        Canvas canvas(surface);
+        const TRect r = gui::Rect(0, 0, 20, 10);
+        CurrentTheme()->DrawBackground(canvas, {}, r, r, CurrentTheme()->ViewBackColor(vkToolbar), false, vkToolbar);
     }
     int width(toolbar::TTBCustomItem* item)
     {
@@ -122,6 +134,30 @@ TEST_F(LooksInBars, SplitButtonsAndPopupBordersFollowTheLook)
             EXPECT_NE(surface.pixel(popup->width() - 1, y), qRgb(1, 2, 3)) << y;
         }
     }
+}
+
+TEST_F(LooksInBars, AHundredSwitchesFreeEveryLooksResources)
+{
+    const int lists = TbkGlyphList::Live();
+    const QStringList looks{QStringLiteral("Stripes"), QStringLiteral("OfficeXP"), QStringLiteral("Aluminum"),
+                            QStringLiteral("Default")};
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(SelectCurrentTheme(looks[i % looks.size()]));
+        // A toolbar's background painted in each look, so the metal's texture cache fills.
+        paintToolbarBackground();
+    }
+    ASSERT_TRUE(SelectCurrentTheme(QStringLiteral("Default")));
+    EXPECT_EQ(TTBKStripesTheme::InstanceCount(), 0);
+    EXPECT_EQ(TTBKOfficeXPTheme::InstanceCount(), 0);
+    EXPECT_EQ(TTBKAluminumTheme::InstanceCount(), 0);
+    EXPECT_EQ(TbkGlyphList::Live(), lists);
+    EXPECT_EQ(BrushedSlotCount(), 0);
+    // A look in use holds its resources.
+    ASSERT_TRUE(SelectCurrentTheme(QStringLiteral("Aluminum")));
+    paintToolbarBackground();
+    EXPECT_EQ(TTBKAluminumTheme::InstanceCount(), 1);
+    EXPECT_EQ(TbkGlyphList::Live(), lists + 1);
+    EXPECT_GT(BrushedSlotCount(), 0);
 }
 
 } // namespace
