@@ -445,8 +445,9 @@ void drawSheet(Sheet& s)
             const TRect client = gui::Bounds(info.BorderSize.X + g, info.BorderSize.Y, info.ClientWidth, info.ClientHeight);
             c.offsetWindowOrigin(client.Left, client.Top);
             const TRect view = Rect(0, 0, client.Width(), client.Height());
-            t.DrawBackground(c, gui::Bounds(bar.Left + client.Left, bar.Top + client.Top, client.Width(), client.Height()),
-                             view, view, face, false, vkToolbar);
+            // The dock's rectangle in the toolbar client's coordinates.
+            const TRect dock = gui::Bounds(-(bar.Left + client.Left), -(bar.Top + client.Top), r.Width(), r.Height());
+            t.DrawBackground(c, dock, view, view, face, false, vkToolbar);
             c.restore();
         }
     });
