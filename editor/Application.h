@@ -1,6 +1,8 @@
 #pragma once
 // The editor's program block: creates the engine and the forms in their order, runs the
 // start-up steps and destroys the forms in reverse before the application goes.
+#include "editor/MenuSurface.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -35,6 +37,7 @@ private:
     void CreateEngine();
     void CreateForms();
 
+    ThemeLayer FThemes; // first in, last out: the forms paint through it
     QStringList FArgs;
     audioeditor::IAudioEditor2* FEditor = nullptr; // the view below
     QWidget* FView = nullptr; // the central area; the main window owns it

@@ -3,6 +3,11 @@
 #include "platform/gui/Control.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/ImageList.h"
+#include "themes/Nexus.h"
+#include "themes/ThemeManager.h"
+#include "themes/Themes.h"
+#include "themes/ThemedPopup.h"
+#include "themes/ThemedToolbar.h"
 #include "toolbar/Dock.h"
 #include "toolbar/Popup.h"
 #include "toolbar/Toolbar.h"
@@ -24,13 +29,16 @@ public:
     FrameworkMenuSurface(gui::Component& owner, QWidget& site) : FOwner(owner)
     {
         FImages.SetSize(16, 16);
-        TBDock1 = new toolbar::TTBDock(&owner, &site);
+        TBKSwitcher1 = new themes::TTBKSwitcher(&owner);
+        TBKSwitcher1->SetName(QStringLiteral("TBKSwitcher1"));
+        TBKSwitcher1->SetTheme(QStringLiteral("Default"));
+        TBDock1 = new themes::TTBKDock(&owner, &site);
         TBDock1->SetName(QStringLiteral("TBDock1"));
-        TBDock3 = new toolbar::TTBDock(&owner, nullptr);
+        TBDock3 = new themes::TTBKDock(&owner, nullptr);
         TBDock3->SetName(QStringLiteral("TBDock3"));
         TBDock3->SetPosition(toolbar::dpLeft);
         TBDock3->SetParent(&site);
-        TBDock4 = new toolbar::TTBDock(&owner, nullptr);
+        TBDock4 = new themes::TTBKDock(&owner, nullptr);
         TBDock4->SetName(QStringLiteral("TBDock4"));
         TBDock4->SetPosition(toolbar::dpRight);
         TBDock4->SetParent(&site);
@@ -45,7 +53,9 @@ public:
         TTBCustomItem* container = containerOf(parent);
         if (!container)
             return nullptr;
-        auto* sub = new toolbar::TTBSubmenuItem(&FOwner);
+        // The Skin menu is a plain submenu of plain items: classic inside every theme.
+        TTBCustomItem* sub = name == QStringLiteral("skin1") ? static_cast<TTBCustomItem*>(new toolbar::TTBSubmenuItem(&FOwner))
+                                                             : new themes::TTBKSubmenuItem(&FOwner);
         sub->SetName(name);
         sub->SetCaption(caption);
         sub->SetSubMenuImages(&FImages);
@@ -57,7 +67,7 @@ public:
 
     Item addPopup(const QString& name) override
     {
-        auto* popup = new toolbar::TTBPopupMenu(&FOwner);
+        auto* popup = new themes::TTBKPopupMenu(&FOwner);
         popup->SetName(name);
         popup->Items()->SetSubMenuImages(&FImages);
         return popup;
@@ -90,7 +100,7 @@ public:
         TTBCustomItem* container = containerOf(parent);
         if (!container)
             return nullptr;
-        auto* item = new TTBCustomItem(&FOwner);
+        TTBCustomItem* item = plain(container) ? new TTBCustomItem(&FOwner) : new themes::TTBKItem(&FOwner);
         item->SetName(spec.name);
         item->SetCaption(spec.caption);
         item->SetHint(spec.hint);
@@ -116,7 +126,8 @@ public:
         TTBCustomItem* container = containerOf(parent);
         if (!container)
             return nullptr;
-        auto* item = new toolbar::TTBSeparatorItem(&FOwner);
+        TTBCustomItem* item = plain(container) ? new toolbar::TTBSeparatorItem(&FOwner)
+                                               : new themes::TTBKSeparatorItem(&FOwner);
         insertAt(container, index, item);
         return item;
     }
@@ -245,7 +256,7 @@ public:
 private:
     TTBCustomToolbar* newToolbar(const QString& name, const QString& caption)
     {
-        auto* bar = new TTBCustomToolbar(&FOwner);
+        auto* bar = new themes::TTBKToolbar(&FOwner);
         bar->SetName(name);
         bar->SetCaption(caption);
         bar->SetCloseButton(false);
@@ -261,6 +272,11 @@ private:
         std::vector<TTBCustomToolbar*> all{FBar};
         all.insert(all.end(), FToolbars.begin(), FToolbars.end());
         return all;
+    }
+    // Children of a plain submenu are plain too.
+    static bool plain(const TTBCustomItem* container)
+    {
+        return dynamic_cast<const toolbar::TTBSubmenuItem*>(container) != nullptr;
     }
     static TTBCustomItem* containerOf(Item parent)
     {
@@ -291,6 +307,7 @@ private:
     gui::Component& FOwner;
     QObject FContext;
     gui::ImageList FImages;
+    themes::TTBKSwitcher* TBKSwitcher1 = nullptr;
     toolbar::TTBDock* TBDock1 = nullptr;
     toolbar::TTBDock* TBDock3 = nullptr;
     toolbar::TTBDock* TBDock4 = nullptr;
@@ -302,18 +319,16 @@ private:
     std::map<TTBCustomItem*, TTBCustomItem*> FHovered;
 };
 
-class DefaultThemeService final : public ThemeService {
+class RegisteredThemes final : public ThemeService {
 public:
-    QStringList ListThemeNames() const override { return {QStringLiteral("Default")}; }
-    void SelectCurrentTheme(const QString& name) override
+    QStringList ListThemeNames() const override
     {
-        if (ListThemeNames().contains(name))
-            FCurrent = name;
+        QStringList names;
+        themes::ListThemeNames(names);
+        return names;
     }
-    QString CurrentTheme() const override { return FCurrent; }
-
-private:
-    QString FCurrent = QStringLiteral("Default");
+    void SelectCurrentTheme(const QString& name) override { themes::SelectCurrentTheme(name); }
+    QString CurrentTheme() const override { return themes::CurrentThemeName(); }
 };
 
 } // namespace
@@ -323,9 +338,21 @@ std::unique_ptr<MenuSurface> makeMenuSurface(gui::Component& owner, QWidget& sit
     return std::make_unique<FrameworkMenuSurface>(owner, site);
 }
 
-std::unique_ptr<ThemeService> makeDefaultThemeService()
+std::unique_ptr<ThemeService> makeThemeService()
 {
-    return std::make_unique<DefaultThemeService>();
+    return std::make_unique<RegisteredThemes>();
+}
+
+ThemeLayer::ThemeLayer() : FStarted(themes::Nexus == nullptr)
+{
+    if (FStarted)
+        themes::initialize();
+}
+
+ThemeLayer::~ThemeLayer()
+{
+    if (FStarted)
+        themes::shutdown();
 }
 
 } // namespace editor

@@ -92,7 +92,20 @@ public:
     virtual QString CurrentTheme() const = 0;
 };
 
-// The classic look only, under the name "Default".
-std::unique_ptr<ThemeService> makeDefaultThemeService();
+// The registered themes, switched through the theme layer.
+std::unique_ptr<ThemeService> makeThemeService();
+
+// The theme layer for a window's menus and bars, started here unless the program already
+// started it (then left to the program). Outlives the windows that use it.
+class ThemeLayer final {
+public:
+    ThemeLayer();
+    ~ThemeLayer();
+    ThemeLayer(const ThemeLayer&) = delete;
+    ThemeLayer& operator=(const ThemeLayer&) = delete;
+
+private:
+    bool FStarted = false;
+};
 
 } // namespace editor

@@ -219,7 +219,7 @@ void Tfrmmain::BuildForm()
 
     FMenus = makeMenuSurface(*this, *site);
     toolbar::SetMainForm(this);
-    FThemes = makeDefaultThemeService();
+    FThemes = makeThemeService();
     BuildMenus();
 
     // Client area 690 x 450, centred.

@@ -35,6 +35,7 @@ struct EditorFixture {
     // Calls the engine took that change something.
     QStringList actions() const { return fake.Actions(); }
 
+    editor::ThemeLayer themeLayer;
     audioeditor::FakeAudioEditor fake;
     std::unique_ptr<editor::Tfrmmain> window;
     std::unique_ptr<editor::TfrmVox> vox;

@@ -6,9 +6,17 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
+#include "themes/DefaultTheme.h"
+#include "themes/Nexus.h"
+#include "themes/ThemeManager.h"
 #include "toolbar/Toolbar.h"
 
+#include "tests/support/Wait.h"
+#include "themes/ThemedToolbar.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 using editortest::EditorFixture;
 
@@ -35,7 +43,7 @@ TEST(Startup, TheRegistryValueIsWrittenOnceAndNeverOverwritten)
     EXPECT_EQ(registry.value(QStringLiteral("path")).toString(), QStringLiteral("/elsewhere/"));
 }
 
-TEST(Startup, NoArgumentOpensNothingAndTheSkinMenuListsTheDefaultTheme)
+TEST(Startup, NoArgumentOpensNothingAndTheSkinMenuListsTheThemes)
 {
     EditorFixture f;
     f.start();
@@ -46,11 +54,78 @@ TEST(Startup, NoArgumentOpensNothingAndTheSkinMenuListsTheDefaultTheme)
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(f.window->PanelText(i).isEmpty()) << i;
     editor::MenuSurface& m = f.window->Menus();
-    ASSERT_EQ(m.count(f.window->skin1), 1);
+    QStringList names;
+    themes::ListThemeNames(names);
+    ASSERT_EQ(m.count(f.window->skin1), names.size());
     EXPECT_EQ(m.captionAt(f.window->skin1, 0), QStringLiteral("Default"));
     EXPECT_TRUE(m.checked(m.itemAt(f.window->skin1, 0)));
     EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Miravel Editor XP"));
     EXPECT_EQ(f.window->StatusBar1->findChildren<QLabel*>().size(), 7);
+}
+
+namespace {
+
+// A second look for the switch: the Default look in other toolbar and menu colours.
+class TestTheme : public themes::TTBKDefaultTheme {
+public:
+    using themes::TTBKDefaultTheme::TTBKDefaultTheme;
+    themes::TColor ViewBackColor(std::uint32_t kind) override
+    {
+        return themes::IsViewKind(kind, themes::vkAnyToolbar) ? gui::RGB(0x30, 0x60, 0x90)
+                                                              : themes::TTBKDefaultTheme::ViewBackColor(kind);
+    }
+};
+
+class PaintCounter : public QObject {
+public:
+    std::map<QObject*, int> paints;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints[o];
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(Startup, SkinListsTheThemesInOrderAndAClickSwitchesAndRepaintsEveryBar)
+{
+    editor::ThemeLayer layer;
+    themes::AddThemeClass(QStringLiteral("Test"), themes::ThemeClassOf<TestTheme>());
+    EditorFixture f;
+    f.start();
+    f.window->show();
+    editor::MenuSurface& m = f.window->Menus();
+    ASSERT_EQ(m.count(f.window->skin1), 2);
+    EXPECT_EQ(m.captionAt(f.window->skin1, 0), QStringLiteral("Default"));
+    EXPECT_EQ(m.captionAt(f.window->skin1, 1), QStringLiteral("Test"));
+    EXPECT_TRUE(m.checked(m.itemAt(f.window->skin1, 0)));
+    EXPECT_FALSE(m.checked(m.itemAt(f.window->skin1, 1)));
+    // The Skin menu and its entries stay plain: classic inside every theme.
+    EXPECT_TRUE(dynamic_cast<toolbar::TTBSubmenuItem*>(f.window->skin1));
+    EXPECT_FALSE(dynamic_cast<themes::TTBKCustomItem*>(m.itemAt(f.window->skin1, 0)));
+
+    const auto bars = editortest::toolbarsOf(*f.window);
+    ASSERT_EQ(bars.size(), 4u);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    for (toolbar::TTBCustomToolbar* bar : bars)
+        bar->installEventFilter(&counter);
+    f.click(QStringLiteral("skin_Test"));
+    EXPECT_EQ(themes::CurrentThemeName(), QStringLiteral("Test"));
+    EXPECT_FALSE(m.checked(m.itemAt(f.window->skin1, 0)));
+    EXPECT_TRUE(m.checked(m.itemAt(f.window->skin1, 1)));
+    for (toolbar::TTBCustomToolbar* bar : bars) {
+        auto* themed = dynamic_cast<themes::TTBKToolbar*>(bar);
+        ASSERT_TRUE(themed) << bar->Name().toStdString();
+        EXPECT_EQ(themed->EffectiveColor(), gui::RGB(0x30, 0x60, 0x90)) << bar->Name().toStdString();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return counter.paints[bar] > 0; })) << bar->Name().toStdString();
+    }
+    f.click(QStringLiteral("skin_Default"));
+    EXPECT_EQ(themes::CurrentThemeName(), QStringLiteral("Default"));
+    EXPECT_TRUE(m.checked(m.itemAt(f.window->skin1, 0)));
+    EXPECT_FALSE(m.checked(m.itemAt(f.window->skin1, 1)));
 }
 
 TEST(Startup, RefreshFileStatusShowsTheDocumentAndSetsTheChannelButtons)
