@@ -39,7 +39,8 @@ QStringList clickableItems(editor::Tfrmmain& w)
             editor::MenuSurface::Item item = m.itemAt(parent, i);
             if (m.isSeparator(item))
                 continue;
-            if (dynamic_cast<toolbar::TTBSubmenuItem*>(item))
+            auto* entry = dynamic_cast<toolbar::TTBCustomItem*>(item);
+            if (entry && (entry->ItemStyle() & toolbar::tbisHasSubmenu))
                 walk(item);
             else
                 names << item->Name();
