@@ -97,11 +97,15 @@ TEST(Startup, SkinListsTheThemesInOrderAndAClickSwitchesAndRepaintsEveryBar)
     f.start();
     f.window->show();
     editor::MenuSurface& m = f.window->Menus();
-    ASSERT_EQ(m.count(f.window->skin1), 2);
-    EXPECT_EQ(m.captionAt(f.window->skin1, 0), QStringLiteral("Default"));
-    EXPECT_EQ(m.captionAt(f.window->skin1, 1), QStringLiteral("Test"));
-    EXPECT_TRUE(m.checked(m.itemAt(f.window->skin1, 0)));
-    EXPECT_FALSE(m.checked(m.itemAt(f.window->skin1, 1)));
+    QStringList names;
+    themes::ListThemeNames(names);
+    ASSERT_EQ(names.back(), QStringLiteral("Test"));
+    ASSERT_EQ(m.count(f.window->skin1), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(m.captionAt(f.window->skin1, i), names[i]);
+        EXPECT_EQ(m.checked(m.itemAt(f.window->skin1, i)), i == 0) << i;
+    }
+    const int test = int(names.size()) - 1;
     // The Skin menu and its entries stay plain: classic inside every theme.
     EXPECT_TRUE(dynamic_cast<toolbar::TTBSubmenuItem*>(f.window->skin1));
     EXPECT_FALSE(dynamic_cast<themes::TTBKCustomItem*>(m.itemAt(f.window->skin1, 0)));
@@ -114,8 +118,8 @@ TEST(Startup, SkinListsTheThemesInOrderAndAClickSwitchesAndRepaintsEveryBar)
         bar->installEventFilter(&counter);
     f.click(QStringLiteral("skin_Test"));
     EXPECT_EQ(themes::CurrentThemeName(), QStringLiteral("Test"));
-    EXPECT_FALSE(m.checked(m.itemAt(f.window->skin1, 0)));
-    EXPECT_TRUE(m.checked(m.itemAt(f.window->skin1, 1)));
+    for (int i = 0; i <= test; ++i)
+        EXPECT_EQ(m.checked(m.itemAt(f.window->skin1, i)), i == test) << i;
     for (toolbar::TTBCustomToolbar* bar : bars) {
         auto* themed = dynamic_cast<themes::TTBKToolbar*>(bar);
         ASSERT_TRUE(themed) << bar->Name().toStdString();
@@ -124,8 +128,8 @@ TEST(Startup, SkinListsTheThemesInOrderAndAClickSwitchesAndRepaintsEveryBar)
     }
     f.click(QStringLiteral("skin_Default"));
     EXPECT_EQ(themes::CurrentThemeName(), QStringLiteral("Default"));
-    EXPECT_TRUE(m.checked(m.itemAt(f.window->skin1, 0)));
-    EXPECT_FALSE(m.checked(m.itemAt(f.window->skin1, 1)));
+    for (int i = 0; i <= test; ++i)
+        EXPECT_EQ(m.checked(m.itemAt(f.window->skin1, i)), i == 0) << i;
 }
 
 TEST(Startup, RefreshFileStatusShowsTheDocumentAndSetsTheChannelButtons)
