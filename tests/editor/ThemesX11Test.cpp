@@ -134,8 +134,11 @@ TEST_F(EditorThemes, AHundredSwitchesLeaveTheWindowsAsTheyWere)
     const int topLevels = int(QApplication::topLevelWidgets().size());
     const int listeners = themes::Nexus->NotifyCount();
     const QSize frame = bar->FloatingParent()->size();
-    for (int i = 0; i < 100; ++i)
+    // As a user switches: the X server's answer to one frame change arrives before the next.
+    for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(themes::SelectCurrentTheme(names[i % names.size()]));
+        QCoreApplication::processEvents();
+    }
     ASSERT_TRUE(themes::SelectCurrentTheme(QStringLiteral("Default")));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
