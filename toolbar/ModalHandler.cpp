@@ -9,11 +9,16 @@
 #include "toolbar/Viewer.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <vector>
 
 namespace toolbar {
@@ -259,13 +264,46 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
         }
     };
 
+    // Tool tips of the selection under the pointer, as the application would show them after
+    // the pointer rests: the window of the deepest view answers the request.
+    QTimer hintTimer;
+    hintTimer.setSingleShot(true);
+    QPointer<gui::Window> hintWindow;
+    QPoint hintAt;
+    QObject::connect(&hintTimer, &QTimer::timeout, [&] {
+        if (!hintWindow)
+            return;
+        QHelpEvent request(QEvent::ToolTip, hintWindow->mapFromGlobal(hintAt), hintAt);
+        QCoreApplication::sendEvent(hintWindow, &request);
+    });
+    const auto cancelHint = [&] {
+        hintTimer.stop();
+        QToolTip::hideText();
+    };
+    const auto refreshHint = [&](QPoint gp) {
+        updateAllSelections(root, gp, true);
+        const std::vector<TTBView*> chain = openChain(root);
+        TTBView* v = chain.back();
+        TTBItemViewer* sel = v->Selected();
+        const bool pressed = std::any_of(chain.begin(), chain.end(), [](TTBView* c) { return c->PressActive(); });
+        if (!sel || pressed || !v->Window() ||
+            !((v->Style & vstShowAllHints) || sel->Item()->EffectiveOptions().contains(tboShowHint))) {
+            cancelHint();
+            return;
+        }
+        v->Window()->repaint();
+        hintWindow = v->Window();
+        hintAt = gp;
+        hintTimer.start(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+    };
+
     const auto handleMove = [&](QMouseEvent* me) {
         const QPoint gp = me->globalPosition().toPoint();
         SetLastMessagePos(gp);
         NotePointerPos(gp);
         if (!lastMousePos || *lastMousePos != gp) {
             lastMousePos = gp;
-            updateAllSelections(root, gp, true);
+            FLoop.Guard([&] { refreshHint(gp); });
         }
         const Target t = findTarget(root);
         if (t.viewer) {
@@ -319,9 +357,12 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
             case QEvent::QueryWhatsThis:
             case QEvent::Shortcut:
             case QEvent::ShortcutOverride:
+                return true;
             case QEvent::KeyRelease:
+                cancelHint();
                 return true;
             case QEvent::KeyPress:
+                cancelHint();
                 handleKey(static_cast<QKeyEvent*>(e));
                 break;
             case QEvent::MouseMove:
@@ -329,6 +370,7 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
                 break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
+                cancelHint();
                 handlePress(static_cast<QMouseEvent*>(e));
                 break;
             case QEvent::MouseButtonRelease:
@@ -348,6 +390,7 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
     }
 
     // Leaving, also after an exception in a view.
+    cancelHint();
     root->SetPressActive(false);
     setHint(QString());
     FLoop.OnCaptureLost = nullptr;

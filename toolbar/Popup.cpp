@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWindow>
 
 namespace toolbar {
@@ -50,10 +52,11 @@ TTBPopupWindow::TTBPopupWindow(gui::Component* owner, TTBView* parentView, TTBCu
 
 TTBPopupWindow::TTBPopupWindow(gui::Component* owner, TTBView* parentView, TTBCustomItem* item, bool customizing,
                                const ViewFactory& makeView)
-    : gui::Window(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    // Stays-on-top spelt out: a tool tip without it gets a new X window when it first shows,
+    // and loses what was set on the first.
+    : gui::Window(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu);
     setGeometry(0, 0, 320, 240);
     gui::setControlColor(this, gui::clMenu);
     setFont(parentView ? parentView->ViewFont() : ToolbarFont());
@@ -154,13 +157,13 @@ void TTBPopupWindow::setVisible(bool visible)
         return;
     }
     if (visible) {
+        // The popup-menu type is written onto the native window, so it is named once that exists.
+        create();
+        setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu);
         // The active form is the popup's transient parent, so the window manager keeps it on top.
         QWidget* active = QApplication::activeWindow();
-        if (active && !IsPopupWindow(active)) {
-            create();
-            if (windowHandle() && active->windowHandle())
-                windowHandle()->setTransientParent(active->windowHandle());
-        }
+        if (active && !IsPopupWindow(active) && windowHandle() && active->windowHandle())
+            windowHandle()->setTransientParent(active->windowHandle());
         bool blend = false;
         int direction = 0;
         if (AnimationFor(blend, direction)) {
@@ -201,6 +204,20 @@ bool TTBPopupWindow::event(QEvent* event)
     }
     if (event->type() == QEvent::Type(WM_ANIM_DONE)) {
         gui::PostMessage(this, WM_POPUP_NOTIFY, pnAnimationDone);
+        return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+        // The selected item's hint, held over its row; no selection, no hint.
+        TTBItemViewer* v = FView ? FView->Selected() : nullptr;
+        const QString text = v ? v->BuildViewerHint() : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            const gui::TRect& b = v->BoundsRect;
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this,
+                               QRect(clientToWindow(QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height())));
+        }
         return true;
     }
     if (event->type() == QEvent::Type(WM_POPUP_NOTIFY)) {

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,42 @@ TEST_F(Form, TheApplicationHintShowsTheSelectedItemsLongHint)
     form.removeEventFilter(&tips);
     EXPECT_EQ(tips.seen, QStringList({QStringLiteral("Moves the selection to the clipboard"),
                                       QStringLiteral("Inserts the clipboard"), QString()}));
+}
+
+// Resting on an item that shows hints brings up its tool tip; moving to one that does not,
+// or a key, takes it away.
+TEST_F(Form, ToolTipsFollowThePointerWhileTheMenuIsOpen)
+{
+    TTBRootItem root;
+    TTBCustomItem* cut = add(root, "&Cut");
+    cut->SetHint(QStringLiteral("Cut out|Moves the selection to the clipboard"));
+    cut->SetOptions(TTBItemOptions{tboShowHint});
+    add(root, "&Paste")->SetHint(QStringLiteral("Paste in"));
+    QString first;
+    bool goneOnAnotherItem = false, backAgain = false, goneOnAKey = false;
+    inLoop([&] {
+        TTBPopupWindow* popup = openPopup();
+        ASSERT_NE(popup, nullptr);
+        const auto over = [&](int i) {
+            const gui::TRect& b = popup->View()->Viewers(i)->BoundsRect;
+            return popup->clientToWindow(QPoint(b.Left + 4, b.Top + 3));
+        };
+        QTest::mouseMove(popup, over(0));
+        if (testsupport::waitUntil([] { return QToolTip::isVisible(); }))
+            first = QToolTip::text();
+        QTest::mouseMove(popup, over(1));
+        goneOnAnotherItem = testsupport::waitUntil([] { return !QToolTip::isVisible(); });
+        QTest::mouseMove(popup, over(0));
+        backAgain = testsupport::waitUntil([] { return QToolTip::isVisible(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        goneOnAKey = testsupport::waitUntil([] { return !QToolTip::isVisible(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(root.Popup(300, 300, false), nullptr);
+    EXPECT_EQ(first, QStringLiteral("Cut out"));
+    EXPECT_TRUE(goneOnAnotherItem);
+    EXPECT_TRUE(backAgain);
+    EXPECT_TRUE(goneOnAKey);
 }
 
 TEST_F(Form, AClickOnAnItemRunsItAfterTheLoop)
