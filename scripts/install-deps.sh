@@ -15,7 +15,7 @@ PACKAGES=(
   python3-mutagen imagemagick trayer openbox pngcheck python3-png netpbm fonts-dejavu-core fontconfig
   xdg-utils id3v2 sndfile-programs clang libclang-rt-14-dev desktop-file-utils systemd
   xclip unrtf python3-olefile qt6-base-private-dev python3-gi gir1.2-gtk-3.0 pcmanfm
-  at-spi2-core python3-pyatspi x11-apps
+  at-spi2-core python3-pyatspi x11-apps picom
 )
 # --if-needed: do nothing when every package is already there.
 if [ "${1:-}" = "--if-needed" ]; then

@@ -126,7 +126,7 @@ void drawStep(Record& r)
         return;
     const int level = r.Level.load();
     if (r.Blend) {
-        w->setWindowOpacity(level / 255.0);
+        gui::Platform::setWindowOpacity(w, level / 255.0);
         return;
     }
     int dx = 0, dy = 0;
@@ -177,7 +177,7 @@ void StartPopupAnimation(TTBPopupWindow* window, bool blend, int direction)
     if (r->Blend) {
         r->Duration = 175;
         r->Level = 40;
-        window->setWindowOpacity(40 / 255.0);
+        gui::Platform::setWindowOpacity(window, 40 / 255.0);
     } else {
         r->Duration = 150;
         r->Level = 0;
@@ -214,7 +214,7 @@ void FinishPopupAnimation(TTBPopupWindow* window)
     std::unique_ptr<Record> r = std::move(g_record);
     if (TTBPopupWindow* w = r->Window) {
         if (r->Blend)
-            w->setWindowOpacity(1.0);
+            gui::Platform::setWindowOpacity(w, 1.0);
         else
             w->clearMask();
         w->SetAnimationFrame(nullptr, {});

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace gui::Platform {
 
@@ -52,6 +53,14 @@ void activateForUser(QWidget* window)
 bool shownNormally(QWidget* window)
 {
     return isX11() && window->isVisible() && x11::windowManagerState(window->winId()) == 1;
+}
+
+void setWindowOpacity(QWidget* window, double level)
+{
+    window->setWindowOpacity(level);
+    if (!isX11() || !window->windowHandle())
+        return;
+    x11::sendWindowOpacity(window->windowHandle()->winId(), window->windowOpacity() >= 1.0);
 }
 
 } // namespace gui::Platform

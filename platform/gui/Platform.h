@@ -21,5 +21,8 @@ void activateForUser(QWidget* window);
 // the toolkit's own state says: that state can lag when the window manager restores a window
 // before the toolkit has seen it minimized. False where this cannot be known.
 bool shownNormally(QWidget* window);
+// Sets a top-level window's opacity and has the window system see it at once (the toolkit
+// holds the request until it next writes to the server); at 1 the window is plain opaque again.
+void setWindowOpacity(QWidget* window, double level);
 
 } // namespace gui::Platform

@@ -9,6 +9,9 @@
 namespace gui::x11 {
 
 bool compositorActive();
+// Sends what the toolkit queued about a window's opacity now; an opaque window loses the
+// opacity property, as compositors expect of one that is no longer faded.
+void sendWindowOpacity(std::uintptr_t window, bool opaque);
 // Asks the window manager to show, raise and focus a top-level window for a user's action.
 bool activateWindow(std::uintptr_t window);
 // The window manager's ICCCM state of a top-level window: 0 withdrawn, 1 normal, 3 iconic;
