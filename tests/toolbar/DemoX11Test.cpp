@@ -267,15 +267,13 @@ private:
 TEST_F(DemoOnX11, AnOpenMenuIsAnOverrideRedirectPopupMenu)
 {
     ASSERT_TRUE(testsupport::requireTool(QStringLiteral("xprop"), QStringLiteral("x11-utils")));
-    const QPoint file = centreOf(demo->menuBar->view->Viewers(0));
     QString type, attributes;
     bool sameWindow = false;
     Watchdog watchdog(demo->menuBar->view.get());
     Script script({
         {[] { return true; },
          [&] {
-             xdotool({QStringLiteral("mousemove"), QString::number(file.x()), QString::number(file.y()),
-                      QStringLiteral("click"), QStringLiteral("1")});
+             xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
          }},
         {[] { return settled(openPopup()); },
          [&] {
@@ -294,11 +292,11 @@ TEST_F(DemoOnX11, AnOpenMenuIsAnOverrideRedirectPopupMenu)
 }
 
 // File's Recent submenu open beside its row, then the View menu scrolled to its end; saved as
-// toolbar_submenu.png and toolbar_scrolled.png for a person to look at.
+// toolbar_submenu.png and toolbar_scrolled.png for a person to look at. File opens from the
+// keyboard: a click where the test before clicked would make a double click.
 TEST_F(DemoOnX11, ScreenshotsOfAnOpenSubmenuAndAScrolledLongMenu)
 {
     toolbar::TTBView* bar = demo->menuBar->view.get();
-    const QPoint file = centreOf(bar->Viewers(0));
     const QPoint view = centreOf(bar->Viewers(2));
     // The left of the screen: the long menu fills its height.
     const QRect area(0, 0, 640, QGuiApplication::primaryScreen()->geometry().height());
@@ -315,8 +313,7 @@ TEST_F(DemoOnX11, ScreenshotsOfAnOpenSubmenuAndAScrolledLongMenu)
     Script script({
         {[] { return true; },
          [&] {
-             xdotool({QStringLiteral("mousemove"), QString::number(file.x()), QString::number(file.y()),
-                      QStringLiteral("click"), QStringLiteral("1")});
+             xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
          }},
         {[&] { return painted(openPopup()); },
          [&] {
