@@ -9,3 +9,11 @@ if(TARGET tarnix)
                                             DRAG_SOURCE="$<TARGET_FILE:test_drag_source>")
   endforeach()
 endif()
+
+# The editor's looks chosen from its Skin menu: popup shadows seen by the window system, shots of each look.
+if(TARGET tarnix)
+  mureld_add_test(editor_looks_x11 LABEL x11 SOURCES LooksX11Test.cpp LIBS editor)
+  add_dependencies(editor_looks_x11 tarnix)
+  target_compile_definitions(editor_looks_x11 PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>"
+                                                      EDITOR_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+endif()
