@@ -21,6 +21,7 @@ using editortest::windowsNamed;
 
 const QString Title = QStringLiteral("Miravel Editor XP");
 constexpr int Strip = 4; // a shadow strip's thickness
+constexpr int Cycles = 25; // a hundred switches
 
 void xdo(const QStringList& args)
 {
@@ -55,10 +56,16 @@ QList<QRect> windowsOnRoot(qint64 pid)
     return out;
 }
 
-int rootWindowCount()
+// Every window straight under the root, mapped or not, as xwininfo lists it.
+QStringList rootWindows()
 {
     const auto run = testsupport::runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}, 5000);
-    return int(QString::fromUtf8(run.out).count(QRegularExpression(QStringLiteral("\n\\s+0x[0-9a-f]+ "))));
+    static const QRegularExpression window(QStringLiteral("^\\s+0x[0-9a-f]+ "));
+    QStringList out;
+    for (const QString& l : QString::fromUtf8(run.out).split(u'\n'))
+        if (window.match(l).hasMatch())
+            out << l.trimmed();
+    return out;
 }
 
 bool isStrip(const QRect& r)
@@ -215,6 +222,59 @@ TEST_F(EditorLooks, PopupShadowsStandRightOfAndUnderAPopupAndNeverBetweenAButton
             ASSERT_TRUE(testsupport::waitUntil([] { return !gui::Platform::compositorActive(); }));
         }
     }
+}
+
+
+// Each look on the screen as a user meets it: File open, a submenu, the Skin menu with its
+// checked entry, and the waveform's context menu. The shots are for a person to look at.
+TEST_F(EditorLooks, ShotsOfEachLook)
+{
+    const char* themes[] = {"Default", "Stripes", "OfficeXP", "Aluminum"};
+    const QPoint waveform = editortest::windowCentre(window);
+    for (int index = 0; index < 4; ++index) {
+        const QString theme = QString::fromLatin1(themes[index]);
+        SCOPED_TRACE(themes[index]);
+        choose(index);
+        const auto settled = [](const Shown&) { return true; };
+        openFile(settled);
+        shot(theme + QStringLiteral("_file"));
+        // New, Open..., Convert Sample Type ..., Save as...: its submenu.
+        xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right")});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return popupsAre(2); }));
+        shot(theme + QStringLiteral("_submenu"));
+        closeMenus();
+        xdo({QStringLiteral("key"), QStringLiteral("alt+t")});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return popupsAre(1); }));
+        xdo({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Right")});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return popupsAre(2); }));
+        shot(theme + QStringLiteral("_skin"));
+        closeMenus();
+        xdo({QStringLiteral("mousemove"), QString::number(waveform.x()), QString::number(waveform.y()), QStringLiteral("click"),
+             QStringLiteral("3")});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return popupsAre(1); }));
+        shot(theme + QStringLiteral("_context"));
+        closeMenus();
+    }
+}
+
+// Switching looks again and again leaves no window behind. The first round may make what
+// is made once (the program's own helpers); every later round ends where that one did.
+TEST_F(EditorLooks, CyclingThroughTheLooksLeavesTheWindowCountAsItWas)
+{
+    QStringList first;
+    for (int cycle = 0; cycle < Cycles; ++cycle) {
+        for (const int index : {1, 2, 3, 0}) {
+            choose(index);
+            if (HasFatalFailure())
+                return;
+        }
+        if (cycle == 0)
+            first = rootWindows();
+    }
+    QStringList now;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (now = rootWindows()).size() == first.size(); }))
+        << now.size() << " windows against " << first.size() << ":\n"
+        << now.join(u'\n').toStdString() << "\nagainst\n" << first.join(u'\n').toStdString();
 }
 
 } // namespace
