@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -235,23 +237,37 @@ TEST_F(EditorLooks, ShotsOfEachLook)
         const QString theme = QString::fromLatin1(themes[index]);
         SCOPED_TRACE(themes[index]);
         choose(index);
-        const auto settled = [](const Shown&) { return true; };
+        // Shot once the themed popups' shadows stand (the classic look has none of its own, nor
+        // has the plain Skin menu).
+        const auto shaded = [&](const Shown& s) {
+            return int(std::count_if(s.popups.begin(), s.popups.end(), [&](const QRect& p) {
+                const Around a = around(p, s.strips);
+                return a.right && a.under;
+            }));
+        };
+        const auto popupsSettled = [&](int n, int themed) {
+            return testsupport::waitUntil([&] {
+                const Shown s = shown(pid);
+                return s.popups.size() == n && shaded(s) == (index == 0 ? 0 : themed);
+            });
+        };
+        const auto settled = [&](const Shown& s) { return shaded(s) == (index == 0 ? 0 : 1); };
         openFile(settled);
         shot(theme + QStringLiteral("_file"));
         // New, Open..., Convert Sample Type ..., Save as...: its submenu.
         xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right")});
-        ASSERT_TRUE(testsupport::waitUntil([&] { return popupsAre(2); }));
+        ASSERT_TRUE(popupsSettled(2, 2));
         shot(theme + QStringLiteral("_submenu"));
         closeMenus();
         xdo({QStringLiteral("key"), QStringLiteral("alt+t")});
         ASSERT_TRUE(testsupport::waitUntil([&] { return popupsAre(1); }));
         xdo({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Right")});
-        ASSERT_TRUE(testsupport::waitUntil([&] { return popupsAre(2); }));
+        ASSERT_TRUE(popupsSettled(2, 1));
         shot(theme + QStringLiteral("_skin"));
         closeMenus();
         xdo({QStringLiteral("mousemove"), QString::number(waveform.x()), QString::number(waveform.y()), QStringLiteral("click"),
              QStringLiteral("3")});
-        ASSERT_TRUE(testsupport::waitUntil([&] { return popupsAre(1); }));
+        ASSERT_TRUE(popupsSettled(1, 1));
         shot(theme + QStringLiteral("_context"));
         closeMenus();
     }
