@@ -5,7 +5,8 @@
 // recording WAV shown. Each window measures the CPU time of every thread (from /proc) of
 // both sides and the recorder's wake-ups. Targets: recording hidden at most 2x parecord's
 // CPU; recording shown at most 3 ms/s; idle hidden no periodic wake-up; idle shown at
-// most 1 ms/s. --smoke: 2 s windows, targets printed but not enforced; --seconds N.
+// most 1 ms/s. The situations run --rounds N times (3); the targets hold for the median.
+// --smoke: one round of 2 s windows, targets printed but not enforced; --seconds N.
 #include "recorder/core/RecorderSettings.h"
 #include "recorder/frmmain.h"
 
@@ -26,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +108,7 @@ struct Usage {
     double msPerSecond = 0;
     double wakeupsPerSecond = 0;
     long long wakeups = 0;
-    std::map<std::string, double> byThread;  // ms/s by thread name
+    std::map<std::string, std::pair<double, double>> byThread;  // ms/s and wake-ups/s by thread name
 };
 
 Usage difference(const Snapshot& before, const Snapshot& after, double seconds)
@@ -118,7 +120,8 @@ Usage difference(const Snapshot& before, const Snapshot& after, double seconds)
         const long long sleeps = t.sleeps - (it == before.end() ? 0 : it->second.sleeps);
         u.msPerSecond += ns / 1e6 / seconds;
         u.wakeups += sleeps;
-        u.byThread[t.name] += ns / 1e6 / seconds;
+        u.byThread[t.name].first += ns / 1e6 / seconds;
+        u.byThread[t.name].second += double(sleeps) / seconds;
     }
     u.wakeupsPerSecond = double(u.wakeups) / seconds;
     return u;
@@ -188,14 +191,19 @@ int main(int argc, char** argv)
 {
     bool smoke = false;
     int seconds = 30;
+    int rounds = 3;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
             smoke = true;
         else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
     }
-    if (smoke)
+    if (smoke) {
         seconds = 2;
+        rounds = 1;
+    }
 
     bench::PulseServer server;  // also gives HOME and the runtime folder a fresh place
     if (!server.start("load-module module-null-sink sink_name=tone_sink\n"
@@ -261,18 +269,13 @@ int main(int argc, char** argv)
             std::printf("%-18s ours %7.3f ms/s  parecord %7.3f ms/s  ratio %6.2f  ours wake-ups %6.1f/s (%lld)\n", situation,
                         ours.msPerSecond, peer.msPerSecond, peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0,
                         ours.wakeupsPerSecond, ours.wakeups);
-            std::printf("%-18s   by thread:", "");
-            for (const auto& [name, ms] : ours.byThread)
-                if (ms >= 0.005)
-                    std::printf(" %s %.3f", name.c_str(), ms);
+            std::printf("%-18s   by thread (ms/s, wake-ups/s):", "");
+            for (const auto& [name, use] : ours.byThread)
+                if (use.first >= 0.005 || use.second >= 0.05)
+                    std::printf(" %s %.3f %.1f", name.c_str(), use.first, use.second);
             std::printf("\n");
             std::fflush(stdout);
             return std::pair{ours, peer};
-        };
-        auto check = [&](bool met, const char* target) {
-            std::printf("%-18s   target %s: %s\n", "", target, met ? "met" : "MISSED");
-            if (!met && !smoke)
-                ++failures;
         };
         bool trayShown = waitFor([&] {
             bool available = false;
@@ -285,39 +288,87 @@ int main(int argc, char** argv)
             onGui([&] { app.quit(); });
             return;
         }
-        std::printf("%d s windows, all threads of both sides\n", seconds);
+        std::printf("%d s windows, %d round(s), all threads of both sides\n", seconds, rounds);
 
-        const auto idleShown = measure("idle shown").first;
-        check(idleShown.msPerSecond <= 1.0, "at most 1 ms/s");
+        // Per situation and round: ours in ms/s, parecord's, and our wake-ups in the window.
+        struct Figures {
+            std::vector<double> ours, peer, ratio, wakeups;
+        };
+        std::map<int, Figures> figures;
+        auto keep = [&](int situation, const std::pair<Usage, Usage>& u) {
+            Figures& f = figures[situation];
+            f.ours.push_back(u.first.msPerSecond);
+            f.peer.push_back(u.second.msPerSecond);
+            f.ratio.push_back(u.second.msPerSecond > 0 ? u.first.msPerSecond / u.second.msPerSecond : 0.0);
+            f.wakeups.push_back(double(u.first.wakeups));
+        };
+        for (int round = 1; round <= rounds; ++round) {
+            if (rounds > 1)
+                std::printf("round %d\n", round);
+            keep(0, measure("idle shown"));
+            onGui([&] { window->TBItem11Click(); });
+            keep(1, measure("idle hidden"));
+            onGui([&] { window->btnrecordClick(); });
+            keep(2, measure("recording hidden"));
+            onGui([&] { window->btnrestoryClick(); });
+            keep(3, measure("recording shown"));
 
-        onGui([&] { window->TBItem11Click(); });
-        const auto idleHidden = measure("idle hidden").first;
-        // No periodic wake-up: fewer than one in the whole window, whatever its length.
-        check(idleHidden.wakeups < 2, "no periodic wake-up");
+            qint64 clock = 0;
+            onGui([&] {
+                clock = window->Engine().ElapsedSeconds();
+                window->btnstopClick();
+            });
+            // The length by the header's own byte rate (the stored format need not be CD quality).
+            QFile wav(recording);
+            const QByteArray header = wav.open(QIODevice::ReadOnly) ? wav.read(44) : QByteArray();
+            const qint64 size = wav.size();
+            const std::uint32_t byteRate = header.size() == 44 ? qFromLittleEndian<std::uint32_t>(header.constData() + 28) : 0;
+            const double recorded = byteRate ? double(size - 44) / byteRate : 0.0;
+            std::printf("recorded %.1f s of WAV (%lld bytes), the record clock says %lld s\n", recorded, (long long)size,
+                        (long long)clock);
+            if (recorded < 2.0 * seconds)
+                ++failures;
+        }
 
-        onGui([&] { window->btnrecordClick(); });
-        const auto [recHidden, peerHidden] = measure("recording hidden");
-        check(recHidden.msPerSecond <= 2.0 * peerHidden.msPerSecond, "at most 2x parecord");
-
-        onGui([&] { window->btnrestoryClick(); });
-        const auto recShown = measure("recording shown").first;
-        check(recShown.msPerSecond <= 3.0, "at most 3 ms/s");
-
-        qint64 clock = 0;
-        onGui([&] {
-            clock = window->Engine().ElapsedSeconds();
-            window->btnstopClick();
-        });
-        // The length by the header's own byte rate (the stored format need not be CD quality).
-        QFile wav(recording);
-        const QByteArray header = wav.open(QIODevice::ReadOnly) ? wav.read(44) : QByteArray();
-        const qint64 size = wav.size();
-        const std::uint32_t byteRate = header.size() == 44 ? qFromLittleEndian<std::uint32_t>(header.constData() + 28) : 0;
-        const double recorded = byteRate ? double(size - 44) / byteRate : 0.0;
-        std::printf("recorded %.1f s of WAV (%lld bytes), the record clock says %lld s\n", recorded, (long long)size,
-                    (long long)clock);
-        if (recorded < 2.0 * seconds)
-            ++failures;
+        // The targets hold for the median round; the spread shows how loaded the machine was.
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        auto spread = [](const std::vector<double>& v) {
+            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+            return std::pair{*lo, *hi};
+        };
+        auto check = [&](bool met, const char* target) {
+            std::printf("%-18s   target %s: %s\n", "", target, met ? "met" : "MISSED");
+            if (!met && !smoke)
+                ++failures;
+        };
+        const char* names[] = {"idle shown", "idle hidden", "recording hidden", "recording shown"};
+        std::printf("median of %d round(s) [min .. max]\n", rounds);
+        for (const auto& [situation, f] : figures) {
+            const auto [oursLo, oursHi] = spread(f.ours);
+            const auto [ratioLo, ratioHi] = spread(f.ratio);
+            std::printf("%-18s ours %7.3f ms/s [%.3f .. %.3f]  parecord %7.3f ms/s  ratio %6.2f [%.2f .. %.2f]  ours wake-ups %.0f\n",
+                        names[situation], median(f.ours), oursLo, oursHi, median(f.peer), median(f.ratio), ratioLo, ratioHi,
+                        median(f.wakeups));
+            switch (situation) {
+            case 0:
+                check(median(f.ours) <= 1.0, "at most 1 ms/s");
+                break;
+            case 1:
+                // No periodic wake-up: fewer than two in the whole window, whatever its length.
+                check(median(f.wakeups) < 2, "no periodic wake-up");
+                break;
+            case 2:
+                check(median(f.ratio) <= 2.0, "at most 2x parecord");
+                break;
+            default:
+                check(median(f.ours) <= 3.0, "at most 3 ms/s");
+                break;
+            }
+        }
+        std::fflush(stdout);
         onGui([&] { app.quit(); });
     });
     app.exec();

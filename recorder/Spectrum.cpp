@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace recorder {
 
@@ -20,7 +21,7 @@ void Spectrum::PrepareSpectrum()
     FBackground.fill(Qt::black);
     for (int y = 0; y < Height; y += 2)
         FBackground.setPixel(0, y, qRgb(0, 0, 0));  // the dotted edge line, black on black
-    FWork = FBackground;
+    FWork = FBackground.copy();
     FStrip = QImage(3, 24, QImage::Format_RGB32);
     for (int r = 0; r < 24; ++r) {
         const int red = r <= 12 ? 255 : 255 - 10 * (r - 12);
@@ -39,6 +40,7 @@ void Spectrum::ResetMarkers()
 
 void Spectrum::ClearSpectrum()
 {
+    FChanged = FShown != FBackground;
     FShown = FBackground;
 }
 
@@ -68,7 +70,11 @@ bool Spectrum::UpdateSpectrum(const float* fft)
 
 void Spectrum::DrawSpectrum()
 {
-    FWork = FBackground;
+    // Drawn over the background in a picture of our own, so a frame allocates nothing.
+    if (FWork.size() != FBackground.size() || FWork.format() != FBackground.format())
+        FWork = FBackground.copy();
+    else
+        std::memcpy(FWork.bits(), FBackground.constBits(), std::size_t(FBackground.sizeInBytes()));
     for (int k = 0; k < Bands; ++k) {
         const int x = 4 * k + 2;
         FBandLevels[k] = std::min<std::uint16_t>(FBandLevels[k], 24);
@@ -95,7 +101,9 @@ void Spectrum::DrawSpectrum()
                 ++FMarkerCounters[k];
         }
     }
-    FShown = FWork;
+    FChanged = FWork != FShown;
+    if (FChanged)
+        std::swap(FWork, FShown);
 }
 
 } // namespace recorder

@@ -27,8 +27,9 @@ public:
     void ClearSpectrum();
     void ResetMarkers();
 
-    // What the paint box shows.
+    // What the paint box shows, and whether the last frame or clearing changed it.
     const QImage& picture() const { return FShown; }
+    bool Changed() const { return FChanged; }
     const QImage& colourStrip() const { return FStrip; }
 
     std::array<std::uint16_t, Bands> FBandLevels{};
@@ -40,6 +41,7 @@ private:
     QImage FWork;
     QImage FStrip;
     QImage FShown;
+    bool FChanged = false;
 };
 
 } // namespace recorder

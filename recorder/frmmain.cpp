@@ -761,14 +761,15 @@ void Tfrmmain::UpdateSpectrum()
     const audio::DWORD channel = FPlaying ? FPlayStream : FEngine->RecordChannel();
     float fft[256];
     const audio::DWORD got = audio::BASS_ChannelGetData(channel, fft, 0x80000000u);
-    FSpectrum.UpdateSpectrum(got == audio::kError ? nullptr : fft);
-    GaugePaintBox->update();
+    // A steady signal or silence draws the same frame again: nothing to repaint then.
+    if (FSpectrum.UpdateSpectrum(got == audio::kError ? nullptr : fft) && FSpectrum.Changed())
+        GaugePaintBox->update();
 }
 
 void Tfrmmain::ClearSpectrum()
 {
     FSpectrum.ClearSpectrum();
-    if (GaugePaintBox)
+    if (GaugePaintBox && FSpectrum.Changed())
         GaugePaintBox->update();
 }
 
@@ -959,25 +960,31 @@ void Tfrmmain::UpdateTrayIcon()
 {
     if (!SysTrayIcon1)
         return;
+    // It runs at every change of the engine; only what differs reaches the tray, each change
+    // there repaints the icon (and a new list would restart the animation).
     const bool paused = FEngine && FEngine->Paused();
     if (isVisible() || !Recording() || paused) {
-        SysTrayIcon1->SetCycleIcons(false);
-        SysTrayIcon1->SetIconList({});
-        SysTrayIcon1->SetIcon(windowIcon());
-        if (Recording() && paused)
-            SysTrayIcon1->SetHint(tr("Pasue Recording"));
-        else if (FPlaying)
-            SysTrayIcon1->SetHint(tr("Playing"));
-        else
-            SysTrayIcon1->SetHint(tr("Stop Recording"));
+        const QString hint = Recording() && paused ? tr("Pasue Recording") : FPlaying ? tr("Playing") : tr("Stop Recording");
+        if (SysTrayIcon1->CycleIcons() || !SysTrayIcon1->IconList().isEmpty()) {
+            SysTrayIcon1->SetCycleIcons(false);
+            SysTrayIcon1->SetIconList({});
+        }
+        const QIcon icon = windowIcon();
+        if (SysTrayIcon1->Icon().cacheKey() != icon.cacheKey())
+            SysTrayIcon1->SetIcon(icon);
+        if (SysTrayIcon1->Hint() != hint)
+            SysTrayIcon1->SetHint(hint);
     } else {
-        QList<QIcon> frames;
-        for (int i = 0; i < 4; ++i)
-            frames << QIcon(QPixmap::fromImage(skin::skinPicture(QStringLiteral("tray_recording_%1").arg(i))));
-        SysTrayIcon1->SetIconList(frames);
-        SysTrayIcon1->SetCycleInterval(400);
-        SysTrayIcon1->SetCycleIcons(true);
-        SysTrayIcon1->SetHint(tr("Recording"));
+        if (!SysTrayIcon1->CycleIcons()) {
+            if (FTrayFrames.isEmpty())
+                for (int i = 0; i < 4; ++i)
+                    FTrayFrames << QIcon(QPixmap::fromImage(skin::skinPicture(QStringLiteral("tray_recording_%1").arg(i))));
+            SysTrayIcon1->SetIconList(FTrayFrames);
+            SysTrayIcon1->SetCycleInterval(400);
+            SysTrayIcon1->SetCycleIcons(true);
+        }
+        if (SysTrayIcon1->Hint() != tr("Recording"))
+            SysTrayIcon1->SetHint(tr("Recording"));
     }
 }
 

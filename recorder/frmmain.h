@@ -218,6 +218,7 @@ private:
     int FSelectedInput = -1;
     int FRecordVolume = 50;
     QList<QAction*> FSourceItems;
+    QList<QIcon> FTrayFrames;  // the recording animation, made once
 };
 
 // Paints the spectrum picture.

@@ -82,10 +82,18 @@ bool TSysTrayIcon::HideIcon()
 
 bool TSysTrayIcon::ModifyIcon()
 {
-    refreshIconData();
-    FTray->setIcon(FIcon);
-    FTray->setToolTip(FShownTip);
+    applyIcon();
     return FIconVisible && available();
+}
+
+void TSysTrayIcon::applyIcon()
+{
+    refreshIconData();
+    // Each change repaints the icon in the tray: what stays the same is not handed on.
+    if (FTray->icon().cacheKey() != FIcon.cacheKey())
+        FTray->setIcon(FIcon);
+    if (FTray->toolTip() != FShownTip)
+        FTray->setToolTip(FShownTip);
 }
 
 void TSysTrayIcon::SetIconList(const QList<QIcon>& list)
@@ -115,19 +123,19 @@ void TSysTrayIcon::SetCycleInterval(unsigned value)
 void TSysTrayIcon::SetHint(const QString& value)
 {
     FHint = value;
-    ModifyIcon();
+    applyIcon();
 }
 
 void TSysTrayIcon::SetShowHint(bool value)
 {
     FShowHint = value;
-    ModifyIcon();
+    applyIcon();
 }
 
 void TSysTrayIcon::SetIcon(const QIcon& icon)
 {
     FIcon = icon;
-    ModifyIcon();
+    applyIcon();
 }
 
 void TSysTrayIcon::SetIconVisible(bool value)
@@ -146,7 +154,7 @@ void TSysTrayIcon::SetIconIndex(int value)
     } else {
         FIconIndex = 0;  // an empty list keeps the current icon
     }
-    ModifyIcon();
+    applyIcon();
 }
 
 void TSysTrayIcon::cycleTick()

@@ -101,6 +101,8 @@ protected:
 
 private:
     void refreshIconData();
+    // ModifyIcon without asking whether a tray is there (a question to the display server).
+    void applyIcon();
     void cycleTick();
     void clickTick();
     void minimizeToTray();

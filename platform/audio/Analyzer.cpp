@@ -2,6 +2,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -47,10 +48,6 @@ const FftPlan& fftPlan()
     return plan;
 }
 
-struct FftwDeleter {
-    void operator()(void* p) const { fftwf_free(p); }
-};
-
 } // namespace
 
 DWORD peakLevel(const std::int16_t* samples, std::size_t frames, int channels)
@@ -72,8 +69,18 @@ DWORD peakLevel(const std::int16_t* samples, std::size_t frames, int channels)
 
 void Analyzer::push(const std::int16_t* samples, std::size_t frames, int channels)
 {
+    if (!samples) {  // a hole: silence of that length
+        std::lock_guard guard(FHistoryLock);
+        for (std::size_t i = 0; i < std::min(frames, HistoryFrames); ++i) {
+            FHistory[FHistoryPos] = 0.0f;
+            FHistoryPos = (FHistoryPos + 1) % HistoryFrames;
+        }
+        FLevel.store(0, std::memory_order_relaxed);
+        FFrames.fetch_add(std::int64_t(frames), std::memory_order_relaxed);
+        return;
+    }
     FLevel.store(peakLevel(samples, frames, channels), std::memory_order_relaxed);
-    const std::size_t first = frames > kFftFrames ? frames - kFftFrames : 0;
+    const std::size_t first = frames > HistoryFrames ? frames - HistoryFrames : 0;
     {
         std::lock_guard guard(FHistoryLock);
         for (std::size_t i = first; i < frames; ++i) {
@@ -83,7 +90,7 @@ void Analyzer::push(const std::int16_t* samples, std::size_t frames, int channel
             else
                 mono = (samples[i * channels] + samples[i * channels + 1]) / 65536.0f;
             FHistory[FHistoryPos] = mono;
-            FHistoryPos = (FHistoryPos + 1) % kFftFrames;
+            FHistoryPos = (FHistoryPos + 1) % HistoryFrames;
         }
     }
     FFrames.fetch_add(std::int64_t(frames), std::memory_order_relaxed);
@@ -98,15 +105,19 @@ void Analyzer::reset()
     FFrames.store(0);
 }
 
-bool Analyzer::fft(float* magnitudes) const
+bool Analyzer::fft(float* magnitudes, std::size_t behind) const
 {
-    if (FFrames.load(std::memory_order_relaxed) < kFftFrames)
+    const std::int64_t frames = FFrames.load(std::memory_order_relaxed);
+    behind = std::min<std::size_t>({behind, HistoryFrames - kFftFrames,
+                                    std::size_t(std::max<std::int64_t>(0, frames - kFftFrames))});
+    if (frames < kFftFrames)
         return false;
     std::array<float, kFftFrames> block;
     {
         std::lock_guard guard(FHistoryLock);
+        const std::size_t start = FHistoryPos + HistoryFrames - kFftFrames - behind;
         for (std::size_t i = 0; i < kFftFrames; ++i)
-            block[i] = FHistory[(FHistoryPos + i) % kFftFrames];
+            block[i] = FHistory[(start + i) % HistoryFrames];
     }
     transform(block.data(), magnitudes);
     return true;
@@ -115,14 +126,15 @@ bool Analyzer::fft(float* magnitudes) const
 void Analyzer::transform(const float* block, float* magnitudes)
 {
     const FftPlan& plan = fftPlan();
-    std::unique_ptr<float, FftwDeleter> in(fftwf_alloc_real(kFftFrames));
-    std::unique_ptr<fftwf_complex, FftwDeleter> out(fftwf_alloc_complex(kFftFrames / 2 + 1));
+    // Aligned as the planner's own arrays were, so the plan runs on them; nothing allocated.
+    alignas(64) float in[kFftFrames];
+    alignas(64) fftwf_complex out[kFftFrames / 2 + 1];
     for (int i = 0; i < kFftFrames; ++i)
-        in.get()[i] = block[i] * plan.window[i];
-    fftwf_execute_dft_r2c(plan.plan, in.get(), out.get());
+        in[i] = block[i] * plan.window[i];
+    fftwf_execute_dft_r2c(plan.plan, in, out);
     for (int k = 0; k < kFftBins; ++k) {
-        const float re = out.get()[k][0];
-        const float im = out.get()[k][1];
+        const float re = out[k][0];
+        const float im = out[k][1];
         magnitudes[k] = std::sqrt(re * re + im * im) / (kFftFrames / 2);
     }
 }

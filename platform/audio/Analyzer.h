@@ -19,8 +19,10 @@ public:
     // Peak of the last buffer: left in the low, right in the high 16 bits, each 0..32768.
     DWORD level() const { return FLevel.load(std::memory_order_relaxed); }
     // 256 magnitudes of the last 512 frames (mono mix, Hann window, full-scale sine ~0.5);
-    // false while fewer than 512 frames have come.
-    bool fft(float* magnitudes) const;
+    // false while fewer than 512 frames have come. behind: the 512 frames end that many frames
+    // before the newest (at most HistoryFrames - 512; a reader that follows the audio's pace).
+    bool fft(float* magnitudes, std::size_t behind = 0) const;
+    static constexpr std::size_t HistoryFrames = 16384;
     std::int64_t frames() const { return FFrames.load(std::memory_order_relaxed); }
 
     // The transform alone, for one block of 512 mono samples in -1..1.
@@ -30,7 +32,7 @@ private:
     std::atomic<DWORD> FLevel{0};
     std::atomic<std::int64_t> FFrames{0};
     mutable std::mutex FHistoryLock;
-    std::array<float, kFftFrames> FHistory{};  // ring of mono samples
+    std::array<float, HistoryFrames> FHistory{};  // ring of mono samples
     std::size_t FHistoryPos = 0;
 };
 

@@ -28,6 +28,9 @@ constexpr DWORD kCaptureChannels = 2;
 constexpr int kMinimumLibraryMajor = 14;
 constexpr std::size_t kCaptureRingFrames = 4 * kCaptureRate;  // about 4 s
 constexpr std::size_t kPeriodFrames = kCaptureRate / 20;       // 50 ms per record-procedure call
+// The capture thread (writer, encoder) is woken for at least this much audio, or half the
+// capture buffer when that is longer: the display reads what the server hands over at once.
+constexpr std::uint32_t kWriterWakeMs = 250;
 // Longer buffers than this are fetched whole at a stop.
 constexpr std::uint32_t kRecordBufferMs = 40;
 // What the rest of a long buffer is fetched at when a capture stops.
@@ -112,7 +115,10 @@ struct PulseCapture {
     RECORDPROC proc;
     void* user = nullptr;
     SpscRing<std::int16_t> ring{kCaptureRingFrames * kCaptureChannels};
-    Analyzer analyzer;
+    Analyzer analyzer;                            // fed as the server hands the audio over
+    std::atomic<DWORD> procLevel{0};              // of the buffer last handed to the procedure
+    std::atomic<std::size_t> wakeFrames{0};       // what wakes the capture thread
+    std::atomic<std::uint32_t> paceMs{0};         // the capture buffer, for the display's pace
     pa_stream* stream = nullptr;  // under the main loop's lock
     std::atomic<std::uint32_t> seq{0};
     std::atomic<bool> stopRequested{false};
@@ -132,8 +138,37 @@ struct PulseCapture {
         seq.fetch_add(1, std::memory_order_release);
         seq.notify_all();
     }
+    void setBuffer(std::uint32_t ms)
+    {
+        bufferMs = ms;
+        paceMs = ms;
+        wakeFrames = std::size_t(std::max(kWriterWakeMs, ms / 2)) * kCaptureRate / 1000;
+    }
+    // How far behind the newest frame the display reads: the audio arrives a buffer at a
+    // time, the display follows it at its own pace, at most a buffer (and a little) late.
+    std::size_t displayBehind();
     void run();
+
+private:
+    std::mutex FShownLock;
+    double FShownFrame = -1;
+    std::chrono::steady_clock::time_point FShownAt;
 };
+
+std::size_t PulseCapture::displayBehind()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double newest = double(analyzer.frames());
+    const double lag = double(paceMs.load() + 20) * kCaptureRate / 1000.0;
+    std::lock_guard guard(FShownLock);
+    if (FShownFrame < 0)
+        FShownFrame = newest;
+    else
+        FShownFrame += std::chrono::duration<double>(now - FShownAt).count() * kCaptureRate;
+    FShownAt = now;
+    FShownFrame = std::clamp(FShownFrame, newest - lag, newest);
+    return std::size_t(newest - FShownFrame);
+}
 
 void PulseCapture::run()
 {
@@ -147,7 +182,7 @@ void PulseCapture::run()
         if (available >= kPeriodFrames || (stopping && available > 0)) {
             const std::size_t n = std::min(available, kPeriodFrames);
             ring.read(buffer.data(), n * kCaptureChannels);
-            analyzer.push(buffer.data(), n, kCaptureChannels);
+            procLevel.store(peakLevel(buffer.data(), n, kCaptureChannels), std::memory_order_relaxed);
             frames += std::int64_t(n);
             if (!proc(handle, buffer.data(), DWORD(n * kCaptureChannels * sizeof(std::int16_t)), user)) {
                 ended = true;
@@ -920,11 +955,16 @@ void captureRead(pa_stream* s, std::size_t, void* self) noexcept
             const std::size_t written = c->ring.write(static_cast<const std::int16_t*>(data), samples);
             if (written < samples)
                 c->dropped += std::int64_t((samples - written) / kCaptureChannels);
+            if (data)
+                c->analyzer.push(static_cast<const std::int16_t*>(data), samples / kCaptureChannels, kCaptureChannels);
+            else
+                c->analyzer.push(nullptr, samples / kCaptureChannels, kCaptureChannels);
         }
         c->receivedBytes += std::int64_t(bytes);
         pa_stream_drop(s);
     }
-    c->wake();
+    if (c->ring.readable() / kCaptureChannels >= c->wakeFrames.load(std::memory_order_relaxed))
+        c->wake();
     if (c->flushLoop)
         pa_threaded_mainloop_signal(c->flushLoop, 0);
 }
@@ -1107,7 +1147,7 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORD
         pa_stream_set_read_callback(c->stream, captureRead, c.get());
         pa_stream_set_state_callback(c->stream, signalLoop, d->loop);
         const std::uint32_t fragmentMs = options.bufferMs ? std::clamp<std::uint32_t>(options.bufferMs, 5, 500) : 20;
-        c->bufferMs = fragmentMs;
+        c->setBuffer(fragmentMs);
         const pa_buffer_attr attr = captureAttributes(spec, fragmentMs);
         const int rc = pa_stream_connect_record(c->stream, options.device.isEmpty() ? nullptr : options.device.constData(), &attr,
                                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY));
@@ -1186,7 +1226,8 @@ bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
     LoopLock lock(d->loop);
     if (!c->stream)
         return false;
-    c->bufferMs = std::clamp<std::uint32_t>(ms, 5, 2000);
+    c->setBuffer(std::clamp<std::uint32_t>(ms, 5, 2000));
+    c->wake();  // a shorter buffer may leave enough waiting already
     const pa_buffer_attr attr = captureAttributes(kCaptureSpec, c->bufferMs);
     dropOperation(pa_stream_set_buffer_attr(c->stream, &attr, nullptr, nullptr));
     return true;
@@ -1195,7 +1236,7 @@ bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
 DWORD PulseBackend::level(DWORD handle)
 {
     if (const auto c = d->capture(handle))
-        return c->analyzer.level();
+        return c->procLevel.load(std::memory_order_relaxed);
     if (const auto s = d->stream(handle))
         return s->analyzer.level();
     setLastError(QStringLiteral("unknown channel"));
@@ -1205,7 +1246,7 @@ DWORD PulseBackend::level(DWORD handle)
 bool PulseBackend::fft(DWORD handle, float* magnitudes)
 {
     if (const auto c = d->capture(handle))
-        return !c->finished && c->analyzer.fft(magnitudes);
+        return !c->finished && c->analyzer.fft(magnitudes, c->displayBehind());
     if (const auto s = d->stream(handle))
         return !s->ended && s->analyzer.fft(magnitudes);
     setLastError(QStringLiteral("unknown channel"));
@@ -1386,6 +1427,7 @@ bool PulseBackend::pause(DWORD handle)
         if (!c->stream || c->finished)
             return false;
         dropOperation(pa_stream_cork(c->stream, 1, nullptr, nullptr));
+        c->wake();  // what came before the pause reaches the file now
         return true;
     }
     const auto s = d->stream(handle);

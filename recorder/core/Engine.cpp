@@ -43,10 +43,13 @@ struct TCaptureSnapshot {
 namespace {
 
 constexpr int kSoundThreshold = 1000;
-// The capture's buffer: about 25 hand-overs a second feed the level and the spectrum of a
-// display that can be seen; nothing drawn, a second at a time, as a plain recorder would.
-// The gate's clocks follow its buffers, so with a gate on they come a quarter second apart.
-constexpr std::uint32_t kDisplayBufferMs = 40;
+// The level and the spectrum: 25 frames a second are smooth, more only cost wake-ups.
+constexpr std::uint32_t kDisplayIntervalMs = 40;
+// The capture's buffer. A display that can be seen reads the audio as the server hands it
+// over and follows it at its own pace, a buffer late at most: a fifth of a second keeps that
+// lag small and the hand-overs few. Nothing drawn: a second at a time, as a plain recorder
+// would. The gate's clocks follow its buffers, so with a gate on they come a quarter second apart.
+constexpr std::uint32_t kDisplayBufferMs = 200;
 constexpr std::uint32_t kHiddenBufferMs = 1000;
 constexpr std::uint32_t kHiddenGateBufferMs = 250;
 
@@ -69,8 +72,10 @@ TRecorderEngine::TRecorderEngine(TRecorderSettings& settings, TEngineHost& host,
     : QObject(parent), FSettings(settings), FHost(host), FClock(clock)
 {
     InstallStandardFormats(FFormats);
+    // The ticks run on this thread anyway: a worker per clock would only add wake-ups.
     auto makeTimer = [&](std::uint32_t interval, bool enabled, void (TRecorderEngine::*tick)()) {
         auto timer = std::make_unique<skin::TCorvelTimer>(nullptr, clock);
+        timer->SetTimerType(skin::ttSystem);
         timer->SetEnabled(enabled);
         timer->SetInterval(interval);
         timer->OnTimer = [this, tick](QObject*) { (this->*tick)(); };
@@ -78,7 +83,7 @@ TRecorderEngine::TRecorderEngine(TRecorderSettings& settings, TEngineHost& host,
         return timer;
     };
     FRecordTime = makeTimer(1000, false, &TRecorderEngine::recordtimeTimer);
-    FShowTimer = makeTimer(33, false, &TRecorderEngine::showtimerTimer);
+    FShowTimer = makeTimer(kDisplayIntervalMs, false, &TRecorderEngine::showtimerTimer);
     FSilentTimer = makeTimer(1000, false, &TRecorderEngine::slienttimerTimer);
     SetControls({ecPlay, ecPause, ecStop, ecPause1, ecStop1, ecPlayVol}, false);
     SetControls({ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput}, true);

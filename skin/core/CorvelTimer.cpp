@@ -157,7 +157,7 @@ void TCorvelTimerThread::run()
 
 void TCorvelTimerThread::tick(std::uint64_t generation)
 {
-    if (!FOwner->SyncEvent()) {
+    if (!FOwner->SyncEvent() && FOwner->TimerType() == ttThread) {
         FOwner->Timer();
         return;
     }
@@ -252,7 +252,7 @@ void TCorvelTimer::SetPriority(TThreadPriority value)
     if (value == FPriority)
         return;
     FPriority = value;
-    if (FTimerType == ttThread && Enabled())
+    if (UsesWorker() && Enabled())
         Update();
 }
 
@@ -274,9 +274,16 @@ void TCorvelTimer::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
 }
 
+bool TCorvelTimer::UsesWorker() const
+{
+    // A system timer counts the process's real time; on another clock (a test's virtual one)
+    // the worker waits on that clock and hands every tick to the main thread instead.
+    return FTimerType == ttThread || &FClock != &gui::Clock::system();
+}
+
 void TCorvelTimer::CreateEngine()
 {
-    if (FTimerType == ttThread) {
+    if (UsesWorker()) {
         FState = std::make_shared<TCorvelTimerState>();
         FThread = std::make_unique<TCorvelTimerThread>(this, FState, FClock, FPriority);
         FThread->start();
@@ -302,7 +309,7 @@ void TCorvelTimer::Update()
     if (!FEngineCreated)
         CreateEngine();
     const bool active = FInterval != 0 && Enabled() && OnTimer.Assigned();
-    if (FTimerType == ttSystem) {
+    if (!UsesWorker()) {
         if (FSystemTimer != 0) {
             killTimer(FSystemTimer);
             FSystemTimer = 0;

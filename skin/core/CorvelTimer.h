@@ -1,7 +1,8 @@
 #pragma once
 // A non-visual timer with two engines: a worker thread that waits out the interval and
 // hands each tick to the main thread (or runs it itself), and an ordinary timer of the
-// main thread. The worker waits on a gui::Clock, so tests can run it in virtual time.
+// main thread. The worker waits on a gui::Clock, so tests can run it in virtual time; a
+// main-thread timer on a virtual clock ticks through a worker too, still on the main thread.
 #include "platform/gui/core/Clock.h"
 #include "platform/gui/core/Event.h"
 #include "platform/gui/core/Result.h"
@@ -58,6 +59,7 @@ protected:
 
 private:
     friend class TCorvelTimerThread;
+    bool UsesWorker() const;
     void CreateEngine();
     void Release();
     void Update();

@@ -321,7 +321,7 @@ TEST_F(EngineRules, TheDisplayClockRestsWhenIdleOrHiddenButTheAfterTimeRuleStill
     engine->btnrecordClick();
     EXPECT_TRUE(engine->DisplayClockOn());
     run(1s);
-    EXPECT_GE(host.displayTicks, 29);
+    EXPECT_GE(host.displayTicks, 24) << "about 25 frames a second";
 
     engine->SetDisplayShown(false);
     EXPECT_FALSE(engine->DisplayClockOn());
@@ -348,7 +348,7 @@ TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
 {
     engine->btnrecordClick();
     const audio::HRECORD first = engine->RecordChannel();
-    EXPECT_EQ(fake->captureBuffer(first), 40u);
+    EXPECT_EQ(fake->captureBuffer(first), 200u);
     engine->SetDisplayShown(false);
     EXPECT_EQ(fake->captureBuffer(first), 1000u);
     settings.option.slientstop = true;
@@ -363,7 +363,7 @@ TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
     engine->soundcheckOff();
     EXPECT_EQ(fake->captureBuffer(first), 1000u);
     engine->SetDisplayShown(true);
-    EXPECT_EQ(fake->captureBuffer(first), 40u);
+    EXPECT_EQ(fake->captureBuffer(first), 200u);
     engine->btnstopClick();
 
     engine->SetDisplayShown(false);

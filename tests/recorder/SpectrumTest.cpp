@@ -136,3 +136,37 @@ TEST(Spectrum, WithoutFftDataLevelsRestartAndThePictureStays)
     s.ClearSpectrum();
     EXPECT_EQ(barHeight(s.picture(), 18), 0);
 }
+
+// The window repaints the spectrum only for a frame that differs from the one shown.
+TEST(Spectrum, ASteadySignalOrSilenceSettlesIntoAnUnchangedPicture)
+{
+    Spectrum s;
+    auto tone = silence();
+    tone[7] = 0.1f;
+    ASSERT_TRUE(s.UpdateSpectrum(tone.data()));
+    EXPECT_TRUE(s.Changed()) << "the first bar";
+    const QImage first = s.picture();
+    s.UpdateSpectrum(tone.data());
+    EXPECT_FALSE(s.Changed()) << "the same tone again";
+    EXPECT_EQ(s.picture(), first);
+
+    const auto quiet = silence();
+    int changed = 0;
+    int last = -1;
+    for (int frame = 0; frame < 60; ++frame) {
+        s.UpdateSpectrum(quiet.data());
+        if (s.Changed()) {
+            ++changed;
+            last = frame;
+        }
+    }
+    EXPECT_GT(changed, 6) << "the bar and its marker fall over several frames";
+    EXPECT_LT(last, 40) << "silence settles";
+    EXPECT_EQ(first.pixel(18, 23), s.colourStrip().pixel(0, 23)) << "an earlier copy keeps its frame";
+    s.ClearSpectrum();
+    EXPECT_FALSE(s.Changed()) << "already empty";
+    s.UpdateSpectrum(tone.data());
+    s.ClearSpectrum();
+    EXPECT_TRUE(s.Changed());
+    EXPECT_EQ(barHeight(s.picture(), 18), 0);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -93,6 +94,43 @@ TEST(Analyzer, SpectrumUsesOnlyTheLast512Frames)
     ASSERT_TRUE(a.fft(bins));
     EXPECT_NEAR(bins[60], 0.5, 0.01);
     EXPECT_LT(bins[30], 0.01);
+}
+
+// A display that reads behind the newest frame sees the audio of that moment, a hole is
+// silence, and a reach beyond what came or what is kept ends at the oldest frame there is.
+TEST(Analyzer, SpectrumBehindTheNewestFrame)
+{
+    Analyzer a;
+    const auto tone30 = stereoSine(30, 1.0, 4096);
+    const auto tone60 = stereoSine(60, 1.0, 2048);
+    a.push(tone30.data(), 4096, 2);
+    a.push(nullptr, 1024, 2);
+    a.push(tone60.data(), 2048, 2);
+    struct Case {
+        std::size_t behind;
+        int peakBin;  // 0: silence
+    } cases[] = {{0, 60}, {1536, 60}, {2048, 0}, {2560, 0}, {3072, 30}, {6000, 30}, {100000, 30}};
+    for (const Case& c : cases) {
+        float bins[kFftBins];
+        ASSERT_TRUE(a.fft(bins, c.behind)) << c.behind;
+        if (c.peakBin == 0) {
+            EXPECT_LT(*std::max_element(bins, bins + kFftBins), 1e-6) << c.behind;
+            continue;
+        }
+        EXPECT_NEAR(bins[c.peakBin], 0.5, 0.01) << c.behind;
+        EXPECT_LT(bins[c.peakBin == 30 ? 60 : 30], 0.01) << c.behind;
+    }
+    EXPECT_EQ(a.frames(), 4096 + 1024 + 2048);
+
+    // Beyond what the history keeps: the oldest kept frames.
+    Analyzer b;
+    const auto old = stereoSine(30, 1.0, 1024);
+    const auto recent = stereoSine(60, 1.0, int(Analyzer::HistoryFrames));
+    b.push(old.data(), 1024, 2);
+    b.push(recent.data(), Analyzer::HistoryFrames, 2);
+    float bins[kFftBins];
+    ASSERT_TRUE(b.fft(bins, Analyzer::HistoryFrames * 2));
+    EXPECT_NEAR(bins[60], 0.5, 0.01);
 }
 
 } // namespace
