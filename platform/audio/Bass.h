@@ -49,7 +49,8 @@ enum InputType : std::uint8_t {
     itAnalog = 10,
 };
 
-// BASS_ChannelGetData: 256 FFT magnitudes of the last 512 frames.
+// BASS_ChannelGetData: 256 FFT magnitudes of the last 512 frames (of a capture: the last the
+// display has reached, which follows the audio at its pace up to a capture buffer behind).
 constexpr DWORD kDataFft512 = 0x80000000u;
 constexpr int kFftBins = 256;
 constexpr int kFftFrames = 512;

@@ -126,25 +126,30 @@ TEST_F(PulseAudio, ToneFromASinkMonitorHasItsLevelAndItsFftBin)
     Collector c;
     c.wanted = 44100 * 5;
     std::atomic<DWORD> loudLevel{0};
-    std::atomic<int> loudBin{-1};
-    std::atomic<float> loudMagnitude{0};
     c.inspect = [&](HRECORD h, const std::int16_t* s, std::size_t frames) {
         // Inside the procedure the level is the buffer's own; take a buffer that is all tone.
         if (frames < 1024 || peakLevel(s, 64, 2) < 15000 || peakLevel(s + 2 * (frames - 64), 64, 2) < 15000)
             return;
         loudLevel = BASS_ChannelGetLevel(h);
-        float bins[kFftBins];
-        if (BASS_ChannelGetData(h, bins, kDataFft512) != kError) {
-            loudBin = int(std::max_element(bins, bins + kFftBins) - bins);
-            loudMagnitude = bins[loudBin];
-        }
     };
     const HRECORD ch = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
     ASSERT_NE(ch, 0u) << lastErrorText().toStdString();
     QProcess player;
     player.start(QStringLiteral("paplay"), {QStringLiteral("--device=tone_sink"), tone});
     ASSERT_TRUE(player.waitForStarted());
-    EXPECT_TRUE(eventually([&] { return loudBin >= 0; }, 10000ms));
+    // The display's view, read as the window reads it while the tone plays.
+    int loudBin = -1;
+    float loudMagnitude = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            float bins[kFftBins];
+            if (BASS_ChannelGetData(ch, bins, kDataFft512) == kError)
+                return false;
+            loudBin = int(std::max_element(bins, bins + kFftBins) - bins);
+            loudMagnitude = bins[loudBin];
+            return loudBin == 20 && std::abs(loudMagnitude - 0.25f) < 0.02f;
+        },
+        10000ms));
     player.waitForFinished(10000);
     EXPECT_TRUE(BASS_ChannelStop(ch));
     const DWORD level = loudLevel;
