@@ -227,30 +227,12 @@ TPoint TTBKAluminumTheme::ViewBorderSize(std::uint32_t ViewKind)
 {
     if (IsViewKind(ViewKind, vkAnyPopup))
         return {2, 2};
-    if (IsViewKind(ViewKind, vkAnyToolbar) || IsViewKind(ViewKind, vkDockPanel)) {
-        if (!IsViewKind(ViewKind, vkFloating))
-            return {2, 2};
-        const SystemSettings& s = systemSettings();
-        if (IsViewKind(ViewKind, vkResizable))
-            return {s.FrameWidth - 1, s.FrameHeight - 1};
-        return {s.DlgFrameWidth - 1, s.DlgFrameHeight - 1};
-    }
-    return {0, 0};
+    return BarBorderSize(ViewKind);
 }
 
 TColor TTBKAluminumTheme::ViewBackColor(std::uint32_t ViewKind)
 {
-    if (IsViewKind(ViewKind, vkMenuBar))
-        return MenuBarFace;
-    if (IsViewKind(ViewKind, vkAnyToolbar))
-        return ToolbarFace;
-    if (IsViewKind(ViewKind, vkControlHost))
-        return clWindow;
-    if (IsViewKind(ViewKind, vkAnyPopup))
-        return PopupFace;
-    if (IsViewKind(ViewKind, vkDockPanel))
-        return DockPanelFace;
-    return ToolbarFace;
+    return ViewFaceOf(ViewKind, {MenuBarFace, ToolbarFace, PopupFace, DockPanelFace, ToolbarFace});
 }
 
 void TTBKAluminumTheme::DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect,

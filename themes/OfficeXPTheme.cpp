@@ -172,30 +172,12 @@ TPoint TTBKOfficeXPTheme::ViewBorderSize(std::uint32_t ViewKind)
 {
     if (IsViewKind(ViewKind, vkAnyPopup))
         return IsViewKind(ViewKind, vkPopupMenu) ? TPoint{1, 2} : TPoint{2, 2};
-    if (IsViewKind(ViewKind, vkAnyToolbar) || IsViewKind(ViewKind, vkDockPanel)) {
-        if (!IsViewKind(ViewKind, vkFloating))
-            return {2, 2};
-        const SystemSettings& s = systemSettings();
-        if (IsViewKind(ViewKind, vkResizable))
-            return {s.FrameWidth - 1, s.FrameHeight - 1};
-        return {s.DlgFrameWidth - 1, s.DlgFrameHeight - 1};
-    }
-    return {0, 0};
+    return BarBorderSize(ViewKind);
 }
 
 TColor TTBKOfficeXPTheme::ViewBackColor(std::uint32_t ViewKind)
 {
-    if (IsViewKind(ViewKind, vkMenuBar))
-        return MenuBarFace;
-    if (IsViewKind(ViewKind, vkAnyToolbar))
-        return ToolbarFace;
-    if (IsViewKind(ViewKind, vkControlHost))
-        return clWindow;
-    if (IsViewKind(ViewKind, vkAnyPopup))
-        return PopupFace;
-    if (IsViewKind(ViewKind, vkDockPanel))
-        return DockPanelFace;
-    return clBtnFace;
+    return ViewFaceOf(ViewKind, {MenuBarFace, ToolbarFace, PopupFace, DockPanelFace, gui::clBtnFace});
 }
 
 void TTBKOfficeXPTheme::ViewMarginsFor(std::uint32_t, EdgeMargins& Margins)
