@@ -130,18 +130,19 @@ TTBControlItem* TTBCustomToolbar::CreateControlItem(int Index, QWidget* Control)
 void TTBCustomToolbar::Loaded()
 {
     // Child controls no control item hosts yet get one at the end.
-    for (QObject* o : children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c->isWindow())
-            continue;
-        bool hosted = false;
-        for (int i = 0; i < FRootItem->Count() && !hosted; ++i)
-            if (auto* ci = dynamic_cast<TTBControlItem*>(FRootItem->ItemAt(i)))
-                hosted = ci->Control() == c;
-        if (!hosted)
-            CreateControlItem(FRootItem->Count(), c);
-    }
+    for (QObject* o : children())
+        HostChildControl(qobject_cast<QWidget*>(o));
     TTBCustomDockableWindow::Loaded();
+}
+
+void TTBCustomToolbar::HostChildControl(QWidget* c)
+{
+    if (!c || c->isWindow())
+        return;
+    for (int i = 0; i < FRootItem->Count(); ++i)
+        if (auto* ci = dynamic_cast<TTBControlItem*>(FRootItem->ItemAt(i)); ci && ci->Control() == c)
+            return;
+    CreateControlItem(FRootItem->Count(), c);
 }
 
 // ---- layout -----------------------------------------------------------------------
@@ -556,17 +557,8 @@ bool TTBCustomToolbar::event(QEvent* event)
         break;
     }
     case QEvent::ChildAdded:
-        if (!ComponentState().contains(gui::csLoading)) {
-            auto* c = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
-            if (c && !c->isWindow()) {
-                bool hosted = false;
-                for (int i = 0; i < FRootItem->Count() && !hosted; ++i)
-                    if (auto* ci = dynamic_cast<TTBControlItem*>(FRootItem->ItemAt(i)))
-                        hosted = ci->Control() == c;
-                if (!hosted)
-                    CreateControlItem(FRootItem->Count(), c);
-            }
-        }
+        if (!ComponentState().contains(gui::csLoading))
+            HostChildControl(qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()));
         break;
     case QEvent::FontChange:
         if (!FSystemFont) {

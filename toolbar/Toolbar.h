@@ -135,6 +135,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // A child control no control item hosts yet gets one at the end.
+    void HostChildControl(QWidget* Control);
     void UpdateAppHook();
     void AlignControls();
     bool HitsItem(gui::TPoint ClientPoint) const;
