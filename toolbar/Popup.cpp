@@ -14,7 +14,6 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <QWindow>
 
 namespace toolbar {
@@ -208,16 +207,7 @@ bool TTBPopupWindow::event(QEvent* event)
     }
     if (event->type() == QEvent::ToolTip) {
         // The selected item's hint, held over its row; no selection, no hint.
-        TTBItemViewer* v = FView ? FView->Selected() : nullptr;
-        const QString text = v ? v->BuildViewerHint() : QString();
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            const gui::TRect& b = v->BoundsRect;
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this,
-                               QRect(clientToWindow(QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height())));
-        }
+        ShowViewerHint(*this, static_cast<QHelpEvent*>(event), FView ? FView->Selected() : nullptr);
         return true;
     }
     if (event->type() == QEvent::Type(WM_POPUP_NOTIFY)) {

@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -534,16 +533,7 @@ bool TTBCustomToolbar::event(QEvent* event)
     case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPoint client = windowToClient(help->pos());
-        TTBItemViewer* v = FView->ViewerFromPoint({client.x(), client.y()});
-        const QString text = v ? v->BuildViewerHint() : QString();
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            const gui::TRect& b = v->BoundsRect;
-            const QRect area(clientToWindow(QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height()));
-            QToolTip::showText(help->globalPos(), text, this, area);
-        }
+        ShowViewerHint(*this, help, FView->ViewerFromPoint({client.x(), client.y()}));
         return true;
     }
     case QEvent::ChildRemoved: {

@@ -11,6 +11,8 @@
 #include "toolbar/View.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace toolbar {
 namespace {
@@ -545,6 +547,19 @@ void TTBItemViewer::HandleMouseUp(int X, int Y, bool MouseDownOnMenu)
     }
     if (rootToolbar)
         view->EndModal();
+}
+
+void ShowViewerHint(gui::Window& window, QHelpEvent* help, TTBItemViewer* viewer)
+{
+    const QString text = viewer ? viewer->BuildViewerHint() : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        help->ignore();
+        return;
+    }
+    const gui::TRect& b = viewer->BoundsRect;
+    QToolTip::showText(help->globalPos(), text, &window,
+                       QRect(window.clientToWindow(QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height())));
 }
 
 } // namespace toolbar

@@ -6,7 +6,10 @@
 
 #include <QString>
 
+class QHelpEvent;
+
 namespace gui {
+class Window;
 class Canvas;
 class ImageList;
 } // namespace gui
@@ -97,5 +100,9 @@ public:
                    bool UseDisabledShadow) override;
     bool UsesSameWidth() const override { return false; }
 };
+
+// Answers a window's tool-tip request with the viewer's hint, held over the viewer's bounds;
+// no viewer or no hint hides the tip and leaves the event ignored.
+void ShowViewerHint(gui::Window& window, QHelpEvent* help, TTBItemViewer* viewer);
 
 } // namespace toolbar
