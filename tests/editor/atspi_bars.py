@@ -2,39 +2,24 @@
 # every tool bar with its caption and buttons, as the accessibility bus shows them.
 # Prints one JSON object; the test checks it.
 import json
+import os
 import sys
-import time
 
 import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_client import find_app, wait_for  # noqa: E402
 
 APP = sys.argv[1]
 
 
-def wait_for(what, limit=20.0):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        try:
-            got = what()
-        except Exception:
-            got = None
-        if got:
-            return got
-        time.sleep(0.05)
-    raise SystemExit("timed out")
-
-
-def find_app():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == APP:
-            return app
-    return None
 
 
 def describe(acc):
     return {"name": acc.name, "role": acc.getRoleName()}
 
 
-app = wait_for(find_app)
+app = wait_for(lambda: find_app(APP))
 bar = wait_for(lambda: pyatspi.findDescendant(app, lambda a: a.getRoleName() == "menu bar"))
 toolbars = pyatspi.findAllDescendants(app, lambda a: a.getRoleName() == "tool bar")
 out = {
