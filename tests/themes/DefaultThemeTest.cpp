@@ -18,6 +18,7 @@ namespace {
 using gui::Rect;
 using themetest::at;
 using themetest::deviceBox;
+using themetest::expectPicture;
 using themetest::deviceCount;
 using themetest::menuItem;
 using themetest::toolbarItem;
@@ -250,14 +251,7 @@ TEST_P(DefaultPicture, MatchesTheRules)
     GlobalsGuard guard;
     if (c.flatMenus)
         GlobalsGuard::flatMenus();
-    TTBKDefaultTheme theme(QStringLiteral("Default"));
-    QImage s = sentinelSurface(c.size.width(), c.size.height());
-    {
-        Canvas canvas(s);
-        c.draw(theme, canvas);
-    }
-    EXPECT_TRUE(picture(s, Key, c.want));
-    EXPECT_TRUE(untouchedOutside(s, c.rect));
+    expectPicture<TTBKDefaultTheme>(QStringLiteral("Default"), c, Key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Default, DefaultPicture, ::testing::Range<std::size_t>(0, pictureCases().size()),

@@ -385,14 +385,7 @@ TEST_P(OfficeXPPicture, MatchesTheRules)
 {
     const PictureCase& c = pictureCases()[GetParam()];
     Globals globals;
-    TTBKOfficeXPTheme theme(QStringLiteral("OfficeXP"));
-    QImage s = sentinelSurface(c.size.width(), c.size.height());
-    {
-        Canvas canvas(s);
-        c.draw(theme, canvas);
-    }
-    EXPECT_TRUE(picture(s, Key, c.want));
-    EXPECT_TRUE(untouchedOutside(s, c.rect));
+    expectPicture<TTBKOfficeXPTheme>(QStringLiteral("OfficeXP"), c, Key);
 }
 
 INSTANTIATE_TEST_SUITE_P(OfficeXP, OfficeXPPicture, ::testing::Range<std::size_t>(0, pictureCases().size()),

@@ -81,4 +81,19 @@ inline ::testing::AssertionResult picture(const QImage& s, const std::map<char, 
     return ::testing::AssertionFailure() << "want\n" << expected << "got\n" << got;
 }
 
+// Draws a picture case with a theme made for it on a sentinel surface: the case's picture inside
+// its rectangle, nothing outside.
+template <class Theme, class Case>
+void expectPicture(const QString& themeName, const Case& c, const std::map<char, TColor>& key)
+{
+    Theme theme(themeName);
+    QImage s = sentinelSurface(c.size.width(), c.size.height());
+    {
+        gui::Canvas canvas(s);
+        c.draw(theme, canvas);
+    }
+    EXPECT_TRUE(picture(s, key, c.want));
+    EXPECT_TRUE(untouchedOutside(s, c.rect));
+}
+
 } // namespace themetest

@@ -247,14 +247,7 @@ TEST_P(StripesPicture, MatchesTheRules)
     const PictureCase& c = pictureCases()[GetParam()];
     Globals globals;
     c.setUp();
-    TTBKStripesTheme theme(QStringLiteral("Stripes"));
-    QImage s = sentinelSurface(c.size.width(), c.size.height());
-    {
-        Canvas canvas(s);
-        c.draw(theme, canvas);
-    }
-    EXPECT_TRUE(picture(s, Key, c.want));
-    EXPECT_TRUE(untouchedOutside(s, c.rect));
+    expectPicture<TTBKStripesTheme>(QStringLiteral("Stripes"), c, Key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stripes, StripesPicture, ::testing::Range<std::size_t>(0, pictureCases().size()),
