@@ -1,5 +1,7 @@
 #include "skin/core/CorvelTimer.h"
 
+#include "tests/support/Wait.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -153,26 +155,43 @@ TEST_F(VirtualTimer, DisabledSkipsTicksAndEnablingRestartsTheInterval)
     EXPECT_EQ(ticks(), (std::vector<long>{2600}));
 }
 
+// The timer workers of this process as the kernel sees them.
+struct WorkerTask {
+    char state = '?';      // R running, S asleep, ...
+    long long sleeps = 0;  // voluntary context switches so far
+};
+std::vector<WorkerTask> timerWorkers()
+{
+    std::vector<WorkerTask> workers;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString task = QStringLiteral("/proc/self/task/") + tid;
+        QFile comm(task + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("TCorvelTimerThr"))
+            continue;
+        QFile status(task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;  // gone meanwhile
+        WorkerTask w;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("State:") && !line.mid(6).trimmed().isEmpty())
+                w.state = line.mid(6).trimmed().at(0);
+            else if (line.startsWith("voluntary_ctxt_switches:"))
+                w.sleeps = line.mid(int(std::strlen("voluntary_ctxt_switches:"))).trimmed().toLongLong();
+        }
+        workers.push_back(w);
+    }
+    return workers;
+}
+
 // A disabled timer's worker sleeps until it is needed again instead of waking each interval
 // only to skip the tick.
 TEST_F(VirtualTimer, ADisabledTimersWorkerDoesNotWake)
 {
-    auto workerSleeps = [] {
-        long long sleeps = -1;  // summed: a worker joined a moment ago may still be listed
-        for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
-            if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("TCorvelTimerThr"))
-                continue;
-            QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
-            if (!status.open(QIODevice::ReadOnly))
-                continue;
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("voluntary_ctxt_switches:"))
-                    sleeps = std::max(sleeps, 0LL) + line.mid(int(std::strlen("voluntary_ctxt_switches:"))).trimmed().toLongLong();
-        }
-        return sleeps;
-    };
     for (const bool fromOtherThread : {false, true}) {
+        SCOPED_TRACE(fromOtherThread ? "disabled from another thread" : "disabled");
+        // Only the worker under test counts: an earlier one still ending would switch once more.
+        FTimer.reset();
+        ASSERT_TRUE(testsupport::waitUntil([] { return timerWorkers().empty(); }, 5000)) << "an ended worker stays";
         FTimer = std::make_unique<TCorvelTimer>(nullptr, FClock);
         start(10);
         advance(50ms);
@@ -182,10 +201,19 @@ TEST_F(VirtualTimer, ADisabledTimersWorkerDoesNotWake)
         } else {
             FTimer->SetEnabled(false);
         }
-        const long long before = workerSleeps();
-        ASSERT_GE(before, 0) << "no worker thread found";
+        // Counted from the moment it sleeps: it takes the change over before it lies down.
+        long long before = -1;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            const std::vector<WorkerTask> w = timerWorkers();
+            if (w.size() != 1 || w[0].state != 'S')
+                return false;
+            before = w[0].sleeps;
+            return true;
+        }, 5000)) << "the worker does not go to sleep";
         advance(1000ms);
-        EXPECT_EQ(workerSleeps(), before) << (fromOtherThread ? "disabled from another thread" : "disabled");
+        const std::vector<WorkerTask> after = timerWorkers();
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0].sleeps, before) << "it woke while disabled";
         FTimer->SetEnabled(true);
         const std::size_t ticked = ticks().size();
         advance(100ms);

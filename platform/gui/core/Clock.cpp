@@ -24,6 +24,7 @@ void Waiter::wake()
         FSignalled = true;
     }
     FCond.notify_all();
+    FClock.woken(*this);
 }
 
 bool Waiter::waitUntil(Clock::Duration deadline, const std::function<void()>& armed)
@@ -160,13 +161,21 @@ bool VirtualClock::waitUntil(Waiter& waiter, Duration deadline)
                 break;
             }
         }
-        // Woken by wake() through the waiter's own condition; poll both briefly.
-        FChanged.wait_for(lock, std::chrono::milliseconds(1));
+        // Sleeps until advance() fires it or wake() signals it: a waiter without a deadline
+        // never wakes on its own.
+        waiter.FClockCond.wait(lock);
     }
     waiter.FWaiting = false;
     waiter.FFired = false;
     FChanged.notify_all();
     return passed;
+}
+
+void VirtualClock::woken(Waiter& waiter)
+{
+    // Under the lock, so the signal cannot slip in between the waiter's check and its sleep.
+    std::lock_guard lock(FMutex);
+    waiter.FClockCond.notify_all();
 }
 
 void VirtualClock::forget(Waiter& waiter)
@@ -201,7 +210,7 @@ void VirtualClock::advance(Duration d)
         FNow = std::max(FNow, next->FDeadline);
         next->FFired = true;
         const std::uint64_t serial = next->FSerial;
-        FChanged.notify_all();
+        next->FClockCond.notify_all();
         while (!settled(next, serial)) {
             if (gui) {
                 lock.unlock();

@@ -32,6 +32,9 @@ protected:
     // Blocks until the deadline (elapsed() >= deadline) or a wake-up; true when the deadline passed.
     virtual bool waitUntil(Waiter& waiter, Duration deadline) = 0;
     virtual void forget(Waiter& waiter) = 0;
+    // The waiter was signalled; a clock whose waits do not sleep on the waiter's own
+    // condition passes it on.
+    virtual void woken(Waiter&) {}
 };
 
 // An auto-reset wake-up event whose waits run on a clock. One thread waits on it at a time.
@@ -71,6 +74,8 @@ private:
     bool FFired = false;
     Clock::Duration FDeadline{};
     std::uint64_t FSerial = 0;
+    // A virtual clock's wait sleeps here, under the clock's lock, until fired or woken.
+    std::condition_variable FClockCond;
 };
 
 class SystemClock final : public Clock {
@@ -109,6 +114,7 @@ public:
 protected:
     bool waitUntil(Waiter& waiter, Duration deadline) override;
     void forget(Waiter& waiter) override;
+    void woken(Waiter& waiter) override;
 
 private:
     bool settled(Waiter* released, std::uint64_t serial) const;
