@@ -279,7 +279,7 @@ struct PulseBackend::Private {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     std::atomic<bool> ready{false};
-    std::atomic<bool> failedOnce{false};
+    std::atomic<std::uint64_t> failures{0};  // tries to connect that failed, and connections lost
     int reconnectDelayMs = 500;
     pa_time_event* reconnectTimer = nullptr;
 
@@ -287,6 +287,7 @@ struct PulseBackend::Private {
     mutable std::mutex snapLock;
     ServerSnapshot snapshot;
     std::atomic<std::uint64_t> generation{0};
+    std::atomic<std::uint64_t> readyAt{0};  // the generation when the context became ready
     ServerSnapshot pending;
     // Channel maps by kind and key, for balance; the main loop thread's.
     std::map<std::pair<MixerTarget, QByteArray>, std::pair<pa_cvolume, pa_channel_map>> volumes, pendingVolumes;
@@ -395,6 +396,7 @@ void PulseBackend::Private::contextState(pa_context* c, void* self) noexcept
     switch (pa_context_get_state(c)) {
     case PA_CONTEXT_READY:
         d->reconnectDelayMs = 500;
+        d->readyAt = d->generation.load();
         pa_context_set_subscribe_callback(c, &Private::subscribed, d);
         dropOperation(pa_context_subscribe(
             c, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_CARD | PA_SUBSCRIPTION_MASK_SERVER |
@@ -405,7 +407,7 @@ void PulseBackend::Private::contextState(pa_context* c, void* self) noexcept
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        d->failedOnce = true;
+        ++d->failures;
         d->contextLost();
         break;
     default:
@@ -459,6 +461,10 @@ void PulseBackend::Private::connectContext()
         pa_context_disconnect(context);
         pa_context_unref(context);
     }
+    // The old context's queries are gone without an answer: a refresh they left open would
+    // hold every later one back.
+    outstanding = 0;
+    refreshAgain = false;
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "mureld");
     pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "mureld");
@@ -466,15 +472,18 @@ void PulseBackend::Private::connectContext()
     pa_proplist_free(props);
     pa_context_set_state_callback(context, &Private::contextState, this);
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        failedOnce = true;
+        ++failures;
         scheduleReconnect();
     }
 }
 
 bool PulseBackend::Private::ensureConnected()
 {
-    if (ready && generation > 0)
+    // Ready, and the snapshot is of this connection, not of one lost before.
+    const auto current = [this] { return ready && generation > readyAt; };
+    if (current())
         return true;
+    std::uint64_t failed = 0;
     if (!loop) {
         loop = pa_threaded_mainloop_new();
         pa_threaded_mainloop_set_name(loop, "mureld-pulse");
@@ -486,11 +495,22 @@ bool PulseBackend::Private::ensureConnected()
             setLastError(QStringLiteral("cannot start the sound server thread"));
             return false;
         }
+    } else {
+        // Lost earlier: an open tries again now rather than after the back-off, which may
+        // have grown to seconds while the server restarted, and waits for that try.
+        LoopLock lock(loop);
+        failed = failures;
+        if (!ready && reconnectTimer) {
+            pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+            api->time_free(reconnectTimer);
+            reconnectTimer = nullptr;
+            connectContext();
+        }
     }
-    // Only the first open waits for the server; afterwards the snapshot is kept current.
+    // Only an open while not connected waits; otherwise the snapshot is kept current.
     const auto until = std::chrono::steady_clock::now() + kConnectTimeout;
-    while (!(ready && generation > 0)) {
-        if (failedOnce && !ready) {
+    while (!current()) {
+        if (failures > failed && !ready) {
             setLastError(QStringLiteral("no sound server"));
             return false;
         }

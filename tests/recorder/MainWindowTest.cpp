@@ -1,6 +1,7 @@
 #include "recorder/frmmain.h"
 
 #include "editor/HtmlHelp.h"
+#include "platform/audio/Backend.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/core/IniFile.h"
@@ -75,6 +76,25 @@ struct Program {
 double durationOf(const QString& file)
 {
     return testsupport::ffprobe(file).value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+}
+
+// The windows of a test process share one connection to the sound server, which learns of a
+// change a moment after pactl made it: waits until it has.
+template <typename F>
+bool recorderSees(F&& fact)
+{
+    return waitUntil([&] {
+        const std::optional<audio::ServerSnapshot> snap = audio::backend().serverSnapshot();
+        return fact(snap ? *snap : audio::ServerSnapshot{});
+    }, 5000);
+}
+
+const audio::ServerSource* sourceNamed(const audio::ServerSnapshot& snap, const char* name)
+{
+    for (const audio::ServerSource& s : snap.sources)
+        if (s.name == name)
+            return &s;
+    return nullptr;
 }
 
 } // namespace
@@ -154,6 +174,9 @@ protected:
         resetSettings();
         FSource = sharedPulse().addNullSource(QStringLiteral("mic_in"));
         sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("mic_in")});
+        ASSERT_TRUE(recorderSees([](const audio::ServerSnapshot& s) {
+            return sourceNamed(s, "mic_in") && s.defaultSource == "mic_in";
+        })) << "the recorder's connection did not see the new input";
         window = std::make_unique<Tfrmmain>();
         ASSERT_TRUE(window->FormCreate());
         window->show();
@@ -163,11 +186,19 @@ protected:
     {
         window.reset();
         sharedPulse().unloadModule(FSource);
+        // So the next test's input of the same name is not taken for this one.
+        EXPECT_TRUE(recorderSees([](const audio::ServerSnapshot& s) { return !sourceNamed(s, "mic_in"); }));
     }
     QString sourceVolume(const QString& source)
     {
         return sharedPulse().pactl({QStringLiteral("get-source-volume"), source});
     }
+    // A box nobody expected fails the test instead of waiting for a click (tests that expect
+    // one answer it with their own).
+    gui::MessageBoxAnswerer FUnexpectedBox{[](const gui::MessageBoxRequest& r) {
+        ADD_FAILURE() << "unexpected message box: " << r.text.toStdString();
+        return r.buttons.contains(gui::mbCancel) ? gui::mrCancel : gui::mrOk;
+    }};
     std::unique_ptr<Tfrmmain> window;
     int FSource = -1;
 };
@@ -202,8 +233,10 @@ TEST_F(MainWindow, VolumeButtonsSetTheSourceVolumeInStepsOfFiveAndStoreIt)
 
 TEST_F(MainWindow, TheEditorGetsTheLastRecordingAsOneArgumentAndPlayStopsAtTheEnd)
 {
-    // A stub editor beside the program records what it was given.
-    const QString editor = Tfrmmain::EditorProgram();
+    // A stub editor on the sandbox's PATH records what it was given (one beside the program
+    // would be shared by every copy of this binary that runs at the time).
+    ASSERT_EQ(Tfrmmain::EditorProgram(), QStringLiteral("tarnix")) << "an editor beside the test program would start";
+    const QString editor = testsupport::sandbox().stubDir + QStringLiteral("/tarnix");
     const QString log = testsupport::makeTempDir() + QStringLiteral("/editor.log");
     {
         QFile f(editor);
@@ -619,6 +652,10 @@ TEST_F(MainWindow, VolumeButtonsActOnTheInputThatRecords)
 {
     sharedPulse().pactl({QStringLiteral("set-source-volume"), QStringLiteral("mic_in"), QStringLiteral("70%")});
     const int other = sharedPulse().addNullSource(QStringLiteral("other_in"));
+    ASSERT_TRUE(recorderSees([](const audio::ServerSnapshot& s) {
+        const audio::ServerSource* mic = sourceNamed(s, "mic_in");
+        return mic && mic->volume == 70 && sourceNamed(s, "other_in");
+    }));
     window.reset();
     window = std::make_unique<Tfrmmain>();
     ASSERT_TRUE(window->FormCreate());

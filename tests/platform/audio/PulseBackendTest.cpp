@@ -391,11 +391,18 @@ TEST_F(PulseAudio, LostServerEndsTheCaptureAndIsReportedOnTheGuiThread)
     EXPECT_TRUE(eventually([&] { return reported == ch; }));
     EXPECT_TRUE(BASS_ChannelStop(ch));
     QObject::disconnect(&events(), &AudioEvents::captureLost, &events(), nullptr);
+    EXPECT_FALSE(BASS_RecordInit(0)) << "no server is there";
 
-    // A server that comes back is found again, and recording works on it.
+    // A server that comes back is found by the next open at once, not after the back-off of
+    // the reconnects meanwhile, and what the open sees is that server's inputs, not the old ones.
     testsupport::PulseDaemon next;
     ASSERT_TRUE(next.start());
-    EXPECT_TRUE(eventually([] { return BASS_RecordInit(0) != 0; }, 15000ms));
+    next.loadModule(QStringLiteral("module-null-source"), QStringLiteral("source_name=back_src description=BackSource"));
+    ASSERT_TRUE(BASS_RecordInit(0)) << lastErrorText().toStdString();
+    QStringList inputs;
+    for (int i = 0; auto n = BASS_RecordGetInputName(i); ++i)
+        inputs << *n;
+    EXPECT_TRUE(inputs.contains(QStringLiteral("BackSource"))) << inputs.join(u',').toStdString();
     calls = 0;
     const HRECORD again = BASS_RecordStart(
         44100, 2, 0, [&](HRECORD, const void*, DWORD, void*) -> BOOL { return ++calls, kTrue; }, nullptr);
