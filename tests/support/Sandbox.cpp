@@ -83,6 +83,9 @@ void setUpSandbox(const char* label)
     ::setenv("PULSE_SERVER", (g_box.root + QStringLiteral("/no-pulse")).toLocal8Bit().constData(), 1);
     setEnv("DBUS_SESSION_BUS_ADDRESS", QStringLiteral("unix:path=") + g_box.root + QStringLiteral("/no-bus"));
     ::setenv("QT_ACCESSIBILITY", "0", 1);
+    // sox seeds its dither afresh on every run: a test file it makes would differ each time, and
+    // a reader's search through the audio could meet a false frame once in a few hundred runs.
+    ::setenv("SOX_OPTS", "-R", 1);
     if (std::string(label) == "x11" || std::string(label) == "atspi")
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     else

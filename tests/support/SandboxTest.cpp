@@ -2,6 +2,7 @@
 #include "tests/support/Sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -29,4 +30,19 @@ TEST(Sandbox, StubsComeFirstOnPathAndRecordTheirArguments)
     const QList<QStringList> calls = stubCalls();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0], (QStringList{QStringLiteral("xdg-open"), QStringLiteral("/tmp/a b.html"), QStringLiteral("x")}));
+}
+
+TEST(Sandbox, SoxMakesTheSameFileEveryTime)
+{
+    // Dithered down to 16 bits, as every made sweep is.
+    QByteArray made[2];
+    for (QByteArray& bytes : made) {
+        const QString wav = makeTempDir() + QStringLiteral("/s.wav");
+        ASSERT_TRUE(makeSound(wav, {QStringLiteral("synth"), QStringLiteral("0.5"), QStringLiteral("sine"), QStringLiteral("300-3000")}));
+        QFile f(wav);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    EXPECT_GT(made[0].size(), 44);
+    EXPECT_TRUE(made[0] == made[1]);
 }
