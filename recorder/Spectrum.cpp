@@ -30,6 +30,7 @@ void Spectrum::PrepareSpectrum()
             FStrip.setPixel(x, r, qRgb(red, green, 0));
     }
     FShown = FBackground;
+    FShownFace = EmptyFace();
 }
 
 void Spectrum::ResetMarkers()
@@ -40,16 +41,20 @@ void Spectrum::ResetMarkers()
 
 void Spectrum::ClearSpectrum()
 {
-    FChanged = FShown != FBackground;
+    FChanged = FShownFace != EmptyFace();
     FShown = FBackground;
+    FShownFace = EmptyFace();
 }
 
-bool Spectrum::UpdateSpectrum(const float* fft)
+Spectrum::Face Spectrum::EmptyFace()
 {
-    if (!fft) {
-        FBandLevels.fill(0);
-        return false;
-    }
+    Face face;
+    face.marker.fill(-1);
+    return face;
+}
+
+void Spectrum::FeedLevels(const float* fft)
+{
     for (int k = 0; k < Bands; ++k) {
         float peak = 0.0f;
         for (int bin = Edges[k] + 1; bin <= Edges[k + 1]; ++bin)
@@ -64,35 +69,53 @@ bool Spectrum::UpdateSpectrum(const float* fft)
             current = level;
         FBandLevels[k] = static_cast<std::uint16_t>(current);
     }
+}
+
+bool Spectrum::UpdateSpectrum(const float* fft)
+{
+    if (!fft) {
+        FBandLevels.fill(0);
+        return false;
+    }
+    FeedLevels(fft);
     DrawSpectrum();
     return true;
 }
 
-void Spectrum::DrawSpectrum()
+int Spectrum::TakeSteadyFrames(const float* const* ffts, int count)
 {
-    // Drawn over the background in a picture of our own, so a frame allocates nothing.
-    if (FWork.size() != FBackground.size() || FWork.format() != FBackground.format())
-        FWork = FBackground.copy();
-    else
-        std::memcpy(FWork.bits(), FBackground.constBits(), std::size_t(FBackground.sizeInBytes()));
+    int taken = 0;
+    for (; taken < count && ffts[taken]; ++taken) {
+        const auto levels = FBandLevels;
+        const auto markers = FMarkers;
+        const auto counters = FMarkerCounters;
+        FeedLevels(ffts[taken]);
+        if (StepFace() != FShownFace) {
+            FBandLevels = levels;
+            FMarkers = markers;
+            FMarkerCounters = counters;
+            break;
+        }
+    }
+    if (taken > 0)
+        FChanged = false;
+    return taken;
+}
+
+Spectrum::Face Spectrum::StepFace()
+{
+    Face face;
     for (int k = 0; k < Bands; ++k) {
-        const int x = 4 * k + 2;
         FBandLevels[k] = std::min<std::uint16_t>(FBandLevels[k], 24);
         const int h = FBandLevels[k];
-        if (h > 0) {
-            // A bar of height h covers rows 24 - h .. 23 of the strip; nothing below the strip is read.
-            for (int row = 24 - h; row < 24; ++row)
-                for (int dx = 0; dx < 3; ++dx)
-                    FWork.setPixel(x + dx, row, FStrip.pixel(dx, row));
-        }
+        face.bar[k] = static_cast<std::int8_t>(h);
+        face.marker[k] = -1;
         const int m = static_cast<int>(FMarkers[k]);
         if (h >= m) {
             FMarkers[k] = static_cast<float>(h) + 0.01f;
             FMarkerCounters[k] = 0;
         } else {
-            const int row = std::clamp(24 - m, 0, Height - 1);
-            for (int dx = 0; dx < 3; ++dx)
-                FWork.setPixel(x + dx, row, qRgb(0x7F, 0x7F, 0x7F));
+            face.marker[k] = static_cast<std::int8_t>(std::clamp(24 - m, 0, Height - 1));
             if (FMarkerCounters[k] >= 8)
                 FMarkers[k] -= static_cast<float>(FMarkerCounters[k] - 8) * 0.3f;
             if (FMarkers[k] < 0.0f)
@@ -101,9 +124,39 @@ void Spectrum::DrawSpectrum()
                 ++FMarkerCounters[k];
         }
     }
-    FChanged = FWork != FShown;
-    if (FChanged)
-        std::swap(FWork, FShown);
+    return face;
+}
+
+void Spectrum::DrawSpectrum()
+{
+    Show(StepFace());
+}
+
+void Spectrum::Show(const Face& face)
+{
+    // A steady signal or silence gives the frame that is shown already: nothing to draw.
+    FChanged = face != FShownFace;
+    if (!FChanged)
+        return;
+    // Drawn over the background in a picture of our own, so a frame allocates nothing.
+    if (FWork.size() != FBackground.size() || FWork.format() != FBackground.format())
+        FWork = FBackground.copy();
+    else
+        std::memcpy(FWork.bits(), FBackground.constBits(), std::size_t(FBackground.sizeInBytes()));
+    const QRgb grey = qRgb(0x7F, 0x7F, 0x7F);
+    for (int k = 0; k < Bands; ++k) {
+        const int x = 4 * k + 2;
+        // A bar of height h covers rows 24 - h .. 23 of the strip; nothing below the strip is read.
+        for (int row = 24 - face.bar[k]; row < 24; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(FWork.scanLine(row));
+            const auto* strip = reinterpret_cast<const QRgb*>(FStrip.constScanLine(row));
+            std::copy_n(strip, 3, line + x);
+        }
+        if (face.marker[k] >= 0)
+            std::fill_n(reinterpret_cast<QRgb*>(FWork.scanLine(face.marker[k])) + x, 3, grey);
+    }
+    std::swap(FWork, FShown);
+    FShownFace = face;
 }
 
 } // namespace recorder

@@ -23,6 +23,10 @@ public:
     // One tick: fft holds 256 magnitudes, or is null when none are available yet
     // (the levels restart from 0 and the picture stays as it was). True when a frame was drawn.
     bool UpdateSpectrum(const float* fft);
+    // The next ticks' spectra, known ahead: those that leave the picture as it is are taken
+    // now, each as its tick would, up to the first that changes it. Returns how many were
+    // taken: the display may sleep through that many ticks.
+    int TakeSteadyFrames(const float* const* ffts, int count);
     void DrawSpectrum();
     void ClearSpectrum();
     void ResetMarkers();
@@ -37,6 +41,18 @@ public:
     std::array<int, Bands> FMarkerCounters{};
 
 private:
+    // What a frame shows: each band's bar height and its marker's row (-1: none).
+    struct Face {
+        std::array<std::int8_t, Bands> bar{};
+        std::array<std::int8_t, Bands> marker{};
+        bool operator==(const Face&) const = default;
+    };
+    static Face EmptyFace();
+    void FeedLevels(const float* fft);
+    Face StepFace();  // the bars and markers one frame on
+    void Show(const Face& face);
+
+    Face FShownFace = EmptyFace();
     QImage FBackground;
     QImage FWork;
     QImage FStrip;

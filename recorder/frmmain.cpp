@@ -1,6 +1,7 @@
 #include "recorder/frmmain.h"
 
 #include "editor/HtmlHelp.h"
+#include "platform/audio/Backend.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Platform.h"
@@ -754,16 +755,25 @@ void Tfrmmain::OpenFolder(const QString& folder)
 
 // ---- spectrum ---------------------------------------------------------------------------------------
 
-void Tfrmmain::UpdateSpectrum()
+int Tfrmmain::UpdateSpectrum()
 {
     if (!Recording() && !FPlaying)
-        return;
+        return 0;
     const audio::DWORD channel = FPlaying ? FPlayStream : FEngine->RecordChannel();
-    float fft[256];
-    const audio::DWORD got = audio::BASS_ChannelGetData(channel, fft, 0x80000000u);
+    // This frame and those of the next ticks whose audio has come already (a capture's
+    // buffer, a fifth of a second, arrives at once).
+    constexpr int kAhead = 6;
+    float spectra[kAhead][audio::kFftBins];
+    const int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, kAhead);
     // A steady signal or silence draws the same frame again: nothing to repaint then.
-    if (FSpectrum.UpdateSpectrum(got == audio::kError ? nullptr : fft) && FSpectrum.Changed())
+    if (FSpectrum.UpdateSpectrum(got > 0 ? spectra[0] : nullptr) && FSpectrum.Changed())
         GaugePaintBox->update();
+    if (got < 2)
+        return 0;
+    const float* ahead[kAhead - 1];
+    for (int k = 1; k < got; ++k)
+        ahead[k - 1] = spectra[k];
+    return FSpectrum.TakeSteadyFrames(ahead, got - 1);
 }
 
 void Tfrmmain::ClearSpectrum()

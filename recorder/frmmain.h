@@ -132,9 +132,9 @@ public:
     void PlayPositionTick();
 
     // Spectrum.
-    void UpdateSpectrum();
+    int UpdateSpectrum();
     void ClearSpectrum() override;
-    void DisplayTick() override { UpdateSpectrum(); }
+    int DisplayTick() override { return UpdateSpectrum(); }
     void PlaybackTick() override { PlayPositionTick(); }
 
     // Engine host.

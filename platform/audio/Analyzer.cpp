@@ -115,9 +115,10 @@ bool Analyzer::fft(float* magnitudes, std::size_t behind) const
     std::array<float, kFftFrames> block;
     {
         std::lock_guard guard(FHistoryLock);
-        const std::size_t start = FHistoryPos + HistoryFrames - kFftFrames - behind;
-        for (std::size_t i = 0; i < kFftFrames; ++i)
-            block[i] = FHistory[(start + i) % HistoryFrames];
+        const std::size_t start = (FHistoryPos + HistoryFrames - kFftFrames - behind) % HistoryFrames;
+        const std::size_t first = std::min<std::size_t>(kFftFrames, HistoryFrames - start);
+        std::copy_n(FHistory.begin() + std::ptrdiff_t(start), first, block.begin());
+        std::copy_n(FHistory.begin(), kFftFrames - first, block.begin() + std::ptrdiff_t(first));
     }
     transform(block.data(), magnitudes);
     return true;

@@ -54,6 +54,14 @@ public:
 
     virtual DWORD level(DWORD handle) = 0;
     virtual bool fft(DWORD handle, float* magnitudes) = 0;
+    // What fft() answers now (out[0]) and, for a display that reads every stepMs, at its next
+    // reads (out[k], k reads later), as far as their audio has come already. Returns how many
+    // were filled; 0 where fft() fails. Channels that cannot tell give out[0] alone.
+    virtual int spectraAhead(DWORD handle, std::uint32_t stepMs, float (*out)[kFftBins], int most)
+    {
+        (void)stepMs;
+        return most > 0 && fft(handle, out[0]) ? 1 : 0;
+    }
     virtual bool play(DWORD handle, bool restart) = 0;
     virtual bool pause(DWORD handle) = 0;
     // On a capture channel: returns after the last call of its procedure has returned.

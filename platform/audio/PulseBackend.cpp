@@ -1263,6 +1263,22 @@ DWORD PulseBackend::level(DWORD handle)
     return kError;
 }
 
+int PulseBackend::spectraAhead(DWORD handle, std::uint32_t stepMs, float (*out)[kFftBins], int most)
+{
+    const auto c = d->capture(handle);
+    if (!c)
+        return Backend::spectraAhead(handle, stepMs, out, most);
+    if (c->finished)
+        return 0;
+    // The display follows the audio a buffer late: what it reads next has mostly come already.
+    const std::size_t behind = c->displayBehind();
+    const std::size_t step = std::size_t(stepMs) * kCaptureRate / 1000;
+    int n = 0;
+    while (n < most && (n == 0 || step * std::size_t(n) <= behind) && c->analyzer.fft(out[n], behind - step * std::size_t(n)))
+        ++n;
+    return n;
+}
+
 bool PulseBackend::fft(DWORD handle, float* magnitudes)
 {
     if (const auto c = d->capture(handle))

@@ -31,6 +31,7 @@ public:
 
     DWORD level(DWORD handle) override;
     bool fft(DWORD handle, float* magnitudes) override;
+    int spectraAhead(DWORD handle, std::uint32_t stepMs, float (*out)[kFftBins], int most) override;
     bool play(DWORD handle, bool restart) override;
     bool pause(DWORD handle) override;
     bool stop(DWORD handle) override;

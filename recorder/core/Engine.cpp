@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +44,6 @@ struct TCaptureSnapshot {
 namespace {
 
 constexpr int kSoundThreshold = 1000;
-// The level and the spectrum: 25 frames a second are smooth, more only cost wake-ups.
-constexpr std::uint32_t kDisplayIntervalMs = 40;
 // The capture's buffer. A display that can be seen reads the audio as the server hands it
 // over and follows it at its own pace, a buffer late at most: a fifth of a second keeps that
 // lag small and the hand-overs few. Nothing drawn: a second at a time, as a plain recorder
@@ -83,7 +82,7 @@ TRecorderEngine::TRecorderEngine(TRecorderSettings& settings, TEngineHost& host,
         return timer;
     };
     FRecordTime = makeTimer(1000, false, &TRecorderEngine::recordtimeTimer);
-    FShowTimer = makeTimer(kDisplayIntervalMs, false, &TRecorderEngine::showtimerTimer);
+    FShowTimer = makeTimer(DisplayIntervalMs, false, &TRecorderEngine::showtimerTimer);
     FSilentTimer = makeTimer(1000, false, &TRecorderEngine::slienttimerTimer);
     SetControls({ecPlay, ecPause, ecStop, ecPause1, ecStop1, ecPlayVol}, false);
     SetControls({ecRecord, ecRecord1, ecOption, ecOption1, ecNew, ecNew1, ecWiz, ecWiz1, ecOutput}, true);
@@ -194,8 +193,12 @@ bool TRecorderEngine::AfterTimeDue() const
 
 void TRecorderEngine::UpdateDisplayClock()
 {
-    // Idle, or nothing to draw and no rule to apply: the clock rests.
-    FShowTimer->SetEnabled((FRecording || FPlaying) && (FDisplayShown || AfterTimeDue()));
+    // Idle, or nothing to draw and no rule to apply: the clock rests. A clock that starts, or
+    // a rule that falls due, ticks at the display's pace again.
+    const bool on = (FRecording || FPlaying) && (FDisplayShown || AfterTimeDue());
+    if (!on || AfterTimeDue())
+        FShowTimer->SetInterval(DisplayIntervalMs);
+    FShowTimer->SetEnabled(on);
 }
 
 std::int64_t TRecorderEngine::BytesWritten() const
@@ -574,8 +577,12 @@ void TRecorderEngine::recordtimeTimer()
 
 void TRecorderEngine::showtimerTimer()
 {
+    int steady = 0;
     if ((FRecording || FPlaying) && FDisplayShown)
-        FHost.DisplayTick();
+        steady = std::max(0, FHost.DisplayTick());
+    // The frames known to draw the same picture pass without a tick; a rule only falls due at
+    // a record-clock tick, which brings the display's pace back.
+    FShowTimer->SetInterval(DisplayIntervalMs * std::uint32_t(1 + (AfterTimeDue() ? 0 : steady)));
     if (!FRecording)
         return;
     const TOptionSettings& o = FSettings.option;

@@ -61,8 +61,10 @@ public:
     // Stop while playing.
     virtual void StopPlayback() {}
     virtual void ClearSpectrum() {}
-    // Every display tick while recording or playing (the spectrum follows it).
-    virtual void DisplayTick() {}
+    // Every display tick while recording or playing (the spectrum follows it). Returns how
+    // many of the next ticks would draw what is shown now (their audio has come already):
+    // the display clock sleeps through them.
+    virtual int DisplayTick() { return 0; }
     // Every record-clock tick while playing (the playback position follows it).
     virtual void PlaybackTick() {}
 };
@@ -73,6 +75,9 @@ struct TCaptureSnapshot;
 
 class TRecorderEngine final : public QObject {
 public:
+    // The level and the spectrum: 25 frames a second are smooth, more only cost wake-ups.
+    static constexpr std::uint32_t DisplayIntervalMs = 40;
+
     TRecorderEngine(TRecorderSettings& settings, TEngineHost& host, gui::Clock& clock = gui::Clock::system(),
                     QObject* parent = nullptr);
     ~TRecorderEngine() override;

@@ -30,6 +30,7 @@ public:
     QStringList asked, errors, infos, opened;
     int stopPlayback = 0;
     int displayTicks = 0;
+    int steadyFrames = 0;  // what DisplayTick answers
 
     TAnswer AskOverwrite(const QString& text) override
     {
@@ -44,7 +45,11 @@ public:
     void ShowInformation(const QString& text) override { infos << text; }
     void OpenFolder(const QString& folder) override { opened << folder; }
     void StopPlayback() override { ++stopPlayback; }
-    void DisplayTick() override { ++displayTicks; }
+    int DisplayTick() override
+    {
+        ++displayTicks;
+        return steadyFrames;
+    }
 };
 
 } // namespace
@@ -340,6 +345,30 @@ TEST_F(EngineRules, TheDisplayClockRestsWhenIdleOrHiddenButTheAfterTimeRuleStill
     EXPECT_TRUE(engine->DisplayClockOn());
     engine->btnstopClick();
     EXPECT_FALSE(engine->DisplayClockOn());
+}
+
+// Frames that would draw what the display shows pass without a tick; an after-time rule
+// still acts within a display interval of its second, and a clock that starts again ticks
+// at the display's pace.
+TEST_F(EngineRules, TheDisplayClockSleepsThroughSteadyFramesButTheAfterTimeRuleStillActs)
+{
+    settings.option.stop = true;
+    settings.option.stopvalue = QStringLiteral("3");
+    host.steadyFrames = 5;  // a tick every 240 ms: 4.12 s would be the first after the 4th second
+    engine->btnrecordClick();
+    run(3950ms);
+    EXPECT_TRUE(engine->Recording());
+    EXPECT_GE(host.displayTicks, 15);
+    EXPECT_LE(host.displayTicks, 18) << "one tick for six frames";
+    run(150ms);
+    EXPECT_FALSE(engine->Recording()) << "the after-time stop comes at the display's own pace";
+
+    host.steadyFrames = 0;
+    engine->SetPlaying(true, 0);
+    const int ticks = host.displayTicks;
+    run(1s);
+    EXPECT_GE(host.displayTicks - ticks, 24) << "about 25 frames a second again";
+    engine->btnstopClick();
 }
 
 // The capture's buffer: short for a display that can be seen; long while hidden, shorter
