@@ -4,6 +4,7 @@
 #include "platform/audio/DeviceList.h"
 #include "platform/audio/Log.h"
 #include "platform/audio/SpscRing.h"
+#include "platform/audio/WakeCount.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -120,7 +121,7 @@ struct PulseCapture {
     std::atomic<std::size_t> wakeFrames{0};       // what wakes the capture thread
     std::atomic<std::uint32_t> paceMs{0};         // the capture buffer, for the display's pace
     pa_stream* stream = nullptr;  // under the main loop's lock
-    std::atomic<std::uint32_t> seq{0};
+    WakeCount seq;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> lost{false};
     std::atomic<bool> ended{false};   // the procedure returned false
@@ -133,11 +134,7 @@ struct PulseCapture {
     std::int64_t receivedBytes = 0;      // taken from the server, holes included
     pa_threaded_mainloop* flushLoop = nullptr;  // set while a stop waits for the rest
 
-    void wake()
-    {
-        seq.fetch_add(1, std::memory_order_release);
-        seq.notify_all();
-    }
+    void wake() { seq.raise(); }
     void setBuffer(std::uint32_t ms)
     {
         bufferMs = ms;
@@ -176,7 +173,7 @@ void PulseCapture::run()
     std::vector<std::int16_t> buffer(kPeriodFrames * kCaptureChannels);
     bool overflowReported = false;
     for (;;) {
-        const std::uint32_t seen = seq.load(std::memory_order_acquire);
+        const std::uint32_t seen = seq.value();
         const bool stopping = stopRequested || lost;
         const std::size_t available = ring.readable() / kCaptureChannels;
         if (available >= kPeriodFrames || (stopping && available > 0)) {
@@ -196,7 +193,7 @@ void PulseCapture::run()
         }
         if (stopping)
             break;
-        seq.wait(seen, std::memory_order_acquire);
+        seq.waitPast(seen);
     }
     finished = true;
     if (lost && !stopRequested && !ended)
@@ -217,7 +214,7 @@ struct PulseStream {
     Analyzer analyzer;
     pa_stream* stream = nullptr;             // under the main loop's lock
     std::atomic<std::int64_t> written{0};    // frames handed to the server since baseFrame
-    std::atomic<std::uint32_t> seq{0};
+    WakeCount seq;
     std::atomic<bool> stopDecoder{false};
     std::atomic<bool> decodeEnded{false};
     std::atomic<bool> draining{false};
@@ -228,11 +225,7 @@ struct PulseStream {
     pa_threaded_mainloop* loop = nullptr;
     std::thread thread;
 
-    void wake()
-    {
-        seq.fetch_add(1, std::memory_order_release);
-        seq.notify_all();
-    }
+    void wake() { seq.raise(); }
     void decode();
     void fill(pa_stream* ps, std::size_t bytes);
     void feedServer();
@@ -242,11 +235,11 @@ void PulseStream::decode()
 {
     std::vector<std::int16_t> chunk(std::size_t(kDecodeChunkFrames) * channels);
     for (;;) {
-        const std::uint32_t seen = seq.load(std::memory_order_acquire);
+        const std::uint32_t seen = seq.value();
         if (stopDecoder)
             return;
         if (ring.writable() / channels < std::size_t(kDecodeChunkFrames)) {
-            seq.wait(seen, std::memory_order_acquire);
+            seq.waitPast(seen);
             continue;
         }
         const std::int64_t got = source->read(chunk.data(), kDecodeChunkFrames);
@@ -966,9 +959,8 @@ void captureRead(pa_stream* s, std::size_t, void* self) noexcept
     auto* c = static_cast<PulseCapture*>(self);
     const void* data = nullptr;
     std::size_t bytes = 0;
-    while (pa_stream_readable_size(s) > 0) {
-        if (pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0)
-            break;
+    // Each call into the library costs a system call here (its fork check): peek until empty.
+    while (pa_stream_peek(s, &data, &bytes) == 0 && bytes > 0) {
         if (!c->ended) {
             const std::size_t samples = bytes / sizeof(std::int16_t);
             // A hole (data == nullptr) becomes silence of the same length.

@@ -116,6 +116,44 @@ inline std::uint8_t* writeFrame(const Shape& k, const Frame& f, std::uint8_t* ou
     return out;
 }
 
+// 16 bits to 16 bits, the capture's own case: the frame loop below with the sample formats
+// fixed, so a recording does not test them for every sample.
+template <int SC, int TC>
+std::int64_t convert16(std::uint8_t* out, std::int64_t n, const std::uint8_t* in, std::int64_t srate, std::int64_t trate,
+                       std::int64_t& acc)
+{
+    std::uint8_t* const start = out;
+    for (std::int64_t i = 0; i < n; ++i) {
+        int v[2];
+        for (int c = 0; c < SC; ++c) {
+            v[c] = static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
+            in += 2;
+        }
+        int o[2];
+        for (int c = 0; c < TC; ++c)
+            o[c] = TC == SC ? v[c] : TC > SC ? v[0] : (v[0] + v[SC - 1] + 1) >> 1;
+        int copies = 0;
+        if (srate > trate) {
+            acc -= trate;
+            if (acc < 0) {
+                copies = 1;
+                acc += srate;
+            }
+        } else {
+            for (; acc >= 0; acc -= srate)
+                ++copies;
+            acc += trate;
+        }
+        for (; copies > 0; --copies)
+            for (int c = 0; c < TC; ++c) {
+                const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(o[c]));
+                *out++ = static_cast<std::uint8_t>(u & 0xFF);
+                *out++ = static_cast<std::uint8_t>(u >> 8);
+            }
+    }
+    return out - start;
+}
+
 // The frame loop shared by the one-off function and the converter; acc carries the state.
 std::int64_t convertFrames(const TPcmFormat& t, const TPcmFormat& s, std::uint8_t* out, std::int64_t length,
                            const std::uint8_t* in, std::int64_t& acc)
@@ -126,6 +164,11 @@ std::int64_t convertFrames(const TPcmFormat& t, const TPcmFormat& s, std::uint8_
     const std::int64_t n = length / k.sb / k.sc;
     const std::int64_t srate = s.sampleRate;
     const std::int64_t trate = t.sampleRate;
+    if (k.sb == 2 && k.tb == 2) {
+        if (k.sc == 2)
+            return k.tc == 2 ? convert16<2, 2>(out, n, in, srate, trate, acc) : convert16<2, 1>(out, n, in, srate, trate, acc);
+        return k.tc == 2 ? convert16<1, 2>(out, n, in, srate, trate, acc) : convert16<1, 1>(out, n, in, srate, trate, acc);
+    }
     std::uint8_t* const start = out;
     Frame f;
     if (srate > trate) {

@@ -170,3 +170,60 @@ TEST(Spectrum, ASteadySignalOrSilenceSettlesIntoAnUnchangedPicture)
     EXPECT_TRUE(s.Changed());
     EXPECT_EQ(barHeight(s.picture(), 18), 0);
 }
+
+// Spectra known ahead (their audio has come already) are taken for as long as they leave the
+// picture as it is: taking k of them leaves the spectrum as k ticks would, and the first
+// frame that would change the picture is left to its own tick.
+TEST(Spectrum, SteadyFramesAheadAreTakenAsTheirTicksWouldTakeThem)
+{
+    auto tone = silence();
+    tone[7] = 0.1f;  // band 4 at level 13
+    auto loud = silence();
+    loud[7] = 0.2f;
+    auto small = silence();
+    small[2] = 6.0f / (1.15f * 80.0f);  // band 1 at level 6
+    const auto quiet = silence();
+    using Frames = std::vector<const float*>;
+    struct Case {
+        const char* name;
+        Frames lead;   // drawn tick by tick first
+        Frames ahead;
+        int least, most;  // how many are taken
+    } cases[] = {
+        {"a steady tone", {tone.data()}, {tone.data(), tone.data(), tone.data(), tone.data(), tone.data()}, 5, 5},
+        {"silence", {quiet.data()}, {quiet.data(), quiet.data(), quiet.data()}, 3, 3},
+        {"the tone stops: the bar falls", {tone.data(), tone.data()}, {quiet.data(), quiet.data()}, 0, 0},
+        {"a louder frame after two", {tone.data()}, {tone.data(), tone.data(), loud.data(), tone.data()}, 2, 2},
+        {"the list ends early", {tone.data()}, {tone.data(), nullptr, tone.data()}, 1, 1},
+        // The marker holds over the fallen bar for a while, then falls: its hold counts on.
+        {"a marker holding", {small.data(), quiet.data(), quiet.data(), quiet.data()},
+         Frames(12, quiet.data()), 1, 11},
+    };
+    for (const Case& c : cases) {
+        Spectrum s, ticked;
+        for (const float* f : c.lead) {
+            s.UpdateSpectrum(f);
+            ticked.UpdateSpectrum(f);
+        }
+        const QImage before = s.picture();
+        const int taken = s.TakeSteadyFrames(c.ahead.data(), int(c.ahead.size()));
+        EXPECT_GE(taken, c.least) << c.name;
+        EXPECT_LE(taken, c.most) << c.name;
+        EXPECT_EQ(s.picture(), before) << c.name;
+        EXPECT_FALSE(taken > 0 && s.Changed()) << c.name;
+        for (int k = 0; k < taken; ++k) {
+            ticked.UpdateSpectrum(c.ahead[std::size_t(k)]);
+            EXPECT_FALSE(ticked.Changed()) << c.name << ": frame " << k << " would have changed the picture";
+        }
+        EXPECT_EQ(s.FBandLevels, ticked.FBandLevels) << c.name;
+        EXPECT_EQ(s.FMarkers, ticked.FMarkers) << c.name;
+        EXPECT_EQ(s.FMarkerCounters, ticked.FMarkerCounters) << c.name;
+        // The frame after them is drawn by its tick as it would have been.
+        if (taken < int(c.ahead.size()) && c.ahead[std::size_t(taken)]) {
+            s.UpdateSpectrum(c.ahead[std::size_t(taken)]);
+            ticked.UpdateSpectrum(c.ahead[std::size_t(taken)]);
+            EXPECT_TRUE(ticked.Changed()) << c.name << ": a frame that changes nothing was left to its tick";
+            EXPECT_EQ(s.picture(), ticked.picture()) << c.name;
+        }
+    }
+}

@@ -133,4 +133,26 @@ TEST(Analyzer, SpectrumBehindTheNewestFrame)
     EXPECT_NEAR(bins[60], 0.5, 0.01);
 }
 
+// A window that runs across the end of the kept history reads the same frames as the same
+// audio pushed afresh.
+TEST(Analyzer, AWindowAcrossTheHistorysEndReadsTheFramesInOrder)
+{
+    const int total = int(Analyzer::HistoryFrames) + 300;
+    std::vector<std::int16_t> audio = stereoSine(30, 1.0, int(Analyzer::HistoryFrames));
+    const auto tail = stereoSine(61, 0.7, 300);
+    audio.insert(audio.end(), tail.begin(), tail.end());
+    Analyzer a;
+    a.push(audio.data(), Analyzer::HistoryFrames, 2);  // the history full once round
+    a.push(audio.data() + 2 * Analyzer::HistoryFrames, 300, 2);
+    for (const int behind : {0, 100, 299, 300, 511, 600}) {
+        Analyzer fresh;
+        fresh.push(audio.data() + 2 * (total - kFftFrames - behind), kFftFrames, 2);
+        float got[kFftBins], want[kFftBins];
+        ASSERT_TRUE(a.fft(got, std::size_t(behind)));
+        ASSERT_TRUE(fresh.fft(want));
+        for (int k = 0; k < kFftBins; ++k)
+            ASSERT_FLOAT_EQ(got[k], want[k]) << "behind " << behind << " bin " << k;
+    }
+}
+
 } // namespace
