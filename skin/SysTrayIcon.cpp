@@ -1,17 +1,78 @@
 #include "skin/SysTrayIcon.h"
 
 #include "platform/gui/Platform.h"
+#include "platform/gui/x11/TrayIcon.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
 namespace skin {
+namespace {
+
+// The native icon's balloon: title, text and an icon beside the tray; a click on it is the
+// balloon's click.
+class Balloon final : public QWidget {
+public:
+    explicit Balloon(std::function<void()> clicked)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), FClicked(std::move(clicked))
+    {
+        setObjectName(QStringLiteral("TrayBalloon"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        auto* grid = new QGridLayout(this);
+        FIcon = new QLabel(this);
+        FTitle = new QLabel(this);
+        FText = new QLabel(this);
+        QFont bold = FTitle->font();
+        bold.setBold(true);
+        FTitle->setFont(bold);
+        FText->setWordWrap(true);
+        FText->setMaximumWidth(320);
+        grid->addWidget(FIcon, 0, 0, 2, 1, Qt::AlignTop);
+        grid->addWidget(FTitle, 0, 1);
+        grid->addWidget(FText, 1, 1);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setForegroundRole(QPalette::ToolTipText);
+    }
+    void set(const QString& title, const QString& text, const QIcon& icon)
+    {
+        FTitle->setText(title);
+        FTitle->setVisible(!title.isEmpty());
+        FText->setText(text);
+        FIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(32, 32));
+        FIcon->setVisible(!icon.isNull());
+        adjustSize();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        hide();
+        FClicked();
+    }
+
+private:
+    std::function<void()> FClicked;
+    QLabel* FIcon = nullptr;
+    QLabel* FTitle = nullptr;
+    QLabel* FText = nullptr;
+};
+
+} // namespace
 
 TSysTrayIcon::TSysTrayIcon(QWidget* owner) : QObject(owner), FOwner(owner)
 {
@@ -51,6 +112,59 @@ TSysTrayIcon::~TSysTrayIcon()
     FTray->hide();
 }
 
+void TSysTrayIcon::makeNative()
+{
+    if (FNative || !gui::x11::TrayIcon::usable())
+        return;
+    FNative = new gui::x11::TrayIcon(QCoreApplication::applicationName() + QStringLiteral(" tray icon"), this);
+    FNativeIconKey = 0;
+    connect(FNative, &gui::x11::TrayIcon::pressed, this, [this](Qt::MouseButton button, bool doubleClick) {
+        if (button == Qt::LeftButton)
+            TrayMessage(doubleClick ? tnLeftDouble : tnLeftDown);
+        else if (button == Qt::RightButton)
+            TrayMessage(tnRightDown);
+        else if (button == Qt::MiddleButton)
+            TrayMessage(tnMiddleDown);
+    });
+    connect(FNative, &gui::x11::TrayIcon::released, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            TrayMessage(tnLeftUp);
+        else if (button == Qt::RightButton)
+            TrayMessage(tnRightUp);
+        else if (button == Qt::MiddleButton)
+            TrayMessage(tnMiddleUp);
+    });
+    connect(FNative, &gui::x11::TrayIcon::hovered, this, [this](QPoint at) {
+        if (!FShownTip.isEmpty())
+            QToolTip::showText(at, FShownTip);
+    });
+    connect(FNative, &gui::x11::TrayIcon::left, this, [] { QToolTip::hideText(); });
+}
+
+void TSysTrayIcon::syncNative()
+{
+    if (!FNative)
+        return;
+    if (FNativeCycle) {
+        if (FNativeIconKey != -1) {
+            FNative->setFrames(FIconList, int(FCycleInterval), FCycleStart);
+            FNativeIconKey = -1;
+        }
+    } else if (FNativeIconKey != FIcon.cacheKey()) {
+        FNative->setIcon(FIcon);
+        FNativeIconKey = FIcon.cacheKey();
+    }
+}
+
+int TSysTrayIcon::IconIndex() const
+{
+    if (!FNativeCycle || FIconList.isEmpty())
+        return FIconIndex;
+    // The native icon shows frame (elapsed / interval) from the start: the next one is due.
+    const qint64 ticks = (QDeadlineTimer::current().deadline() - FCycleStart) / qint64(FCycleInterval);
+    return int((ticks + 1) % FIconList.size());
+}
+
 bool TSysTrayIcon::available()
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
@@ -65,6 +179,12 @@ bool TSysTrayIcon::ShowIcon()
 {
     FIconVisible = true;
     refreshIconData();
+    makeNative();
+    if (FNative) {
+        syncNative();
+        FNative->setVisible(true);
+        return available();
+    }
     FTray->setIcon(FIcon);
     FTray->setToolTip(FShownTip);
     // Under XWayland the pointer position over the panel is unknown: let the tray show the menu.
@@ -76,6 +196,11 @@ bool TSysTrayIcon::ShowIcon()
 bool TSysTrayIcon::HideIcon()
 {
     FIconVisible = false;
+    if (FNative) {
+        FNative->setVisible(false);
+        hideOwnBalloon();
+        return true;
+    }
     FTray->hide();
     return true;
 }
@@ -89,6 +214,10 @@ bool TSysTrayIcon::ModifyIcon()
 void TSysTrayIcon::applyIcon()
 {
     refreshIconData();
+    if (FNative) {
+        syncNative();
+        return;
+    }
     // Each change repaints the icon in the tray: what stays the same is not handed on.
     if (FTray->icon().cacheKey() != FIcon.cacheKey())
         FTray->setIcon(FIcon);
@@ -100,18 +229,31 @@ void TSysTrayIcon::SetIconList(const QList<QIcon>& list)
 {
     FIconList = list;
     FIconIndex = 0;
+    if (FCycleIcons)
+        SetCycleIcons(true);  // the native icon gets the new frames
 }
 
 void TSysTrayIcon::SetCycleIcons(bool value)
 {
+    if (FNativeCycle && !value)
+        FIconIndex = IconIndex();
     FCycleIcons = value;
+    // Without a listener to each step, the native icon animates by itself: the GUI thread
+    // is not woken for a frame.
+    const bool nativeCycle = value && !OnCycle.Assigned() && FCycleInterval > 0 && !FIconList.isEmpty()
+                             && gui::x11::TrayIcon::usable();
+    if (nativeCycle != FNativeCycle || value)
+        FNativeIconKey = 0;
+    FNativeCycle = nativeCycle;
     if (value) {
         FIconIndex = 0;
+        FCycleStart = QDeadlineTimer::current().deadline();
         FCycleTimer->SetInterval(FCycleInterval);
-        FCycleTimer->SetEnabled(true);
+        FCycleTimer->SetEnabled(!FNativeCycle);
     } else {
         FCycleTimer->SetEnabled(false);
     }
+    syncNative();
 }
 
 void TSysTrayIcon::SetCycleInterval(unsigned value)
@@ -235,9 +377,11 @@ void TSysTrayIcon::TrayMessage(int notification)
         OnBalloonHintHide(this);
         break;
     case tnBalloonTimeout:
+        hideOwnBalloon();
         OnBalloonHintTimeout(this);
         break;
     case tnBalloonClick:
+        hideOwnBalloon();
         FBalloonTimer->SetEnabled(false);
         OnBalloonHintClick(this);
         break;
@@ -255,7 +399,10 @@ bool TSysTrayIcon::ShowBalloonHint(const QString& title, const QString& text, TB
     FBalloonTimeoutMs = timeoutSeconds * 1000;
     static constexpr QSystemTrayIcon::MessageIcon icons[] = {QSystemTrayIcon::NoIcon, QSystemTrayIcon::Information,
                                                              QSystemTrayIcon::Warning, QSystemTrayIcon::Critical};
-    FTray->showMessage(FBalloonTitle, FBalloonText, icons[std::clamp(int(iconType), 0, 3)], FBalloonTimeoutMs);
+    if (FNative)
+        showOwnBalloon(iconType);
+    else
+        FTray->showMessage(FBalloonTitle, FBalloonText, icons[std::clamp(int(iconType), 0, 3)], FBalloonTimeoutMs);
     if (FBalloonTimeoutMs > 0) {
         FBalloonTimer->SetInterval(static_cast<unsigned>(FBalloonTimeoutMs));
         FBalloonTimer->SetEnabled(true);
@@ -266,9 +413,42 @@ bool TSysTrayIcon::ShowBalloonHint(const QString& title, const QString& text, TB
 bool TSysTrayIcon::HideBalloonHint()
 {
     FBalloonTimer->SetEnabled(false);
+    hideOwnBalloon();
     FBalloonText.clear();
     FBalloonTitle.clear();
     return ModifyIcon();
+}
+
+void TSysTrayIcon::showOwnBalloon(TBalloonHintIcon iconType)
+{
+    if (!FBalloon)
+        FBalloon = std::make_unique<Balloon>([this] { TrayMessage(tnBalloonClick); });
+    static constexpr QStyle::StandardPixmap pictures[] = {QStyle::SP_CustomBase, QStyle::SP_MessageBoxInformation,
+                                                          QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical};
+    const int type = std::clamp(int(iconType), 0, 3);
+    const QIcon icon = type == bitNone ? QIcon() : FBalloon->style()->standardIcon(pictures[type]);
+    auto* balloon = static_cast<Balloon*>(FBalloon.get());
+    balloon->set(FBalloonTitle, FBalloonText, icon);
+    // Beside the icon, on the screen's side away from the tray's edge.
+    QRect at = FNative->geometry();
+    QScreen* screen = at.isEmpty() ? QGuiApplication::primaryScreen() : QGuiApplication::screenAt(at.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    if (at.isEmpty())
+        at = QRect(area.right() - 24, area.top(), 24, 24);
+    const QSize size = balloon->sizeHint();
+    QPoint pos(at.right() - size.width(), at.center().y() < area.center().y() ? at.bottom() + 4 : at.top() - size.height() - 4);
+    pos.setX(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    pos.setY(std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    balloon->move(pos);
+    balloon->show();
+}
+
+void TSysTrayIcon::hideOwnBalloon()
+{
+    if (FBalloon)
+        FBalloon->hide();
 }
 
 void TSysTrayIcon::PopupAtCursor()

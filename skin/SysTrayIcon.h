@@ -11,9 +11,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+
+namespace gui::x11 {
+class TrayIcon;
+}
 
 namespace skin {
 
@@ -59,7 +65,7 @@ public:
     void SetIcon(const QIcon& icon);
     bool IconVisible() const { return FIconVisible; }
     void SetIconVisible(bool value);
-    int IconIndex() const { return FIconIndex; }
+    int IconIndex() const;
     void SetIconIndex(int value);
     QMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
@@ -106,9 +112,19 @@ private:
     void cycleTick();
     void clickTick();
     void minimizeToTray();
+    // The icon in an XEmbed tray of our own (X11): it animates off the GUI thread.
+    void makeNative();
+    void syncNative();
+    void showOwnBalloon(TBalloonHintIcon iconType);
+    void hideOwnBalloon();
 
     QPointer<QWidget> FOwner;
     QSystemTrayIcon* FTray = nullptr;  // child
+    gui::x11::TrayIcon* FNative = nullptr;  // child, made at the first show where it serves
+    std::unique_ptr<QWidget> FBalloon;    // the native icon's balloon
+    bool FNativeCycle = false;            // the native icon runs the cycle itself
+    qint64 FCycleStart = 0;
+    qint64 FNativeIconKey = 0;            // the still icon handed to the native icon
     TSimpleTimer* FCycleTimer = nullptr;
     TSimpleTimer* FClickTimer = nullptr;
     TSimpleTimer* FBalloonTimer = nullptr;
