@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -287,6 +288,7 @@ bool TrayIcon::Private::connect()
 
 void TrayIcon::Private::run()
 {
+    pthread_setname_np(pthread_self(), "mureld-tray");
     if (!connect()) {
         if (c)
             xcb_disconnect(c);
@@ -295,6 +297,8 @@ void TrayIcon::Private::run()
         return;
     }
     findManager();
+    // Only a readable socket is read: a frame's wake-up costs no read that finds nothing.
+    bool readable = true;
     for (;;) {
         takeCommands();
         {
@@ -302,7 +306,7 @@ void TrayIcon::Private::run()
             if (quit)
                 break;
         }
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        while (xcb_generic_event_t* event = readable ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
             handle(event);
             std::free(event);
         }
@@ -328,6 +332,7 @@ void TrayIcon::Private::run()
         const int timeout = due < 0 ? -1 : int(std::clamp<qint64>(due - nowMs(), 0, 60000));
         pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wakeFd, POLLIN, 0}};
         ::poll(fds, 2, timeout);
+        readable = fds[0].revents != 0;
         if (fds[1].revents & POLLIN) {
             std::uint64_t n;
             [[maybe_unused]] const auto r = ::read(wakeFd, &n, sizeof(n));
