@@ -9,6 +9,7 @@
 #include <QStyleHints>
 #include <QtEndian>
 
+#include <xcb/present.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcTray, "mureld.gui.x11.tray")
@@ -32,6 +34,10 @@ constexpr std::uint32_t kDockRequest = 0;   // SYSTEM_TRAY_REQUEST_DOCK
 constexpr std::uint32_t kXEmbedMapped = 1;  // XEMBED_MAPPED
 constexpr qint64 kHoverMs = 700;            // the pointer rests this long before the tip shows
 constexpr int kMaxSide = 256;
+// The server is handed this much of an animation at once, and more this long before it ends.
+constexpr qint64 kBatchMs = 30000;
+constexpr qint64 kRefillMs = 3000;
+constexpr int kCalibrationWaitMs = 1000;
 
 qint64 nowMs()
 {
@@ -82,12 +88,27 @@ struct TrayIcon::Private {
                utf8Atom = XCB_ATOM_NONE;
     xcb_window_t manager = XCB_WINDOW_NONE;
     xcb_window_t window = XCB_WINDOW_NONE;
+    // The icon's picture, a child of the docked window: a new one drops what was queued on the old.
+    xcb_window_t canvas = XCB_WINDOW_NONE;
+    xcb_visualid_t visual = XCB_NONE;
     std::uint8_t depth = 0;
     bool argb = false;
     xcb_colormap_t colormap = XCB_NONE;
-    xcb_gcontext_t gc = XCB_NONE, maskGc = XCB_NONE;
+    xcb_gcontext_t gc = XCB_NONE;
     std::vector<QImage> images;
-    std::vector<xcb_pixmap_t> pixmaps, masks;
+    std::vector<xcb_pixmap_t> pixmaps;
+    // Present: the server shows queued frames at their time, so no frame wakes this thread.
+    std::uint8_t presentOpcode = 0;
+    double mscPerUs = 0;        // the display's refresh rate
+    quint64 firstMsc = 0;       // the first sample, for the rate over a long span
+    qint64 firstUs = 0;
+    quint64 baseMsc = 0;        // the latest sample: this counter at our clock's baseUs
+    qint64 baseUs = 0;
+    qint64 nextSlot = 0;        // the first frame slot not yet queued
+    qint64 refillDue = -1;
+    bool scheduled = false;
+    std::uint32_t serial = 0;
+    std::vector<xcb_generic_event_t*> deferred;  // met while waiting for the frame counter
     int interval = 0;
     qint64 start = 0;
     quint64 seenGeneration = 0;
@@ -123,8 +144,13 @@ struct TrayIcon::Private {
     void findManager();
     void showWindow();
     void destroyWindow();
+    void rebuild();
+    void makeCanvas();
     void makePixmaps();
     void freePixmaps();
+    void startFrames();
+    bool calibrate();
+    void queueFrames(qint64 now);
     void draw(int frame);
     void updateGeometry();
     void setDocked(bool docked);
@@ -280,6 +306,11 @@ bool TrayIcon::Private::connect()
         if (reply)
             *atoms[i] = reply->atom;
     }
+    if (const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_present_id); ext && ext->present) {
+        Freed version(xcb_present_query_version_reply(c, xcb_present_query_version(c, 1, 0), nullptr));
+        if (version)
+            presentOpcode = ext->major_opcode;
+    }
     // A new tray announces itself on the root window.
     const std::uint32_t rootMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &rootMask);
@@ -306,6 +337,10 @@ void TrayIcon::Private::run()
             if (quit)
                 break;
         }
+        for (std::vector<xcb_generic_event_t*> events = std::exchange(deferred, {}); xcb_generic_event_t* event : events) {
+            handle(event);
+            std::free(event);
+        }
         while (xcb_generic_event_t* event = readable ? xcb_poll_for_event(c) : xcb_poll_for_queued_event(c)) {
             handle(event);
             std::free(event);
@@ -315,7 +350,9 @@ void TrayIcon::Private::run()
             break;
         }
         const qint64 now = nowMs();
-        if (mapped && !pixmaps.empty()) {
+        if (scheduled && refillDue >= 0 && now >= refillDue)
+            queueFrames(now);
+        if (!scheduled && mapped && !pixmaps.empty()) {
             const int frame = frameAt(now);
             if (frame != shownFrame)
                 draw(frame);
@@ -326,10 +363,10 @@ void TrayIcon::Private::run()
             post([q = q, at = pointer] { emit q->hovered(at); });
         }
         xcb_flush(c);
-        qint64 due = nextDue(now);
+        qint64 due = scheduled ? refillDue : nextDue(now);
         if (hoverDue >= 0)
             due = due < 0 ? hoverDue : std::min(due, hoverDue);
-        const int timeout = due < 0 ? -1 : int(std::clamp<qint64>(due - nowMs(), 0, 60000));
+        const int timeout = !deferred.empty() ? 0 : due < 0 ? -1 : int(std::clamp<qint64>(due - nowMs(), 0, 60000));
         pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wakeFd, POLLIN, 0}};
         ::poll(fds, 2, timeout);
         readable = fds[0].revents != 0;
@@ -338,6 +375,9 @@ void TrayIcon::Private::run()
             [[maybe_unused]] const auto r = ::read(wakeFd, &n, sizeof(n));
         }
     }
+    for (xcb_generic_event_t* event : deferred)
+        std::free(event);
+    deferred.clear();
     destroyWindow();
     if (colormap != XCB_NONE)
         xcb_free_colormap(c, colormap);
@@ -396,11 +436,8 @@ void TrayIcon::Private::takeCommands()
             newImages = true;
         }
     }
-    if (newImages) {
-        freePixmaps();
-        if (window != XCB_WINDOW_NONE)
-            makePixmaps();
-    }
+    if (newImages && window != XCB_WINDOW_NONE)
+        rebuild();
     if (want != visible) {
         visible = want;
         if (visible)
@@ -427,7 +464,7 @@ void TrayIcon::Private::showWindow()
         return;
     // A tray that offers a visual with alpha takes icons drawn on transparency; else the icon
     // draws over its parent's background.
-    xcb_visualid_t visual = screen->root_visual;
+    visual = screen->root_visual;
     argb = false;
     {
         Freed reply(xcb_get_property_reply(
@@ -448,7 +485,7 @@ void TrayIcon::Private::showWindow()
     depth = argb ? 32 : screen->root_depth;
     window = xcb_generate_id(c);
     const std::uint32_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW
-                                 | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE
+                                 | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_POINTER_MOTION
                                  | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     {
         std::lock_guard guard(lock);
@@ -484,7 +521,7 @@ void TrayIcon::Private::showWindow()
     gc = xcb_generate_id(c);
     const std::uint32_t noExposures = 0;
     xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    makePixmaps();
+    makeCanvas();
 
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
@@ -503,33 +540,57 @@ void TrayIcon::Private::destroyWindow()
     freePixmaps();
     if (window == XCB_WINDOW_NONE)
         return;
-    // The tray sees the window go and gives its place up.
+    // The tray sees the window go and gives its place up; what was queued on it goes too.
     xcb_destroy_window(c, window);
     xcb_free_gc(c, gc);
-    if (maskGc != XCB_NONE)
-        xcb_free_gc(c, maskGc);
-    window = XCB_WINDOW_NONE;
-    gc = maskGc = XCB_NONE;
+    window = canvas = XCB_WINDOW_NONE;
+    gc = XCB_NONE;
     mapped = false;
+    scheduled = false;
     setDocked(false);
     leave();
     xcb_flush(c);
+}
+
+void TrayIcon::Private::rebuild()
+{
+    makeCanvas();  // drops the frames queued with the old pictures
+    makePixmaps();
+    startFrames();
+}
+
+void TrayIcon::Private::makeCanvas()
+{
+    if (canvas != XCB_WINDOW_NONE)
+        xcb_destroy_window(c, canvas);
+    scheduled = false;
+    canvas = xcb_generate_id(c);
+    if (argb) {
+        const std::uint32_t values[] = {0, 0, colormap};
+        xcb_create_window(c, depth, canvas, window, 0, 0, std::uint16_t(windowSize.width()), std::uint16_t(windowSize.height()),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP,
+                          values);
+    } else {
+        const std::uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE};
+        xcb_create_window(c, depth, canvas, window, 0, 0, std::uint16_t(windowSize.width()), std::uint16_t(windowSize.height()),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, XCB_CW_BACK_PIXMAP, values);
+    }
+    xcb_map_window(c, canvas);
 }
 
 void TrayIcon::Private::freePixmaps()
 {
     for (xcb_pixmap_t p : pixmaps)
         xcb_free_pixmap(c, p);
-    for (xcb_pixmap_t p : masks)
-        xcb_free_pixmap(c, p);
     pixmaps.clear();
-    masks.clear();
     shownFrame = -1;
 }
 
 void TrayIcon::Private::makePixmaps()
 {
     freePixmaps();
+    if (!mapped || images.empty())
+        return;
     const bool swap = setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST;
     int bitsPerPixel = 0;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
@@ -539,66 +600,157 @@ void TrayIcon::Private::makePixmaps()
         qCWarning(lcTray) << "no 32-bit pixels for depth" << depth;
         return;
     }
-    const int pad = setup->bitmap_format_scanline_pad;
-    const bool msbBits = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_MSB_FIRST;
-    for (const QImage& source : images) {
-        const int w = std::min(source.width(), kMaxSide), h = std::min(source.height(), kMaxSide);
-        if (w <= 0 || h <= 0)
-            continue;
-        // Premultiplied for a visual with alpha; plain colours with a mask of what is opaque otherwise.
-        const QImage image = source.convertToFormat(argb ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-        std::vector<std::uint32_t> pixels(std::size_t(w) * h);
-        const int stride = ((w + pad - 1) / pad) * pad / 8;
-        std::vector<std::uint8_t> bits(std::size_t(stride) * h, 0);
-        for (int y = 0; y < h; ++y) {
-            const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-            for (int x = 0; x < w; ++x) {
-                std::uint32_t p = line[x];
-                if (!argb) {
-                    if (qAlpha(p) >= 128)
-                        bits[std::size_t(y) * stride + x / 8] |= std::uint8_t(msbBits ? 0x80 >> (x % 8) : 1 << (x % 8));
-                    p &= 0xffffff;
+    const int w = std::min(windowSize.width(), kMaxSide), h = std::min(windowSize.height(), kMaxSide);
+    if (w <= 0 || h <= 0)
+        return;
+    // Without alpha in the window, frames are drawn over what the tray shows behind the icon
+    // (the canvas's parent-relative background, as it is now).
+    QImage behind;
+    if (!argb) {
+        xcb_clear_area(c, 0, canvas, 0, 0, 0, 0);
+        Freed shot(xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, canvas, 0, 0, std::uint16_t(w), std::uint16_t(h), ~0u), nullptr));
+        behind = QImage(w, h, QImage::Format_RGB32);
+        behind.fill(Qt::lightGray);
+        if (shot && xcb_get_image_data_length(shot.p) >= w * h * 4) {
+            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(shot.p));
+            for (int y = 0; y < h; ++y) {
+                auto* line = reinterpret_cast<std::uint32_t*>(behind.scanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    const std::uint32_t p = data[std::size_t(y) * w + x];
+                    line[x] = 0xff000000u | ((swap ? qbswap(p) : p) & 0xffffffu);
                 }
-                pixels[std::size_t(y) * w + x] = swap ? qbswap(p) : p;
             }
+        }
+    }
+    for (const QImage& source : images) {
+        QImage image;
+        if (argb) {
+            image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        } else {
+            image = behind;
+            QPainter painter(&image);
+            painter.drawImage(QPoint((w - source.width()) / 2, (h - source.height()) / 2), source);
+        }
+        std::vector<std::uint32_t> pixels(std::size_t(w) * h, 0);
+        for (int y = 0; y < std::min(h, image.height()); ++y) {
+            const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            for (int x = 0; x < std::min(w, image.width()); ++x)
+                pixels[std::size_t(y) * w + x] = swap ? qbswap(line[x]) : line[x];
         }
         const xcb_pixmap_t pixmap = xcb_generate_id(c);
         xcb_create_pixmap(c, depth, pixmap, window, std::uint16_t(w), std::uint16_t(h));
-        xcb_gcontext_t pixmapGc = gc;
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, pixmapGc, std::uint16_t(w), std::uint16_t(h), 0, 0, 0, depth,
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, std::uint16_t(w), std::uint16_t(h), 0, 0, 0, depth,
                       std::uint32_t(pixels.size() * 4), reinterpret_cast<const std::uint8_t*>(pixels.data()));
         pixmaps.push_back(pixmap);
-        if (!argb) {
-            const xcb_pixmap_t mask = xcb_generate_id(c);
-            xcb_create_pixmap(c, 1, mask, window, std::uint16_t(w), std::uint16_t(h));
-            if (maskGc == XCB_NONE) {
-                maskGc = xcb_generate_id(c);
-                xcb_create_gc(c, maskGc, mask, 0, nullptr);
-            }
-            xcb_put_image(c, XCB_IMAGE_FORMAT_XY_PIXMAP, mask, maskGc, std::uint16_t(w), std::uint16_t(h), 0, 0, 0, 1,
-                          std::uint32_t(bits.size()), bits.data());
-            masks.push_back(mask);
-        }
     }
-    shownFrame = -1;
+}
+
+void TrayIcon::Private::startFrames()
+{
+    scheduled = false;
+    refillDue = -1;
+    if (!mapped || pixmaps.empty())
+        return;
+    const qint64 now = nowMs();
+    draw(frameAt(now));
+    if (pixmaps.size() < 2 || interval <= 0 || !presentOpcode || !calibrate())
+        return;  // a still icon, or frames stepped here
+    scheduled = true;
+    nextSlot = now <= start ? 1 : (now - start) / interval + 1;
+    queueFrames(now);
+}
+
+bool TrayIcon::Private::calibrate()
+{
+    // The display's frame counter now, and (the first time) a few frames later: the rate
+    // turns our clock's times into counts the server waits for.
+    const std::uint32_t eid = xcb_generate_id(c);
+    xcb_present_select_input(c, eid, canvas, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+    auto sample = [&](std::uint32_t id, quint64 target, quint64& msc, quint64& ust, qint64& ours) {
+        xcb_present_notify_msc(c, canvas, id, target, 0, 0);
+        xcb_flush(c);
+        const qint64 until = nowMs() + kCalibrationWaitMs;
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                auto* ge = reinterpret_cast<xcb_present_complete_notify_event_t*>(event);
+                if ((event->response_type & 0x7f) == XCB_GE_GENERIC && ge->extension == presentOpcode
+                    && ge->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY && ge->serial == id) {
+                    msc = ge->msc;
+                    ust = ge->ust;
+                    ours = nowMs() * 1000;
+                    std::free(event);
+                    return true;
+                }
+                deferred.push_back(event);
+            }
+            const qint64 left = until - nowMs();
+            if (left <= 0 || xcb_connection_has_error(c))
+                return false;
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&fd, 1, int(left));
+        }
+    };
+    quint64 msc = 0, ust = 0;
+    qint64 ours = 0;
+    bool ok = sample(1, 0, msc, ust, ours);
+    if (ok && mscPerUs <= 0) {
+        quint64 msc2 = 0, ust2 = 0;
+        qint64 ours2 = 0;
+        ok = sample(2, msc + 6, msc2, ust2, ours2) && ust2 > ust && msc2 > msc;
+        if (ok) {
+            mscPerUs = double(msc2 - msc) / double(ust2 - ust);
+            firstMsc = msc;
+            firstUs = qint64(ust);
+            msc = msc2;
+            ust = ust2;
+            ours = ours2;
+        }
+    } else if (ok && qint64(ust) - firstUs > 5000000 && msc > firstMsc) {
+        mscPerUs = double(msc - firstMsc) / double(qint64(ust) - firstUs);
+    }
+    if (canvas != XCB_WINDOW_NONE)
+        xcb_present_select_input(c, eid, canvas, 0);
+    if (!ok || mscPerUs <= 0) {
+        qCWarning(lcTray) << "the display's frame counter does not answer: frames are stepped here";
+        return false;
+    }
+    baseMsc = msc;
+    baseUs = ours;
+    return true;
+}
+
+void TrayIcon::Private::queueFrames(qint64 now)
+{
+    if (!calibrate()) {
+        scheduled = false;
+        return;
+    }
+    const qint64 until = now + kBatchMs;
+    quint64 last = baseMsc;
+    const int n = int(pixmaps.size());
+    for (; start + nextSlot * interval <= until; ++nextSlot) {
+        const qint64 atUs = (start + nextSlot * interval) * 1000;
+        const double ahead = double(atUs - baseUs) * mscPerUs;
+        const quint64 target = baseMsc + quint64(std::max(0.0, ahead + 0.5));
+        if (target <= last)
+            continue;
+        last = target;
+        xcb_present_pixmap(c, canvas, pixmaps[std::size_t(nextSlot % n)], ++serial, XCB_NONE, XCB_NONE, 0, 0, XCB_NONE,
+                           XCB_NONE, XCB_NONE, XCB_PRESENT_OPTION_COPY, target, 0, 0, 0, nullptr);
+    }
+    refillDue = std::max(now + 1, start + nextSlot * interval - kRefillMs);
+    xcb_flush(c);
 }
 
 void TrayIcon::Private::draw(int frame)
 {
-    if (window == XCB_WINDOW_NONE || frame < 0 || frame >= int(pixmaps.size()))
+    if (canvas == XCB_WINDOW_NONE || frame < 0 || frame >= int(pixmaps.size()))
         return;
     shownFrame = frame;
-    if (argb) {
-        // The frame is the window's background: the server paints it, no reply is awaited.
-        xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &pixmaps[std::size_t(frame)]);
-        xcb_clear_area(c, 0, window, 0, 0, 0, 0);
-        return;
-    }
-    xcb_clear_area(c, 0, window, 0, 0, 0, 0);
-    const std::uint32_t values[] = {masks[std::size_t(frame)]};
-    xcb_change_gc(c, gc, XCB_GC_CLIP_MASK, values);
-    const int w = std::min(windowSize.width(), kMaxSide), h = std::min(windowSize.height(), kMaxSide);
-    xcb_copy_area(c, pixmaps[std::size_t(frame)], window, gc, 0, 0, 0, 0, std::uint16_t(w), std::uint16_t(h));
+    // The frame is the canvas's background: the server paints it, no reply is awaited.
+    xcb_change_window_attributes(c, canvas, XCB_CW_BACK_PIXMAP, &pixmaps[std::size_t(frame)]);
+    xcb_clear_area(c, 0, canvas, 0, 0, 0, 0);
 }
 
 void TrayIcon::Private::updateGeometry()
@@ -665,7 +817,7 @@ void TrayIcon::Private::handle(xcb_generic_event_t* event)
             mapped = true;
             setDocked(true);
             updateGeometry();
-            shownFrame = -1;
+            rebuild();
         }
         break;
     }
@@ -685,6 +837,12 @@ void TrayIcon::Private::handle(xcb_generic_event_t* event)
         const QSize size(e->width, e->height);
         if (size != windowSize) {
             windowSize = size;
+            if (canvas != XCB_WINDOW_NONE) {
+                const std::uint32_t extent[] = {std::uint32_t(size.width()), std::uint32_t(size.height())};
+                xcb_configure_window(c, canvas, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, extent);
+            }
+            if (mapped)
+                rebuild();
             {
                 std::lock_guard guard(lock);
                 iconSize = size;
@@ -693,12 +851,6 @@ void TrayIcon::Private::handle(xcb_generic_event_t* event)
             post([q = q] { q->sizeChanged(); });
         }
         updateGeometry();
-        break;
-    }
-    case XCB_EXPOSE: {
-        auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
-        if (e->window == window && e->count == 0 && !argb && !pixmaps.empty())
-            draw(frameAt(nowMs()));
         break;
     }
     case XCB_BUTTON_PRESS: {
@@ -749,7 +901,8 @@ void TrayIcon::Private::handle(xcb_generic_event_t* event)
     }
     case XCB_LEAVE_NOTIFY: {
         auto* e = reinterpret_cast<xcb_leave_notify_event_t*>(event);
-        if (e->event == window)
+        // Into the canvas (a new one made under the pointer) is no leave.
+        if (e->event == window && e->detail != XCB_NOTIFY_DETAIL_INFERIOR)
             leave();
         break;
     }
