@@ -687,8 +687,16 @@ bool TrayIcon::Private::calibrate()
             const qint64 left = until - nowMs();
             if (left <= 0 || xcb_connection_has_error(c))
                 return false;
-            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-            ::poll(&fd, 1, int(left));
+            // The icon's end does not wait for the display.
+            pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+            ::poll(fds, 2, int(left));
+            if (fds[1].revents & POLLIN) {
+                std::uint64_t n;
+                [[maybe_unused]] const auto r = ::read(wakeFd, &n, sizeof(n));  // the loop takes the commands after
+                std::lock_guard guard(lock);
+                if (quit)
+                    return false;
+            }
         }
     };
     quint64 msc = 0, ust = 0;
