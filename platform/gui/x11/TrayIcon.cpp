@@ -667,6 +667,7 @@ bool TrayIcon::Private::calibrate()
     // turns our clock's times into counts the server waits for.
     const std::uint32_t eid = xcb_generate_id(c);
     xcb_present_select_input(c, eid, canvas, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+    bool ending = false;
     auto sample = [&](std::uint32_t id, quint64 target, quint64& msc, quint64& ust, qint64& ours) {
         xcb_present_notify_msc(c, canvas, id, target, 0, 0);
         xcb_flush(c);
@@ -694,8 +695,10 @@ bool TrayIcon::Private::calibrate()
                 std::uint64_t n;
                 [[maybe_unused]] const auto r = ::read(wakeFd, &n, sizeof(n));  // the loop takes the commands after
                 std::lock_guard guard(lock);
-                if (quit)
+                if (quit) {
+                    ending = true;
                     return false;
+                }
             }
         }
     };
@@ -720,7 +723,8 @@ bool TrayIcon::Private::calibrate()
     if (canvas != XCB_WINDOW_NONE)
         xcb_present_select_input(c, eid, canvas, 0);
     if (!ok || mscPerUs <= 0) {
-        qCWarning(lcTray) << "the display's frame counter does not answer: frames are stepped here";
+        if (!ending)
+            qCInfo(lcTray) << "the display's frame counter does not answer: frames are stepped here";
         return false;
     }
     baseMsc = msc;
