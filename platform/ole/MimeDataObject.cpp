@@ -188,6 +188,34 @@ std::vector<ClipFormat> QtMimeDataObject::offered(const QMimeData& data) const
     return out;
 }
 
+QList<QUrl> QtMimeDataObject::readUrls(const QMimeData& data) const
+{
+    if (FClipboard)
+        return fileUrls(data, true);
+    if (!FUrls)
+        FUrls = data.urls();
+    return *FUrls;
+}
+
+QString QtMimeDataObject::readText(const QMimeData& data) const
+{
+    if (FClipboard)
+        return data.text();
+    if (!FText)
+        FText = data.text();
+    return *FText;
+}
+
+QByteArray QtMimeDataObject::readBytes(const QMimeData& data, const QString& type) const
+{
+    if (FClipboard)
+        return data.data(type);
+    auto it = FBytes.constFind(type);
+    if (it == FBytes.constEnd())
+        it = FBytes.insert(type, data.data(type));
+    return *it;
+}
+
 bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, HGlobal& block) const
 {
     QByteArray bytes;
@@ -198,7 +226,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, HGlobal& 
     const QStringList types = data.formats();
     const bool files = types.contains(kUriList) || (FClipboard && types.contains(kGnomeCopied));
     if (files && (format == CF_HDROP || format == named("FileNameW") || format == named("FileName"))) {
-        const QStringList paths = localFiles(fileUrls(data, FClipboard));
+        const QStringList paths = localFiles(readUrls(data));
         if (paths.isEmpty())
             return false;
         if (format == CF_HDROP) {
@@ -218,7 +246,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, HGlobal& 
         if (!files)
             return false;
         QStringList names;
-        for (const QUrl& url : fileUrls(data, FClipboard))
+        for (const QUrl& url : readUrls(data))
             names << (url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
         const auto lists = shell::NamesToIDLists(names);
         if (!lists)
@@ -227,7 +255,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, HGlobal& 
         return done();
     }
     if ((format == CF_UNICODETEXT || format == CF_TEXT) && hasText(types)) {
-        const QString text = data.text();
+        const QString text = readText(data);
         if (format == CF_UNICODETEXT) {
             bytes.clear();
             appendUtf16(bytes, text);
@@ -243,7 +271,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, HGlobal& 
             const QString mark = copiedFilesLines(data).value(0);
             effect = mark == QLatin1String("cut") ? 2 : mark == QLatin1String("copy") ? 1 : 0;
         } else if (types.contains(kKdeCut)) {
-            const QByteArray mark = data.data(kKdeCut).trimmed();
+            const QByteArray mark = readBytes(data, kKdeCut).trimmed();
             effect = mark == "1" ? 2 : mark == "0" ? 1 : 0;
         }
         if (effect == 0)
@@ -257,7 +285,7 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, HGlobal& 
     for (const QString& type : types) {
         if ((format == rtf && isRichText(type)) || (format == csv && type == QLatin1String("text/csv"))
             || (!isAlias(type) && RegisterClipboardFormat(windowsName(type)) == format)) {
-            bytes = data.data(type);
+            bytes = readBytes(data, type);
             return done();
         }
     }

@@ -11,9 +11,18 @@
 // freeThreaded() is false. Failures: a format that cannot be built (no local file in the list)
 // answers DV_E_FORMATETC from GetData although QueryGetData succeeded; once invalidated, or once
 // the QMimeData is gone, every call answers E_UNEXPECTED.
+//
+// A drag's data is read from the other program once per type: each read waits for that program,
+// and one that has gone keeps the reader waiting until Qt gives up. The clipboard is read afresh.
 #include "platform/ole/core/Ole.h"
 
+#include <QHash>
+#include <QList>
 #include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
 
 class QMimeData;
 
@@ -45,6 +54,9 @@ private:
     const QMimeData* mime() const;
     std::vector<ClipFormat> offered(const QMimeData& data) const;
     bool build(const QMimeData& data, ClipFormat format, HGlobal& block) const;
+    QList<QUrl> readUrls(const QMimeData& data) const;
+    QString readText(const QMimeData& data) const;
+    QByteArray readBytes(const QMimeData& data, const QString& type) const;
 
     QPointer<QMimeData> FData;
     bool FClipboard = false;
@@ -52,6 +64,10 @@ private:
     bool FDropping = false;
     bool FHasPerformed = false;
     std::uint32_t FPerformed = 0;
+    // What a drag's data gave, by what was asked.
+    mutable std::optional<QList<QUrl>> FUrls;
+    mutable std::optional<QString> FText;
+    mutable QHash<QString, QByteArray> FBytes;
 };
 
 // The clipboard's data object; CLIPBRD_E_CANT_OPEN without a GUI application.

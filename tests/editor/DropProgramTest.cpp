@@ -74,6 +74,14 @@ struct Source {
         }
         return "no answer";
     }
+    // Whether the target said it is done with the drop; until then it may still read the data.
+    bool finished()
+    {
+        while (testsupport::waitUntil([&] { return process.canReadLine(); }, 15000))
+            if (process.readLine().trimmed() == "finished")
+                return true;
+        return false;
+    }
 };
 
 class DropOnTheProgram : public ::testing::Test {
@@ -99,7 +107,7 @@ protected:
     }
     // Drags what the arguments name from a new source onto the editor's waveform and drops it.
     // The source stays up until the next drag, as a program a user drags from does: the editor
-    // reads the data from it after the drop.
+    // reads the data from it after the drop, and a drop is over once the editor says it is done.
     QByteArray dragOntoEditor(const QStringList& sourceArgs)
     {
         source.reset();
@@ -115,7 +123,10 @@ protected:
         while (line != "action copy" && testsupport::waitUntil([&] { return source->process.canReadLine(); }, 10000))
             line = source->process.readLine().trimmed();
         testsupport::runProcess(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}, 5000);
-        return source->outcome();
+        const QByteArray told = source->outcome();
+        if (told != "ignore" && !source->finished())
+            return told + ", never finished";
+        return told;
     }
     void TearDown() override { source.reset(); }
 

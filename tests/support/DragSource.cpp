@@ -2,9 +2,10 @@
 // prints "action NAME" whenever the target's answer changes during the drag (so a test can
 // wait for it before it drops) and the action the target chose when the drag ends ("copy",
 // "move", "link" or "ignore"). It stays up, since the target fetches the data from it after
-// the drop.
+// the drop, and prints "finished" once the target says it is done with it (XdndFinished).
 //
 //   drag-source [--actions copy,move,link] [--default copy] [--text TEXT] [--url URL]... [FILE]...
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -12,7 +13,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -38,6 +43,36 @@ const char* nameOf(Qt::DropAction action)
     default:
         return "ignore";
     }
+}
+
+// Qt reads the target's XdndFinished itself and tells the application nothing.
+class FinishedWatch final : public QAbstractNativeEventFilter {
+public:
+    explicit FinishedWatch(xcb_atom_t finished) : FFinished(finished) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
+            && static_cast<const xcb_client_message_event_t*>(message)->type == FFinished) {
+            std::printf("finished\n");
+            std::fflush(stdout);
+        }
+        return false;
+    }
+
+private:
+    xcb_atom_t FFinished;
+};
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::strlen(name), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
 }
 
 class Source final : public QWidget {
@@ -109,6 +144,11 @@ int main(int argc, char** argv)
             urls << QUrl::fromLocalFile(arg);
         }
     }
+    auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return 2;
+    FinishedWatch watch(atomNamed(x11->connection(), "XdndFinished"));
+    app.installNativeEventFilter(&watch);
     Source source(urls, text, actions, proposed);
     source.move(0, 0);
     source.show();

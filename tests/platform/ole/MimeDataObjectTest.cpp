@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace ole;
@@ -71,6 +72,32 @@ std::unique_ptr<QMimeData> mimeOf(const std::vector<std::pair<QString, QByteArra
 }
 
 const QByteArray kUris = "file:///tmp/a%20b/x.wav\r\nhttps://example.org/y.mp3\r\nfile:///tmp/%C3%A9%25.wav\r\n";
+
+// Another program's drag data, counting how often each type is fetched from it.
+class CountedData final : public QMimeData {
+public:
+    explicit CountedData(std::map<QString, QByteArray> held) : FHeld(std::move(held)) {}
+    mutable std::map<QString, int> reads;
+    QStringList formats() const override
+    {
+        QStringList types;
+        for (const auto& entry : FHeld)
+            types << entry.first;
+        return types;
+    }
+    bool hasFormat(const QString& type) const override { return FHeld.count(type) != 0; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        ++reads[type];
+        const auto it = FHeld.find(type);
+        return it == FHeld.end() ? QVariant() : QVariant(it->second);
+    }
+
+private:
+    std::map<QString, QByteArray> FHeld;
+};
 
 }  // namespace
 
@@ -140,6 +167,27 @@ TEST(QtMimeDataObject, BuildsBlocks)
         QtMimeDataObject object(data.get());
         EXPECT_EQ(bytes(object, c.format), c.block) << c.what;
     }
+}
+
+// Each fetch waits for the other program (and for Qt's time-out once it has gone): a drop that tries
+// every format must not fetch the same type again.
+TEST(QtMimeDataObject, FetchesEachTypeOfADragOnce)
+{
+    CountedData drag({{"text/uri-list", "https://example.org/a.wav\r\n"},
+                      {"text/plain", "https://example.org/a.wav"},
+                      {"text/csv", "a,b\n"}});
+    QtMimeDataObject object(&drag);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ClipFormat format : {ClipFormat(CF_HDROP), cf("FileNameW"), cf("FileName"), ClipFormat(CF_UNICODETEXT),
+                                        ClipFormat(CF_TEXT), cf("CSV")})
+            bytes(object, format);
+        EXPECT_TRUE(bytes(object, cf("Shell IDList Array"))) << "a web address is an item without a path";
+        EXPECT_EQ(bytes(object, CF_TEXT), QByteArray("https://example.org/a.wav", 26));
+    }
+    for (const char* type : {"text/uri-list", "text/plain", "text/csv"})
+        EXPECT_EQ(drag.reads[QString::fromLatin1(type)], 1) << type;
+    for (const auto& [type, count] : drag.reads)
+        EXPECT_LE(count, 1) << type.toStdString();
 }
 
 TEST(QtMimeDataObject, ItemIdentifierListsFromTheUrls)
