@@ -118,22 +118,20 @@ void TSysTrayIcon::makeNative()
         return;
     FNative = new gui::x11::TrayIcon(QCoreApplication::applicationName() + QStringLiteral(" tray icon"), this);
     FNativeIconKey = 0;
-    connect(FNative, &gui::x11::TrayIcon::pressed, this, [this](Qt::MouseButton button, bool doubleClick) {
+    // The tray's notification for a press or a release of a button, as the shell numbered them.
+    auto notify = [this](Qt::MouseButton button, int left, int right, int middle) {
         if (button == Qt::LeftButton)
-            TrayMessage(doubleClick ? tnLeftDouble : tnLeftDown);
+            TrayMessage(left);
         else if (button == Qt::RightButton)
-            TrayMessage(tnRightDown);
+            TrayMessage(right);
         else if (button == Qt::MiddleButton)
-            TrayMessage(tnMiddleDown);
+            TrayMessage(middle);
+    };
+    connect(FNative, &gui::x11::TrayIcon::pressed, this, [notify](Qt::MouseButton button, bool doubleClick) {
+        notify(button, doubleClick ? tnLeftDouble : tnLeftDown, tnRightDown, tnMiddleDown);
     });
-    connect(FNative, &gui::x11::TrayIcon::released, this, [this](Qt::MouseButton button) {
-        if (button == Qt::LeftButton)
-            TrayMessage(tnLeftUp);
-        else if (button == Qt::RightButton)
-            TrayMessage(tnRightUp);
-        else if (button == Qt::MiddleButton)
-            TrayMessage(tnMiddleUp);
-    });
+    connect(FNative, &gui::x11::TrayIcon::released, this,
+            [notify](Qt::MouseButton button) { notify(button, tnLeftUp, tnRightUp, tnMiddleUp); });
     connect(FNative, &gui::x11::TrayIcon::hovered, this, [this](QPoint at) {
         if (!FShownTip.isEmpty())
             QToolTip::showText(at, FShownTip);
