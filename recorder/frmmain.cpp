@@ -760,14 +760,19 @@ int Tfrmmain::UpdateSpectrum()
     if (!Recording() && !FPlaying)
         return 0;
     const audio::DWORD channel = FPlaying ? FPlayStream : FEngine->RecordChannel();
-    // This frame and those of the next ticks whose audio has come already (a capture's
-    // buffer, a fifth of a second, arrives at once).
     constexpr int kAhead = 6;
     float spectra[kAhead][audio::kFftBins];
-    const int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, kAhead);
-    // A steady signal or silence draws the same frame again: nothing to repaint then.
-    if (FSpectrum.UpdateSpectrum(got > 0 ? spectra[0] : nullptr) && FSpectrum.Changed())
+    int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, 1);
+    if (!FSpectrum.UpdateSpectrum(got > 0 ? spectra[0] : nullptr))
+        return 0;
+    if (FSpectrum.Changed()) {
+        // A changing sound seldom holds still over the next frames: no spectra ahead for it.
         GaugePaintBox->update();
+        return 0;
+    }
+    // A steady picture: this frame and those of the next ticks whose audio has come already
+    // (a capture's buffer, a fifth of a second, arrives at once).
+    got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, kAhead);
     if (got < 2)
         return 0;
     const float* ahead[kAhead - 1];
