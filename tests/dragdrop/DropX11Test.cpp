@@ -183,6 +183,9 @@ TEST_F(RealDrop, AQtSourcesFilesArriveAsTheirPathsAndTheSourceIsToldTheEffect)
         dragOntoTarget(c.onDrop ? QString::fromLatin1(c.told) : QString(), c.keys, c.shift);
         EXPECT_EQ(sourceSays(), QString::fromLatin1(c.told));
         if (c.onDrop) {
+            // The source tells its answer before the drop has reached us: it is done once we
+            // have told it we are.
+            EXPECT_EQ(sourceSays(), QStringLiteral("finished"));
             EXPECT_EQ(drops, 1);
             EXPECT_EQ(dropEffect, c.onDrop);
             EXPECT_EQ(dropped, files);
