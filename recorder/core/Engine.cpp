@@ -15,16 +15,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
-#include <vector>
 
 namespace recorder {
 
 using namespace std::chrono_literals;
 
 struct TCaptureSnapshot {
-    TCaptureSnapshot(TRecordWriter& w, const TPcmFormat& target) : writer(w), converter(target, CaptureFormat()) {}
+    TCaptureSnapshot(TRecordWriter& w, const TPcmFormat& target) : writer(&w), converter(target, CaptureFormat()) {}
 
     // Switches the user may flip during a recording.
     std::atomic<bool> silenceStop{false};
@@ -36,7 +38,11 @@ struct TCaptureSnapshot {
     // After a write failure nothing more reaches the writer.
     std::atomic<bool> failed{false};
 
-    TRecordWriter& writer;
+    // The file the capture goes to. A split hands the next one over under the lock, between
+    // two buffers, so every captured frame lands in exactly one file. The capture thread holds
+    // the lock only while it converts and writes one buffer.
+    std::mutex writerLock;
+    TRecordWriter* writer;
     TPcmConverter converter;
     std::vector<std::uint8_t> work;  // capture thread only
 };
@@ -226,41 +232,49 @@ void TRecorderEngine::btnrecordClick()
     StartRecording(FSettings.fresh.format, FSettings.fresh.name, FSettings.fresh.over, FSettings.fresh.namerule);
 }
 
+QString TRecorderEngine::ChooseOutputPath(int format, const QString& name, bool overwrite, bool useRule)
+{
+    const TOptionSettings& o = FSettings.option;
+    FView.lname = FilePart(name);
+    FView.linfo = FormatDescription(format, o, FSettings.wma);  // what this recording writes
+    const QString output = OutputFolder(o);
+    const QString folder = dirOf(output);
+    if (!QFileInfo(folder).isDir() && !EnsureFolder(folder))
+        throw gui::Exception(QStringLiteral("Cannot create ") + folder);
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        throw gui::Exception(FolderNotWritableText(folder, QString::fromLocal8Bit(std::strerror(errno))));
+
+    QString path = output + name;
+    if (useRule) {
+        const QString rule = BuildRuleName(FSettings, FFileCounter, FClock.now());
+        if (!rule.isEmpty()) {
+            path = output + rule;
+            FView.lname = FilePart(rule);
+        }
+    }
+    while (!overwrite && QFileInfo::exists(path)) {
+        const auto answer = FHost.AskOverwrite(FilePart(path) + QStringLiteral(" have existed. overwrite it?"));
+        if (answer == TEngineHost::anCancel)
+            return {};
+        if (answer == TEngineHost::anYes)
+            break;
+        ++FCollisionCounter;
+        path = output + o.prefixstring + QLatin1Char('-') + twoDigits(FCollisionCounter) + ExtensionOf(path);
+        FView.lname = FilePart(path);
+    }
+    return path;
+}
+
 void TRecorderEngine::StartRecording(int format, const QString& name, bool overwrite, bool useRule)
 {
     if (FRecording)
         return;
     try {
-        const TOptionSettings& o = FSettings.option;
-        FView.lname = FilePart(name);
-        FView.linfo = FormatDescription(format, o, FSettings.wma);  // what this recording writes
-        const QString output = OutputFolder(o);
-        const QString folder = dirOf(output);
-        if (!QFileInfo(folder).isDir() && !EnsureFolder(folder))
-            throw gui::Exception(QStringLiteral("Cannot create ") + folder);
-        if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-            throw gui::Exception(FolderNotWritableText(folder, QString::fromLocal8Bit(std::strerror(errno))));
-
-        QString path = output + name;
-        if (useRule) {
-            const QString rule = BuildRuleName(FSettings, FFileCounter, FClock.now());
-            if (!rule.isEmpty()) {
-                path = output + rule;
-                FView.lname = FilePart(rule);
-            }
-        }
-        while (!overwrite && QFileInfo::exists(path)) {
-            const auto answer = FHost.AskOverwrite(FilePart(path) + QStringLiteral(" have existed. overwrite it?"));
-            if (answer == TEngineHost::anCancel) {
-                Stop(skUser);
-                Changed();
-                return;
-            }
-            if (answer == TEngineHost::anYes)
-                break;
-            ++FCollisionCounter;
-            path = output + o.prefixstring + QLatin1Char('-') + twoDigits(FCollisionCounter) + ExtensionOf(path);
-            FView.lname = FilePart(path);
+        const QString path = ChooseOutputPath(format, name, overwrite, useRule);
+        if (path.isEmpty()) {
+            Stop(skUser);
+            Changed();
+            return;
         }
 
         FLastFile = path;
@@ -349,6 +363,7 @@ bool TRecorderEngine::StartFormat(const QString& path)
         const auto* in = static_cast<const std::uint8_t*>(buffer);
         std::int64_t n = length;
         const std::uint8_t* out = in;
+        std::lock_guard guard(c.writerLock);
         if (c.converter.Active()) {
             const auto need = static_cast<std::size_t>(c.converter.MaxOutput(length));
             if (c.work.size() < need)
@@ -356,9 +371,9 @@ bool TRecorderEngine::StartFormat(const QString& path)
             n = c.converter.Convert(c.work.data(), in, length);
             out = c.work.data();
         }
-        if (n > 0 && !c.writer.Write(out, n)) {
+        if (n > 0 && !c.writer->Write(out, n)) {
             c.failed.store(true);
-            const QString reason = c.writer.ErrorText();
+            const QString reason = c.writer->ErrorText();
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, capture, reason] {
@@ -626,8 +641,56 @@ QString TRecorderEngine::SplitName() const
 
 void TRecorderEngine::SplitRecording()
 {
-    Stop(skSplit);
-    StartRecording(FRecordFormat, SplitName(), false, false);
+    if (!FRecording || !FCapture || !FWriter)
+        return;
+    // The capture runs on and the next file takes over between two of its buffers: stopping
+    // and starting it again would lose what the server captured meanwhile.
+    try {
+        const QString path = ChooseOutputPath(FRecordFormat, SplitName(), false, false);
+        if (!FRecording || !FCapture)
+            return;  // stopped while the overwrite prompt was up
+        if (path.isEmpty()) {
+            Stop(skSplit);  // as a split's stop followed by a start the prompt ended
+            Changed();
+            return;
+        }
+        std::unique_ptr<TRecordWriter> next = FFormats.Create(FRecordFormat, FStarted);
+        if (!next || !next->Open(path)) {
+            const QString message = next ? next->ErrorText() : QStringLiteral("Couldn't start recording!");
+            Stop(skFailure);
+            Changed();
+            FHost.ShowError(message);
+            return;
+        }
+        {
+            std::lock_guard guard(FCapture->writerLock);
+            FCapture->writer = next.get();
+        }
+        // The gate hands its clock states over afresh, as to a new recording.
+        FCapture->silenceWish.store(-1);
+        FCapture->recordWish.store(-1);
+        const std::unique_ptr<TRecordWriter> done = std::exchange(FWriter, std::move(next));
+        const QString donePath = std::exchange(FLastFile, path);
+        const bool closed = done->Close();
+        const QString reason = done->ErrorText();
+
+        FSilentTimer->SetEnabled(false);
+        FRecordTime->SetEnabled(false);  // the new file's seconds count from now
+        FRecordTime->SetEnabled(true);
+        ++FFileCounter;
+        FSilentSeconds = 0;
+        FElapsedSeconds = 0;
+        FEstimatedSize = 0;
+        AddToHistory(path);
+        FView.lstatus = QStringLiteral("Recording");
+        Changed();
+        if (!closed)
+            FHost.ShowError(StoppedByWriteErrorText(donePath, reason));
+    } catch (const gui::Exception& e) {
+        Stop(skFailure);
+        Changed();
+        FHost.ShowError(e.Message());
+    }
 }
 
 } // namespace recorder

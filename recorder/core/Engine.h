@@ -141,6 +141,9 @@ private:
     void Stop(TStopKind kind);
     void SplitRecording();
     QString SplitName() const;
+    // The output file of a start or split: the folder made, the rule applied, the overwrite
+    // prompt answered. Empty when the prompt was cancelled; gui::Exception for the folder.
+    QString ChooseOutputPath(int format, const QString& name, bool overwrite, bool useRule);
     bool StartFormat(const QString& path);
     void AddToHistory(const QString& path);
     void Changed();

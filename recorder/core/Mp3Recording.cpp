@@ -106,7 +106,8 @@ gui::Result<void> Mp3Recording::open(const QString& path, const LameEncoderConfi
 {
     FError.clear();
     FMp3File.setFileName(path);
-    if (!FMp3File.open(QIODevice::ReadWrite | QIODevice::Truncate))
+    // Unbuffered: encoded frames reach the file as they are made, so a kill loses little.
+    if (!FMp3File.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
         return gui::fail(tr("Cannot create file \"%1\". %2").arg(path, FMp3File.errorString()));
     FMp3Result = beInitStream(config, FEncoderSamples, FEncodedBufferSize, FMp3Encoder);
     if (FMp3Result != beSuccessful) {

@@ -61,7 +61,8 @@ gui::Result<void> OggRecording::open(const QString& path, const VorbisEncoderCon
     if (!VorbisDllLoaded())
         return gui::fail(OggLibraryMissingText());
     FOggFile.setFileName(path);
-    if (!FOggFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: each page reaches the file when it is made, not when a buffer fills.
+    if (!FOggFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return gui::fail(FileInUseText(path));
     FOggResult = vbEncOpen(config, 0, FEncoderSamples, FEncodedBufferSize, FOggEncoder);
     if (FOggResult != vbSuccessful) {
@@ -69,6 +70,16 @@ gui::Result<void> OggRecording::open(const QString& path, const VorbisEncoderCon
         return gui::fail(tr("Couldn't open the OGG encoder (error %1)!").arg(FOggResult));
     }
     FEncodedBuffer.assign(FEncodedBufferSize, 0);
+    // The headers go in at once: a file killed before any audio still opens.
+    FOggResult = vbEncWrite(FOggEncoder, 0, nullptr, FEncodedBuffer, FEncodedBytes);
+    if (FOggResult != vbSuccessful || !append()) {
+        FOggEncoder.reset();
+        FOggFile.close();
+        FreeOggBuffer();
+        const QString error = FError.isEmpty() ? tr("OGG encoding failed (error %1).").arg(FOggResult) : FError;
+        FError.clear();
+        return gui::fail(error);
+    }
     return {};
 }
 

@@ -75,6 +75,8 @@ bool bindAll()
 
 constexpr std::uint32_t kFramesPerWrite = 1024;
 constexpr std::uint32_t kInitialBuffer = 64 * 1024;
+// What a killed recording may lose at most of what reached the encoder.
+constexpr std::uint32_t kFlushMs = 500;
 
 } // namespace
 
@@ -134,9 +136,14 @@ public:
             while (g_api.bitrate_flushpacket(&FDsp, &packet) == 1) {
                 if (g_api.stream_packetin(&FOgg, &packet) != 0)
                     return false;
+                // A page holds about 4 kB, many seconds of quiet sound: a page is ended at
+                // least every flush interval of audio, so a killed recording keeps all but that.
+                const bool due = packet.granulepos >= FFlushedGranule + FFlushFrames;
                 ogg_page page;
-                while (g_api.stream_pageout(&FOgg, &page) != 0)
+                while ((due ? g_api.stream_flush(&FOgg, &page) : g_api.stream_pageout(&FOgg, &page)) != 0)
                     appendPage(page, out, bytes);
+                if (due)
+                    FFlushedGranule = packet.granulepos;
             }
         }
         return true;
@@ -168,6 +175,8 @@ public:
     bool FHeadersDone = false;
     bool FHasAudio = false;
     int FChannels = 2;
+    ogg_int64_t FFlushFrames = 0;     // audio frames between two forced page ends
+    ogg_int64_t FFlushedGranule = 0;
 };
 
 void VorbisStreamDeleter::operator()(VorbisStream* stream) const noexcept { delete stream; }
@@ -226,6 +235,7 @@ std::uint32_t vbEncOpen(const VorbisEncoderConfig& config, std::uint32_t reserve
         return vbInvalidParameters;
     auto s = VorbisHandle(new VorbisStream);
     s->FChannels = int(config.channels);
+    s->FFlushFrames = ogg_int64_t(config.sampleRate) * kFlushMs / 1000;
     g_api.info_init(&s->FInfo);
     s->FInfoInit = true;
     if (g_api.encode_init_vbr(&s->FInfo, long(config.channels), long(config.sampleRate), config.quality) != 0)

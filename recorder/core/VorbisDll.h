@@ -65,7 +65,8 @@ using VorbisHandle = std::unique_ptr<VorbisStream, VorbisStreamDeleter>;
 std::uint32_t vbEncOpen(const VorbisEncoderConfig& config, std::uint32_t reserved, std::uint32_t& samples,
                         std::uint32_t& bufferSize, VorbisHandle& stream);
 // Encodes nSamples interleaved samples; buffer receives whole Ogg pages (bytes of them).
-// The first write also gives the stream's three header packets.
+// The first write (nSamples may be 0) also gives the stream's three header packets. A page
+// ends at least every half second of audio, so what is written stays playable on a kill.
 std::uint32_t vbEncWrite(const VorbisHandle& stream, std::uint32_t nSamples, const std::int16_t* pcm,
                          std::vector<std::uint8_t>& buffer, std::uint32_t& bytes);
 // Ends the stream (the last pages, end of stream) and frees it.

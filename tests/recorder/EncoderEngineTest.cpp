@@ -426,9 +426,13 @@ TEST_P(EncoderWriteError, StopsWithAMessageAndKeepsAReadableFile)
     settings.fresh.name = format == rfMp3 ? QStringLiteral("full.mp3") : QStringLiteral("full.ogg");
     engine->btnrecordClick();
     ASSERT_TRUE(engine->Recording());
-    clock.advance(2000ms);
+    clock.advance(1000ms);
+    const qint64 atOne = QFileInfo(engine->LastFile()).size();
+    clock.advance(1000ms);
+    const qint64 atTwo = QFileInfo(engine->LastFile()).size();
+    ASSERT_GT(atTwo, atOne) << "the file grows as it is recorded";
     // The limit counts from the start of the file: about one more second of either format.
-    gui::testhooks::failWritesAfter(QFileInfo(engine->LastFile()).size() + 16000);
+    gui::testhooks::failWritesAfter(atTwo + (atTwo - atOne));
     clock.advance(4000ms);
     gui::testhooks::failWritesAfter(-1);
     EXPECT_FALSE(engine->Recording());

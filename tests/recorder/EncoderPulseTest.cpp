@@ -120,9 +120,10 @@ TEST_P(EncoderPulse, RecordsTheMonitoredTone)
     engine.btnrecordClick();
     ASSERT_TRUE(engine.Recording()) << host.errors.join(u'|').toStdString();
     // The server delivers when it can (a loaded machine is slow): record until the file
-    // grows, then a second more.
+    // grows past what it holds at the start (an OGG file its headers), then a second more.
     const auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < 300 && QFileInfo(engine.LastFile()).size() == 0; ++i)
+    const qint64 atStart = QFileInfo(engine.LastFile()).size();
+    for (int i = 0; i < 300 && QFileInfo(engine.LastFile()).size() == atStart; ++i)
         serve(50ms);
     serve(1000ms);
     engine.btnstopClick();

@@ -1,10 +1,11 @@
 // Real recordings through a private PulseAudio daemon: a played tone recorded by a recorder
-// process, and what is left of the file when that process is killed, terminated or runs
-// out of file space.
+// process, what is left of the file when that process is killed, terminated or runs out of
+// file space, and how the files of a time split join.
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Sandbox.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -71,13 +72,13 @@ protected:
         ASSERT_TRUE(player.waitForStarted(5000)) << "apt-get install pulseaudio-utils";
         QThread::msleep(1500);  // the player is under way before the capture starts
     }
-    void startChild(int seconds, qint64 fileLimit = -1)
+    void startChild(int seconds, qint64 fileLimit = -1, const QStringList& options = {}, const QString& name = QStringLiteral("take.wav"))
     {
         child = std::make_unique<QProcess>();
-        QStringList args{dir, QStringLiteral("take.wav"), QString::number(seconds)};
+        QStringList args{dir, name, QString::number(seconds)};
         if (fileLimit > 0)
             args << QString::number(fileLimit);
-        child->start(QStringLiteral(ENGINE_RECORD_CHILD), args);
+        child->start(QStringLiteral(ENGINE_RECORD_CHILD), args + options);
         ASSERT_TRUE(child->waitForStarted(5000));
     }
     // Waits for a stdout line that starts with prefix; returns it (empty on time-out or exit).
@@ -142,7 +143,7 @@ TEST_F(EnginePulse, RecordsAPlayedToneThatSoxConfirms)
     // sox's duration is held against what the recorder reported written at its last tick.
     const double duration = soxDuration();
     const QString last = output.filter(QRegularExpression(QStringLiteral("^tick 3 "))).value(0);
-    const double atLastTick = last.section(QLatin1Char(' '), 2).toDouble() / 176400.0;
+    const double atLastTick = last.section(QLatin1Char(' '), 2, 2).toDouble() / 176400.0;
     EXPECT_GE(duration, atLastTick) << output.join(QLatin1Char('\n')).toStdString();
     EXPECT_LT(duration, atLastTick + 0.5);
     EXPECT_GT(duration, 0.5);
@@ -187,7 +188,7 @@ TEST_F(EnginePulse, TerminatedRecorderFinalizesTheFile)
     startChild(100);
     const QString tick = waitForLine(QStringLiteral("tick 2"));
     ASSERT_FALSE(tick.isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
-    const double atTick = tick.section(QLatin1Char(' '), 2).toDouble() / 176400.0;
+    const double atTick = tick.section(QLatin1Char(' '), 2, 2).toDouble() / 176400.0;
     QThread::msleep(400);
     ::kill(static_cast<pid_t>(child->processId()), SIGTERM);
     ASSERT_FALSE(waitForLine(QStringLiteral("finalized"), 10000).isEmpty());
@@ -213,4 +214,148 @@ TEST_F(EnginePulse, FullDiskStopsWithOneMessageAndLeavesAValidFile)
     EXPECT_LE(QFileInfo(path()).size(), limit);
     expectFinalized();
     EXPECT_NEAR(soxDuration(), 2.0, 0.01);
+}
+
+namespace {
+
+// Seconds of audio a decoder gets out of a file (ffmpeg, to 44100 Hz mono); -1 when it fails.
+double decodedSeconds(const QString& file)
+{
+    const ProcessResult r = runProcess(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                                                                  QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"),
+                                                                  QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("44100"),
+                                                                  QStringLiteral("-")});
+    return r.ok() ? double(r.out.size()) / 2.0 / 44100.0 : -1;
+}
+
+struct KillCase {
+    const char* name;
+    const char* format;
+    bool sound;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledRecorder : public EnginePulse, public ::testing::WithParamInterface<KillCase> {};
+
+} // namespace
+
+// SIGKILL loses what the process held, never more than about a second of what the capture had
+// handed over, in every format, with sound or silence: the file opens and plays up to there.
+TEST_P(KilledRecorder, KeepsAllButAboutASecond)
+{
+    ASSERT_TRUE(requireTool(QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")));
+    const KillCase& k = GetParam();
+    if (k.sound)
+        play();
+    const QString name = QStringLiteral("take.") + QLatin1String(k.format);
+    startChild(100, -1, {QStringLiteral("format=") + QLatin1String(k.format)}, name);
+    ASSERT_FALSE(waitForLine(QStringLiteral("recording")).isEmpty()) << child->readAllStandardError().constData();
+    QElapsedTimer wall;
+    wall.start();
+    const QString tick = waitForLine(QStringLiteral("tick 4"));
+    ASSERT_FALSE(tick.isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+    ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
+    const double wallSeconds = wall.elapsed() / 1000.0;
+    ASSERT_TRUE(child->waitForFinished(5000));
+    const double handed = tick.section(QLatin1Char(' '), 3, 3).toDouble() / 44100.0;
+    const double kept = decodedSeconds(dir + QLatin1Char('/') + name);
+    std::printf("%s: killed %.2f s after the start; %.2f s handed to the writer at the last tick; %.2f s in the file\n",
+                k.name, wallSeconds, handed, kept);
+    RecordProperty("lost_since_start", std::to_string(wallSeconds - kept));
+    RecordProperty("lost_of_handed_over", std::to_string(handed - kept));
+    ASSERT_GE(kept, 0) << "the killed file does not open";
+    EXPECT_GT(handed, 1.5);
+    EXPECT_LE(handed - kept, 1.0) << "more than about a second lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KilledRecorder,
+                         ::testing::Values(KillCase{"wav", "wav", true}, KillCase{"mp3", "mp3", true},
+                                           KillCase{"ogg", "ogg", true}, KillCase{"silent_ogg", "ogg", false}),
+                         [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// A stereo WAV whose frame i carries i + 1: its low 16 bits on the left, its high ones on the
+// right. Whatever reaches a recording unchanged tells exactly which frames it holds.
+bool writeCounterWav(const QString& path, std::int64_t frames)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&f);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 data = quint32(frames * 4);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + data);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(176400) << quint16(4) << quint16(16);
+    out.writeRawData("data", 4);
+    out << data;
+    for (std::int64_t i = 1; i <= frames; ++i)
+        out << quint16(i & 0xFFFF) << quint16((i >> 16) & 0xFFFF);
+    return out.status() == QDataStream::Ok;
+}
+
+// The counter values of a recorded 44100 Hz stereo WAV, 0 where it holds silence.
+std::vector<std::int64_t> counterFrames(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    std::vector<std::int64_t> v;
+    for (qsizetype at = 44; at + 4 <= b.size(); at += 4) {
+        const auto u16 = [&](qsizetype o) { return std::int64_t(quint8(b[o])) | std::int64_t(quint8(b[o + 1])) << 8; };
+        v.push_back(u16(at) | u16(at + 2) << 16);
+    }
+    return v;
+}
+
+} // namespace
+
+// "New recording after 0 s" at least ten times over, against a signal that numbers its frames: every
+// frame is in exactly one file, the next file going on with the frame after the last one.
+TEST_F(EnginePulse, SplitFilesJoinWithoutAGap)
+{
+    tone = dir + QStringLiteral("/counter.wav");
+    ASSERT_TRUE(writeCounterWav(tone, 30 * 44100));
+    play();
+    // The monitor may deliver its first audio a moment late: the first files may hold none.
+    startChild(100, -1, {QStringLiteral("split=0"), QStringLiteral("files=14")});
+    ASSERT_TRUE(child->waitForFinished(60000)) << output.join(QLatin1Char('\n')).toStdString();
+    while (child->canReadLine())
+        output << QString::fromUtf8(child->readLine()).trimmed();
+    ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardError().constData();
+    QStringList files;
+    for (const QString& line : output)
+        if (line.startsWith(QStringLiteral("file ")))
+            files << line.mid(5);
+    ASSERT_EQ(files.size(), 14) << output.join(QLatin1Char('\n')).toStdString();
+
+    std::vector<std::vector<std::int64_t>> takes;
+    QStringList names;
+    for (const QString& file : files) {
+        std::vector<std::int64_t> t = counterFrames(file);
+        // Within a file the frames follow each other (after the silence before the player's first).
+        std::size_t from = 0;
+        while (from < t.size() && t[from] == 0)
+            ++from;
+        for (std::size_t i = from + 1; i < t.size(); ++i)
+            ASSERT_EQ(t[i], t[i - 1] + 1) << file.toStdString() << " frame " << i;
+        if (from == t.size() && takes.empty())
+            continue;  // before the first audio
+        ASSERT_GT(t.size(), 22050u) << file.toStdString();
+        ASSERT_EQ(from, takes.empty() ? from : 0u) << "silence inside the recording, in " << file.toStdString();
+        takes.push_back(std::move(t));
+        names << file;
+    }
+    ASSERT_GE(takes.size(), 11u) << "ten joins with sound on both sides";
+    std::int64_t missing = 0;
+    for (std::size_t k = 1; k < takes.size(); ++k) {
+        const std::int64_t gap = takes[k].front() - takes[k - 1].back() - 1;
+        EXPECT_EQ(gap, 0) << "between " << names[int(k) - 1].toStdString() << " and " << names[int(k)].toStdString();
+        missing += std::abs(gap);
+    }
+    std::printf("frames missing or doubled at the %zu joins: %lld\n", takes.size() - 1, static_cast<long long>(missing));
 }

@@ -1,15 +1,20 @@
-// A recorder without a window for the sound-server tests: records a WAV file through the
-// engine from the default source, prints a line at each record-clock tick, stops after the
-// given seconds, and treats SIGTERM and SIGINT as the main window treats closing.
-//   engine_record_child <folder> <name> <seconds> [file size limit in bytes]
+// A recorder without a window for the sound-server tests: records through the engine from the
+// default source, prints a line at each record-clock tick ("tick <seconds> <bytes written>
+// <frames captured>") and at each new file ("file <path>"), stops after the given seconds of
+// one file or once the given number of files is under way, and treats SIGTERM and SIGINT as
+// the main window treats closing.
+//   engine_record_child <folder> <name> <seconds> [file size limit in bytes] [format=wav|mp3|wma|ogg]
+//                       [split=<seconds of the after-time rule "New recording">] [files=<count>]
 #include "recorder/core/Engine.h"
 
 #include "platform/audio/Bass.h"
 #include "platform/gui/SignalBridge.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -23,16 +28,29 @@ public:
     TRecorderEngine* engine = nullptr;
     std::int64_t lastElapsed = -1;
     int stopAfter = 0;
+    int stopAtFile = 0;
+    int files = 0;
+    QString lastFile;
 
     void EngineChanged() override
     {
-        if (!engine || !engine->Recording() || engine->ElapsedSeconds() == lastElapsed)
+        if (!engine || !engine->Recording())
+            return;
+        if (engine->LastFile() != lastFile) {
+            lastFile = engine->LastFile();
+            ++files;
+            lastElapsed = -1;
+            std::printf("file %s\n", lastFile.toUtf8().constData());
+            std::fflush(stdout);
+        }
+        if (engine->ElapsedSeconds() == lastElapsed)
             return;
         lastElapsed = engine->ElapsedSeconds();
-        std::printf("tick %lld %lld\n", static_cast<long long>(lastElapsed),
-                    static_cast<long long>(engine->BytesWritten()));
+        const audio::QWORD captured = audio::BASS_ChannelGetPosition(engine->RecordChannel());
+        std::printf("tick %lld %lld %lld\n", static_cast<long long>(lastElapsed),
+                    static_cast<long long>(engine->BytesWritten()), static_cast<long long>(captured / 4));
         std::fflush(stdout);
-        if (lastElapsed >= stopAfter)
+        if (lastElapsed >= stopAfter || (stopAtFile > 0 && files >= stopAtFile && lastElapsed >= 1))
             QTimer::singleShot(0, [this] {
                 engine->btnstopClick();
                 QCoreApplication::exit(0);
@@ -56,14 +74,19 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: engine_record_child <folder> <name> <seconds> [file size limit]\n");
+        std::fprintf(stderr, "usage: engine_record_child <folder> <name> <seconds> [file size limit] [key=value...]\n");
         return 64;
     }
-    if (args.size() > 4) {
+    QMap<QString, QString> options;
+    for (const QString& a : args.mid(4)) {
+        if (a.contains(QLatin1Char('='))) {
+            options[a.section(QLatin1Char('='), 0, 0)] = a.section(QLatin1Char('='), 1);
+            continue;
+        }
         // The disk "fills up" at this size; the write then fails instead of killing us.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = args[4].toULongLong();
+        limit.rlim_cur = limit.rlim_max = a.toULongLong();
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (!audio::BASS_RecordInit(0)) {
@@ -74,12 +97,18 @@ int main(int argc, char** argv)
     settings.option.output = args[1].endsWith(QLatin1Char('/')) ? args[1] : args[1] + QLatin1Char('/');
     settings.option.outputfolder = false;
     settings.option.wavchannel = 1;
-    settings.fresh.format = rfWav;
+    const QStringList formats{QStringLiteral("wav"), QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("ogg")};
+    settings.fresh.format = std::max(0, int(formats.indexOf(options.value(QStringLiteral("format"), formats[rfWav]))));
     settings.fresh.name = args[2];
     settings.fresh.over = true;
+    if (options.contains(QStringLiteral("split"))) {
+        settings.option.newfile = true;
+        settings.option.stopvalue = options.value(QStringLiteral("split"));
+    }
 
     ChildHost host;
     host.stopAfter = args[3].toInt();
+    host.stopAtFile = options.value(QStringLiteral("files")).toInt();
     TRecorderEngine engine(settings, host);
     host.engine = &engine;
 
