@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace audio {
@@ -124,6 +125,7 @@ struct PulseCapture {
     WakeCount seq;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> lost{false};
+    std::atomic<bool> inputGone{false};  // lost because the input went away, not the server
     std::atomic<bool> ended{false};   // the procedure returned false
     std::atomic<bool> finished{false};
     std::atomic<std::int64_t> dropped{0};
@@ -133,6 +135,13 @@ struct PulseCapture {
     std::uint32_t bufferMs = 0;
     std::int64_t receivedBytes = 0;      // taken from the server, holes included
     pa_threaded_mainloop* flushLoop = nullptr;  // set while a stop waits for the rest
+    // The source we record from. The server moves a stream whose source goes away to another
+    // one: audio is then held back until the old source is known to be gone (the recording
+    // ends) or still there (another program moved us; the recording follows).
+    QByteArray device;
+    pa_operation* moveCheck = nullptr;
+    bool moveSourceSeen = false;
+    bool holding = false;
 
     void wake() { seq.raise(); }
     void setBuffer(std::uint32_t ms)
@@ -167,6 +176,16 @@ std::size_t PulseCapture::displayBehind()
     return std::size_t(newest - FShownFrame);
 }
 
+namespace {
+
+QString lostText(const PulseCapture& c)
+{
+    return c.inputGone ? QStringLiteral("The input it recorded from went away.")
+                       : QStringLiteral("The sound server stopped the recording.");
+}
+
+} // namespace
+
 void PulseCapture::run()
 {
     pthread_setname_np(pthread_self(), "mureld-capture");
@@ -197,7 +216,7 @@ void PulseCapture::run()
     }
     finished = true;
     if (lost && !stopRequested && !ended)
-        postCaptureLost(handle, QStringLiteral("The sound server stopped the recording."));
+        postCaptureLost(handle, lostText(*this));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -419,6 +438,14 @@ void PulseBackend::Private::contextLost()
             c->wake();
         }
     }
+    // Without a server there are no devices: nothing may offer what a restarted server lacks.
+    {
+        std::lock_guard guard(snapLock);
+        snapshot = ServerSnapshot{};
+    }
+    volumes.clear();
+    if (wasReady)
+        postDevicesChanged();
     if (wasReady)
         qCInfo(lcAudio) << "lost the sound server:" << pa_strerror(pa_context_errno(context));
     scheduleReconnect();
@@ -703,6 +730,8 @@ void PulseBackend::Private::chooseTarget(const std::vector<DeviceEntry>& devices
 
 std::optional<InputEntry> PulseBackend::Private::input(int index, int* activeIndex)
 {
+    // After a loss this reconnects at once, so the inputs are those of the server as it is now.
+    ensureConnected();
     const ServerSnapshot snap = currentServerSnapshot();
     const auto devices = devicesOf(snap);
     chooseTarget(devices, snap);
@@ -936,9 +965,11 @@ bool PulseBackend::setInput(int input, DWORD setting)
         // A running recording follows the input that is switched on, as a mixer input would.
         std::lock_guard handles(d->handlesLock);
         for (const auto& [h, c] : d->captures) {
-            if (c->stream && !c->finished && pa_stream_get_state(c->stream) == PA_STREAM_READY)
+            if (c->stream && !c->finished && pa_stream_get_state(c->stream) == PA_STREAM_READY) {
+                c->device = in->source;  // a move we asked for
                 dropOperation(pa_context_move_source_output_by_name(d->context, pa_stream_get_index(c->stream),
                                                                     in->source.constData(), nullptr, nullptr));
+            }
         }
     }
     if (setting & kInputVolume) {
@@ -961,7 +992,7 @@ void captureRead(pa_stream* s, std::size_t, void* self) noexcept
     std::size_t bytes = 0;
     // Each call into the library costs a system call here (its fork check): peek until empty.
     while (pa_stream_peek(s, &data, &bytes) == 0 && bytes > 0) {
-        if (!c->ended) {
+        if (!c->ended && !c->holding && !c->lost) {
             const std::size_t samples = bytes / sizeof(std::int16_t);
             // A hole (data == nullptr) becomes silence of the same length.
             const std::size_t written = c->ring.write(static_cast<const std::int16_t*>(data), samples);
@@ -986,6 +1017,48 @@ void captureState(pa_stream* s, void* self) noexcept
     auto* c = static_cast<PulseCapture*>(self);
     const pa_stream_state_t state = pa_stream_get_state(s);
     if (state == PA_STREAM_FAILED) {
+        // The server is still there: it killed the stream because its source went.
+        if (pa_context_get_state(pa_stream_get_context(s)) == PA_CONTEXT_READY)
+            c->inputGone = true;
+        c->lost = true;
+        c->wake();
+    }
+}
+
+void moveChecked(pa_context*, const pa_source_info* info, int eol, void* self) noexcept
+{
+    auto* c = static_cast<PulseCapture*>(self);
+    if (info) {
+        c->moveSourceSeen = true;
+        return;
+    }
+    if (eol == 0)
+        return;
+    dropOperation(std::exchange(c->moveCheck, nullptr));
+    c->holding = false;
+    if (c->moveSourceSeen && c->stream) {
+        const char* now = pa_stream_get_device_name(c->stream);
+        c->device = now ? QByteArray(now) : QByteArray();
+        return;
+    }
+    c->inputGone = true;
+    c->lost = true;
+    c->wake();
+}
+
+void captureMoved(pa_stream* s, void* self) noexcept
+{
+    auto* c = static_cast<PulseCapture*>(self);
+    const char* now = pa_stream_get_device_name(s);
+    if (!now || c->device == now || c->lost)
+        return;  // where we asked to go
+    // Moved by the server or another program: is the source we recorded from still there?
+    c->holding = true;
+    c->moveSourceSeen = false;
+    dropOperation(std::exchange(c->moveCheck, nullptr));
+    c->moveCheck = pa_context_get_source_info_by_name(pa_stream_get_context(s), c->device.constData(), moveChecked, c);
+    if (!c->moveCheck) {
+        c->inputGone = true;
         c->lost = true;
         c->wake();
     }
@@ -1173,6 +1246,9 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORD
             return 0;
         }
         pa_stream_set_state_callback(c->stream, captureState, c.get());
+        pa_stream_set_moved_callback(c->stream, captureMoved, c.get());
+        if (const char* device = pa_stream_get_device_name(c->stream))
+            c->device = device;
         ++d->capturesRunning;
         d->restStandby();
     }
@@ -1213,8 +1289,13 @@ void PulseBackend::Private::endCapture(PulseCapture& c)
         if (c.stream) {
             flushCapture(c);
             --capturesRunning;
+            if (c.moveCheck) {
+                pa_operation_cancel(c.moveCheck);
+                dropOperation(std::exchange(c.moveCheck, nullptr));
+            }
             pa_stream_set_read_callback(c.stream, nullptr, nullptr);
             pa_stream_set_state_callback(c.stream, nullptr, nullptr);
+            pa_stream_set_moved_callback(c.stream, nullptr, nullptr);
             pa_stream_disconnect(c.stream);
             pa_stream_unref(c.stream);
             c.stream = nullptr;

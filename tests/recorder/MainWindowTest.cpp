@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -701,6 +702,74 @@ TEST_F(MainWindow, TheSourceMenuShowsInputsThatAppearedMeanwhile)
         return listed();
     }, 5000));
     sharedPulse().unloadModule(late);
+}
+
+// The sound server restarts without an input it had: while none runs the source menu offers
+// nothing, and once one runs it offers that server's inputs, not the old ones.
+TEST_F(MainWindow, AfterTheSoundServerRestartsTheSourceMenuListsOnlyItsInputs)
+{
+    auto listed = [&] {
+        window->btnsourceClick();
+        window->sourcepopmenu->hide();
+        // Gone from the screen before it may pop up again.
+        EXPECT_TRUE(waitUntil([&] {
+            const QWindow* w = window->sourcepopmenu->windowHandle();
+            return !w || !w->isExposed();
+        }, 5000));
+        QStringList names;
+        for (QAction* a : window->sourcepopmenu->actions())
+            names << a->text();
+        return names;
+    };
+    ASSERT_TRUE(listed().contains(QStringLiteral("Null Input"))) << listed().join(u',').toStdString();
+    testsupport::stopSharedPulse();
+    FSource = -1;
+    EXPECT_TRUE(waitUntil([&] { return listed().isEmpty(); }, 5000)) << listed().join(u',').toStdString();
+
+    ASSERT_TRUE(sharedPulse().running());
+    const int back = sharedPulse().loadModule(QStringLiteral("module-null-source"),
+                                              QStringLiteral("source_name=back_in description=BackIn"));
+    const QStringList names = listed();
+    EXPECT_TRUE(names.contains(QStringLiteral("BackIn"))) << names.join(u',').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("Null Input"))) << names.join(u',').toStdString();
+    sharedPulse().unloadModule(back);
+}
+
+// The input a recording takes goes away: the server would carry the stream over to another
+// input; the recording stops instead, says why, and the file is finalized.
+TEST_F(MainWindow, AnInputThatGoesAwayStopsTheRecordingWithAMessageAndAFinalizedFile)
+{
+    window->Settings().option.outputfolder = false;
+    window->Settings().fresh.format = 0;
+    window->Settings().fresh.name = QStringLiteral("gone.wav");
+    window->Settings().fresh.over = true;
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    const QString file = outputFolder() + QStringLiteral("gone.wav");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 44 + 88200; }, 10000));
+    QStringList messages;
+    gui::MessageBoxAnswerer answer([&](const gui::MessageBoxRequest& r) {
+        messages << r.text;
+        return gui::mrOk;
+    });
+    sharedPulse().unloadModule(FSource);
+    FSource = -1;
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 10000)) << "recording on from another input, without a word";
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("Recording stopped: the sound input was lost.\n")))
+        << messages.value(0).toStdString();
+    EXPECT_TRUE(messages.value(0).contains(QStringLiteral("went away"))) << messages.value(0).toStdString();
+    EXPECT_FALSE(window->Recording());
+    EXPECT_TRUE(window->btnrecord->isEnabled());
+    EXPECT_EQ(window->lstatus->text(), QStringLiteral("Stop Recording"));
+    // Finalized: the header's sizes cover the file.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray h = f.read(44);
+    ASSERT_EQ(h.size(), 44);
+    auto u32 = [&](int at) { return quint32(quint8(h[at])) | quint32(quint8(h[at + 1])) << 8 | quint32(quint8(h[at + 2])) << 16 | quint32(quint8(h[at + 3])) << 24; };
+    EXPECT_EQ(qint64(u32(4)), f.size() - 8);
+    EXPECT_EQ(qint64(u32(40)), f.size() - 44);
 }
 
 // The face after a restart: the file and format of the settings, and the last recording plays.
