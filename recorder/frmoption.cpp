@@ -5,6 +5,7 @@
 #include "platform/gui/MessageBox.h"
 #include "recorder/core/FormatDescription.h"
 #include "recorder/core/RuleName.h"
+#include "recorder/core/WmaRecording.h"
 #include "recorder/frmnew.h"
 
 #include <QDateTime>
@@ -431,7 +432,7 @@ void Tfrmoption::LoadOptions()
     FLoading = true;
     const gui::IniFile ini = SettingsFile();
     const TOptionSettings o = TOptionSettings::Read(ini);
-    const TWmaSettings w = TWmaSettings::Read(ini);
+    const TWmaSettings stored = TWmaSettings::Read(ini);
 
     wavratecom->setCurrentIndex(o.wavhz);
     wavmodecom->setCurrentIndex(o.wavchannel);
@@ -460,11 +461,14 @@ void Tfrmoption::LoadOptions()
     eslient->setText(o.slientvalue);
     slientnewcheck->setChecked(o.slientnew);
 
-    // The WMA settings: the codec is not asked here; the bit-rate list holds the stored rate.
-    wmavbr->setChecked(w.vbr);
-    wmavbrqualitycom->setEnabled(w.vbr);
+    // The WMA settings: the codec is not asked for its lists here; the bit-rate list holds the
+    // stored rate. A stored VBR choice the encoder cannot make records at that rate, and shows so.
+    TWmaSettings w = stored;
     wmaratecom->setCurrentIndex(w.rate);
     wmachannelcom->setCurrentIndex(w.channel);
+    wmavbr->setChecked(w.vbr);
+    OfferWmaVbr();
+    w.vbr = wmavbr->isChecked();
     wmabitcom->clear();
     wmabitcom->addItem(QString::number(w.bit / 1000));
     wmabitcom->setCurrentIndex(0);
@@ -740,7 +744,22 @@ void Tfrmoption::cobactionChange()
 
 void Tfrmoption::wmaratecomChange()
 {
+    OfferWmaVbr();
     RefreshWmaRates();
+}
+
+void Tfrmoption::OfferWmaVbr()
+{
+    // Offered only where the encoder has VBR qualities for the rate and channels: a switch
+    // that can only end in "Can't find codec" is no choice.
+    const bool offered = WmaOfferedItems(wmaratecom->currentIndex(), wmachannelcom->currentIndex(), true).has_value();
+    wmavbr->setEnabled(offered);
+    if (!offered)
+        wmavbr->setChecked(false);
+    const bool vbr = wmavbr->isChecked();
+    wmachannelcom->setEnabled(!vbr);
+    wmabitcom->setEnabled(!vbr);
+    wmavbrqualitycom->setEnabled(vbr);
 }
 
 void Tfrmoption::RefreshWmaRates()

@@ -60,6 +60,8 @@ public:
     void wmaratecomChange(); // the WMA lists' refresh
     void RefreshWmaRates();
     void wmavbrClick();
+    // The VBR switch where the encoder can do VBR, and the controls that follow it.
+    void OfferWmaVbr();
     // OK and Apply: the WMA settings in force from the controls.
     void TakeWmaSettings(bool apply);
 

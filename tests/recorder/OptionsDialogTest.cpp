@@ -1,6 +1,7 @@
 #include "recorder/frmoption.h"
 
 #include "recorder/core/FormatDescription.h"
+#include "recorder/core/WmaRecording.h"
 
 #include "DialogTestSupport.h"
 #include "platform/gui/MessageBox.h"
@@ -305,20 +306,36 @@ TEST_F(OptionsTest, WmaTakeOverNeedsACodecListAndKeepsFieldsOfEmptyLists)
     EXPECT_EQ(settingsBytes(), QByteArray("<missing>"));
 }
 
-TEST_F(OptionsTest, VbrWithoutACodecSaysSoAndReturnsToTheStoredSettings)
+// VBR is offered where the encoder has VBR qualities for the rate and channels, and nowhere
+// else: a tick can never end in "Can't find codec" with Channel Mode and Bit Rate greyed.
+TEST_F(OptionsTest, VbrIsOfferedOnlyWhereTheEncoderCanDoIt)
 {
     dialogtest::writeSettings("[wma]\nrate=2\nchannel=1\nbit=96000\nvbr=0\n");
     Tfrmoption& d = dialog();
-    choose(d.wmaratecom, 4);
+    d.ShowPage(Tfrmoption::opWma);
     Boxes boxes;
-    d.wmavbr->click();
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Can't find codec")});
-    EXPECT_FALSE(d.wmavbr->isChecked());
-    EXPECT_EQ(d.wmaratecom->currentIndex(), 2);
-    EXPECT_EQ(items(d.wmabitcom), QStringList{QStringLiteral("96")});
+    for (int rate : {3, 1}) {  // 22050 and 44100 Hz
+        for (int channel : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "rate " << rate << " channel " << channel);
+            choose(d.wmaratecom, rate);
+            choose(d.wmachannelcom, channel);
+            const std::optional<QStringList> qualities = WmaOfferedItems(rate, channel, true);
+            EXPECT_EQ(d.wmavbr->isEnabled(), qualities.has_value());
+            d.wmavbr->click();
+            EXPECT_EQ(d.wmavbr->isChecked(), qualities.has_value());
+            if (qualities) {
+                EXPECT_EQ(items(d.wmavbrqualitycom), *qualities);
+            }
+            EXPECT_EQ(d.wmachannelcom->isEnabled(), !d.wmavbr->isChecked());
+            EXPECT_EQ(d.wmabitcom->isEnabled(), !d.wmavbr->isChecked());
+            EXPECT_EQ(d.wmavbrqualitycom->isEnabled(), d.wmavbr->isChecked());
+            if (d.wmavbr->isChecked())
+                d.wmavbr->click();
+        }
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
 
     // Default on the WMA page: the VBR quality list has no item 8, and nothing breaks.
-    d.ShowPage(Tfrmoption::opWma);
     d.dxButton3->click();
     EXPECT_EQ(d.wmavbrqualitycom->currentIndex(), -1);
     EXPECT_EQ(d.wmabitcom->currentText(), QStringLiteral("128"));
@@ -327,22 +344,29 @@ TEST_F(OptionsTest, VbrWithoutACodecSaysSoAndReturnsToTheStoredSettings)
     EXPECT_EQ(FSettings.wma, (TWmaSettings{1, 1, 128000, 0, false}));
 }
 
-TEST_F(OptionsTest, StoredVbrQualityIsSelectedOnlyWhenTheListHasIt)
+// A stored VBR choice the encoder cannot make: the dialog shows what is recorded, the stored
+// bit rate without VBR, with every control it needs usable, also when it is opened again.
+TEST_F(OptionsTest, StoredVbrTheEncoderCannotMakeShowsTheBitRateWithUsableControls)
 {
-    dialogtest::writeSettings("[wma]\nvbr=1\nquality=75\n");
+    ASSERT_FALSE(WmaOfferedItems(1, 1, true).has_value()) << "this encoder has VBR: the case does not arise";
+    dialogtest::writeSettings("[wma]\nvbr=1\nquality=75\nbit=96000\n");
     Tfrmoption& d = dialog();
-    EXPECT_TRUE(d.wmavbr->isChecked());
-    EXPECT_TRUE(d.wmavbrqualitycom->isEnabled());
-    EXPECT_EQ(d.wmavbrqualitycom->currentIndex(), -1);
-    EXPECT_EQ(d.FormatDescription(rfWma), QStringLiteral("WMA VBR,44100Hz Quality:75"));
-    // Visiting the WMA page asks the codec, which has no VBR list here.
     Boxes boxes;
-    d.optiontree->setCurrentItem(d.optiontree->topLevelItem(Tfrmoption::opWma));
-    EXPECT_EQ(d.windowTitle(), QStringLiteral("WMA Settings"));
-    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("Can't find codec"));
-
-    // Back to CBR with a list from the codec: OK keeps the quality of the empty VBR list.
-    d.wmavbr->click();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        d.optiontree->setCurrentItem(d.optiontree->topLevelItem(Tfrmoption::opWma));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("WMA Settings"));
+        EXPECT_FALSE(d.wmavbr->isChecked());
+        EXPECT_FALSE(d.wmavbr->isEnabled());
+        EXPECT_TRUE(d.wmachannelcom->isEnabled());
+        EXPECT_TRUE(d.wmabitcom->isEnabled());
+        EXPECT_FALSE(d.wmavbrqualitycom->isEnabled());
+        EXPECT_EQ(d.wmabitcom->currentText(), QStringLiteral("96"));
+        EXPECT_EQ(d.FormatDescription(rfWma), QStringLiteral("WMA,96kbit/s 44100Hz Stereo"));
+        d.optiontree->setCurrentItem(d.optiontree->topLevelItem(Tfrmoption::opWav));
+        d.LoadOptions();  // as after "Can't find codec", and at the next start
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
     choose(d.wmaratecom, 0);
     ASSERT_TRUE(d.WmaListValid());
     d.dxButton1->click();
