@@ -428,7 +428,7 @@ void TTBKFloatingWindowParent::ClearCloseHot()
 void TTBKFloatingWindowParent::NCMouseEvent(QMouseEvent* event, int hitCode)
 {
     if (event->type() == QEvent::MouseMove) {
-        const bool hot = hitCode == gui::HT_TB2k_Close;
+        const bool hot = hitCode == gui::HT_DOCKABLE_CLOSE;
         if (hot != FCloseButtonHot) {
             FCloseButtonHot = hot;
             RedrawNC(toolbar::twrdCloseButton);

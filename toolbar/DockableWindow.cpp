@@ -956,8 +956,8 @@ int TTBCustomDockableWindow::NCHitTest(TPoint p) const
         return hit;
     if (FCloseButtonWhenDocked && FCurrentDock->AllowDrag()
         && gui::PtInRect(GetDockedCloseButtonRect(FCurrentDock->Vertical()), p))
-        return gui::HT_TB2k_Close;
-    return gui::HT_TB2k_Border;
+        return gui::HT_DOCKABLE_CLOSE;
+    return gui::HT_DOCKABLE_BORDER;
 }
 
 void TTBCustomDockableWindow::NCPaint(gui::Canvas& canvas)
@@ -1136,20 +1136,20 @@ void TTBCustomDockableWindow::NCMouseEvent(QMouseEvent* event, int hitCode)
     case QEvent::MouseButtonPress:
         if (event->button() != Qt::LeftButton)
             return;
-        if (hitCode == gui::HT_TB2k_Border && CanDrag() && FClicks.IsDoubleClick(event)) {
+        if (hitCode == gui::HT_DOCKABLE_BORDER && CanDrag() && FClicks.IsDoubleClick(event)) {
             DoubleClick();
-        } else if (hitCode == gui::HT_TB2k_Border && CanDrag()) {
+        } else if (hitCode == gui::HT_DOCKABLE_BORDER && CanDrag()) {
             const QPoint p = mapFromGlobal(event->globalPosition().toPoint());
             const QPoint c = windowToClient(p);
             BeginMoving(c.x(), c.y());
-        } else if (hitCode == gui::HT_TB2k_Close) {
+        } else if (hitCode == gui::HT_DOCKABLE_CLOSE) {
             const bool vert = FCurrentDock && FCurrentDock->Vertical();
             if (TrackCloseButton(this, GetDockedCloseButtonRect(vert), [this](bool on) { SetCloseButtonPushed(on); }))
                 CloseWindow();
         }
         return;
     case QEvent::MouseButtonDblClick:
-        if (event->button() == Qt::LeftButton && hitCode == gui::HT_TB2k_Border && CanDrag()
+        if (event->button() == Qt::LeftButton && hitCode == gui::HT_DOCKABLE_BORDER && CanDrag()
             && FClicks.IsDoubleClick(event))
             DoubleClick();
         return;
@@ -1158,10 +1158,10 @@ void TTBCustomDockableWindow::NCMouseEvent(QMouseEvent* event, int hitCode)
             OnContextPopup(this, event->globalPosition().toPoint());
         return;
     case QEvent::MouseMove: {
-        SetCloseButtonHot(hitCode == gui::HT_TB2k_Close);
+        SetCloseButtonHot(hitCode == gui::HT_DOCKABLE_CLOSE);
         // The grip shows the size-all cursor near the leading edge.
         bool sizeAll = false;
-        if (hitCode == gui::HT_TB2k_Border && FDocked && FCurrentDock->AllowDrag() && FDragHandleStyle != dhNone) {
+        if (hitCode == gui::HT_DOCKABLE_BORDER && FDocked && FCurrentDock->AllowDrag() && FDragHandleStyle != dhNone) {
             const QPoint p = event->position().toPoint();
             sizeAll = (FCurrentDock->Vertical() ? p.y() : p.x()) < DragHandleSize() + 2;
         }

@@ -136,8 +136,8 @@ int TTBFloatingWindowParent::NCHitTest(TPoint p) const
     TTBCustomDockableWindow* w = FDockableWindow;
     if (w->ShowCaption() && gui::PtInRect(CaptionRect(true, false), p)) {
         if (w->CloseButton() && gui::PtInRect(CloseButtonRect(true), p))
-            return gui::HT_TB2k_Close;
-        return gui::HT_TB2k_Caption;
+            return gui::HT_DOCKABLE_CLOSE;
+        return gui::HT_DOCKABLE_CAPTION;
     }
     if (!w->Resizable())
         return gui::HTNOWHERE;
@@ -301,7 +301,7 @@ void TTBFloatingWindowParent::NCMouseEvent(QMouseEvent* event, int hitCode)
             return;
         if (hitCode >= gui::HTLEFT && hitCode <= gui::HTBOTTOMRIGHT && w->Resizable()) {
             w->BeginSizing(hitCode - 10);
-        } else if (hitCode == gui::HT_TB2k_Close) {
+        } else if (hitCode == gui::HT_DOCKABLE_CLOSE) {
             QPointer<TTBFloatingWindowParent> self(this);
             const bool inside = TrackCloseButton(this, CloseButtonRect(true), [self](bool pushed) {
                 if (self) {
@@ -311,16 +311,16 @@ void TTBFloatingWindowParent::NCMouseEvent(QMouseEvent* event, int hitCode)
             });
             if (inside && self && self->FDockableWindow)
                 self->FDockableWindow->CloseWindow();
-        } else if (hitCode == gui::HT_TB2k_Caption && FClicks.IsDoubleClick(event)) {
+        } else if (hitCode == gui::HT_DOCKABLE_CAPTION && FClicks.IsDoubleClick(event)) {
             w->DoubleClick();
-        } else if (hitCode == gui::HT_TB2k_Caption) {
+        } else if (hitCode == gui::HT_DOCKABLE_CAPTION) {
             const QPoint c = w->mapFromGlobal(event->globalPosition().toPoint());
             const QPoint client = w->windowToClient(c);
             w->BeginMoving(client.x(), client.y());
         }
         return;
     case QEvent::MouseButtonDblClick:
-        if (event->button() == Qt::LeftButton && hitCode == gui::HT_TB2k_Caption && FClicks.IsDoubleClick(event))
+        if (event->button() == Qt::LeftButton && hitCode == gui::HT_DOCKABLE_CAPTION && FClicks.IsDoubleClick(event))
             w->DoubleClick();
         return;
     case QEvent::MouseButtonRelease:

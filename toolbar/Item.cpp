@@ -36,7 +36,7 @@ const char* const STBToolbarItemReinserted = "Toolbar item already inserted";
 const TTBItemOptions kShownOptions{tboDefault,  tboDropdownArrow, tboImageAboveCaption, tboNoRotation,
                                    tboSameWidth, tboToolbarStyle,  tboToolbarSize};
 
-constexpr int WM_TB2K_CLICKITEM = gui::WM_USER + 0x100; // 1280
+constexpr int WM_TOOLBAR_CLICKITEM = gui::WM_USER + 0x100; // 1280
 
 // Deferred clicks.
 struct Slot {
@@ -66,12 +66,12 @@ void postSlot(Slot slot, std::intptr_t flag)
         t_slots->push_back(slot);
     else
         (*t_slots)[index] = slot;
-    QCoreApplication::postEvent(t_receiver, new gui::MessageEvent(WM_TB2K_CLICKITEM, flag, std::intptr_t(index)));
+    QCoreApplication::postEvent(t_receiver, new gui::MessageEvent(WM_TOOLBAR_CLICKITEM, flag, std::intptr_t(index)));
 }
 
 bool DeferredClickReceiver::event(QEvent* e)
 {
-    if (int(e->type()) != WM_TB2K_CLICKITEM)
+    if (int(e->type()) != WM_TOOLBAR_CLICKITEM)
         return QObject::event(e);
     auto* m = static_cast<gui::MessageEvent*>(e);
     Slot slot;

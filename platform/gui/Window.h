@@ -20,7 +20,7 @@ constexpr int HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTC
               HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 13, HTTOPRIGHT = 14, HTBOTTOM = 15,
               HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTBORDER = 18, HTCLOSE = 20;
 // The toolbar frame's own codes: the docked grip and border, the close button, the caption.
-constexpr int HT_TB2k_Border = 2000, HT_TB2k_Close = 2001, HT_TB2k_Caption = 2002;
+constexpr int HT_DOCKABLE_BORDER = 2000, HT_DOCKABLE_CLOSE = 2001, HT_DOCKABLE_CAPTION = 2002;
 
 // What PrintTo paints.
 constexpr unsigned PRF_CHECKVISIBLE = 0x1, PRF_NONCLIENT = 0x2, PRF_CLIENT = 0x4, PRF_ERASEBKGND = 0x8,

@@ -240,8 +240,8 @@ TEST_F(DockForm, DockedCloseButtonClosesWhenReleasedInside)
     bar->OnClose = [&](TTBCustomDockableWindow*) { ++closed; };
     const gui::TRect r = bar->GetDockedCloseButtonRect(false);
     const QPoint inside(r.Left + 3, r.Top + 3);
-    ASSERT_EQ(bar->NCHitTest({inside.x(), inside.y()}), gui::HT_TB2k_Close);
-    ASSERT_EQ(bar->NCHitTest({9, 20}), gui::HT_TB2k_Border);
+    ASSERT_EQ(bar->NCHitTest({inside.x(), inside.y()}), gui::HT_DOCKABLE_CLOSE);
+    ASSERT_EQ(bar->NCHitTest({9, 20}), gui::HT_DOCKABLE_BORDER);
 
     bool pushedSeen = false;
     QTimer::singleShot(0, qApp, [&] {
@@ -588,8 +588,8 @@ TEST_F(DockForm, FloatingFrameHitTable)
         int corners, plain, fixed;
     };
     const Case cases[] = {
-        {"caption", {20, 8}, gui::HT_TB2k_Caption, gui::HT_TB2k_Caption, gui::HT_TB2k_Caption},
-        {"close", {95, 8}, gui::HT_TB2k_Close, gui::HT_TB2k_Close, gui::HT_TB2k_Close},
+        {"caption", {20, 8}, gui::HT_DOCKABLE_CAPTION, gui::HT_DOCKABLE_CAPTION, gui::HT_DOCKABLE_CAPTION},
+        {"close", {95, 8}, gui::HT_DOCKABLE_CLOSE, gui::HT_DOCKABLE_CLOSE, gui::HT_DOCKABLE_CLOSE},
         {"client", {50, 30}, gui::HTCLIENT, gui::HTCLIENT, gui::HTCLIENT},
         {"left", {1, 22}, gui::HTLEFT, gui::HTLEFT, gui::HTNOWHERE},
         {"lower left", {1, 30}, gui::HTBOTTOMLEFT, gui::HTLEFT, gui::HTNOWHERE},
@@ -776,11 +776,17 @@ TEST_F(DockForm, DeletingTheFormObjectDirectlyFreesFloatingAndDockedBars)
 
 TEST_F(DockForm, FreeingTheFormWhileBarsAreDockedInEveryDock)
 {
-    addBar(100, 22, top);
-    FakeBar* l = addBar(100, 22, top);
+    QPointer<FakeBar> t(addBar(100, 22, top));
+    QPointer<FakeBar> l(addBar(100, 22, top));
     l->SetParent(left);
+    ASSERT_EQ(l->CurrentDock(), left);
+    QPointer<toolbar::TTBDock> topDock(top), leftDock(left);
     freeForm();
-    SUCCEED();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(t);
+    EXPECT_FALSE(l);
+    EXPECT_FALSE(topDock);
+    EXPECT_FALSE(leftDock);
 }
 
 } // namespace

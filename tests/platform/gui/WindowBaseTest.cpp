@@ -164,7 +164,7 @@ public:
     int NCHitTest(TPoint p) const override
     {
         if (p.Y < 2 && p.X >= 16)
-            return HT_TB2k_Close;
+            return HT_DOCKABLE_CLOSE;
         return Window::NCHitTest(p);
     }
 
@@ -182,7 +182,7 @@ TEST(WindowBase, RingHitTestsAndPrintingAHiddenWindow)
     EXPECT_EQ(w.contentsMargins(), QMargins(2, 2, 2, 2));
     EXPECT_EQ(w.NCHitTest({5, 5}), HTCLIENT);
     EXPECT_EQ(w.NCHitTest({0, 5}), HTBORDER);
-    EXPECT_EQ(w.NCHitTest({17, 0}), HT_TB2k_Close);
+    EXPECT_EQ(w.NCHitTest({17, 0}), HT_DOCKABLE_CLOSE);
     EXPECT_EQ(w.NCHitTest({25, 5}), HTNOWHERE);
 
     auto* child = new QWidget(&w);
