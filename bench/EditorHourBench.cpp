@@ -1,0 +1,260 @@
+// An hour of 44.1 kHz stereo 16-bit noise at -6 dB through the editor's engine, beside the
+// tools people use for the same work on the same file: cat and ffmpeg for opening, sox for the
+// edits, tempo and pitch. Each round runs ours, then the peer; the medians are printed side by
+// side (bench/Compare.h). Options: --seconds N (default 3600), --rounds N (default 5), --smoke
+// (20 s, one round). The input files are made once per length in /tmp/tarnix-bench-<N>s/.
+#include "bench/Compare.h"
+#include "platform/audioeditor/Engine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace audioeditor;
+
+namespace {
+
+int g_seconds = 3600;
+int g_rounds = 5;
+QString g_dir;
+
+QString path(const QString& name) { return g_dir + QLatin1Char('/') + name; }
+std::string str(const QString& s) { return s.toStdString(); }
+
+// Makes the file once: the program writes to a temporary name that is renamed when it is done.
+QString made(const QString& name, const QString& program, QStringList args)
+{
+    const QString file = path(name);
+    if (QFile::exists(file))
+        return file;
+    const QString part = path(QStringLiteral("part-") + name);
+    args.replaceInStrings(QStringLiteral("@OUT"), part);
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0 || !QFile::rename(part, file))
+        qFatal("cannot make %s", qPrintable(file));
+    return file;
+}
+
+QString hourWav()
+{
+    return made(QStringLiteral("hour.wav"), QStringLiteral("sox"),
+                {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                 QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-t"), QStringLiteral("wav"),
+                 QStringLiteral("@OUT"), QStringLiteral("synth"), QString::number(g_seconds), QStringLiteral("whitenoise"),
+                 QStringLiteral("vol"), QStringLiteral("0.5")});
+}
+
+QString hourMp3()
+{
+    const QString wav = hourWav();
+    return made(QStringLiteral("hour.mp3"), QStringLiteral("lame"),
+                {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), wav, QStringLiteral("@OUT")});
+}
+
+// At most five minutes, as the tempo and pitch figures.
+int stretchSeconds() { return std::min(g_seconds, 300); }
+
+QString stretchWav()
+{
+    return made(QStringLiteral("stretch.wav"), QStringLiteral("sox"),
+                {hourWav(), QStringLiteral("-t"), QStringLiteral("wav"), QStringLiteral("@OUT"), QStringLiteral("trim"),
+                 QStringLiteral("0"), QString::number(stretchSeconds())});
+}
+
+void wholeWaveform(Engine& e)
+{
+    std::vector<Peak> peaks(1000);
+    const DocumentPtr doc = e.document();
+    for (int c = 0; c < doc->channels(); ++c)
+        doc->track(c).peaks(0, doc->frames(), int(peaks.size()), peaks.data());
+    benchmark::DoNotOptimize(peaks.data());
+}
+
+std::unique_ptr<Engine> opened(const QString& file)
+{
+    auto e = std::make_unique<Engine>();
+    e->SetTempDirectory(g_dir);
+    e->OpenFile(file);
+    return e;
+}
+
+std::vector<std::string> sox(const QString& in, std::vector<std::string> effect)
+{
+    std::vector<std::string> argv{"sox", "-V1", str(in), str(path(QStringLiteral("sox-out.wav")))};
+    argv.insert(argv.end(), effect.begin(), effect.end());
+    return argv;
+}
+
+void BM_OpenWavToWaveform_vs_cat(benchmark::State& state)
+{
+    const QString file = hourWav();
+    bench::compare(
+        state, g_rounds,
+        [&] {
+            return bench::ours([&] {
+                auto e = opened(file);
+                wholeWaveform(*e);
+            });
+        },
+        [&] { return bench::peer({"cat", str(file)}); });
+}
+
+void BM_OpenMp3ToWaveform_vs_ffmpeg(benchmark::State& state)
+{
+    const QString file = hourMp3();
+    bench::compare(
+        state, g_rounds,
+        [&] {
+            return bench::ours([&] {
+                auto e = opened(file);
+                wholeWaveform(*e);
+            });
+        },
+        [&] { return bench::peer({"ffmpeg", "-v", "error", "-i", str(file), "-f", "null", "-"}); });
+}
+
+// A sample-wise edit of the whole opened hour (undone after each round, untimed) beside sox.
+void edit(benchmark::State& state, const std::function<void(IAudioEditor2Transform&)>& apply,
+          std::vector<std::string> soxEffect)
+{
+    const QString file = hourWav();
+    auto e = opened(file);
+    bench::compare(
+        state, g_rounds,
+        [&] {
+            const bench::Cost c = bench::ours([&] {
+                apply(e->Transform());
+                wholeWaveform(*e);
+            });
+            e->Undo();
+            return c;
+        },
+        [&] { return bench::peer(sox(file, soxEffect)); });
+}
+
+void BM_Normalize_vs_sox(benchmark::State& state)
+{
+    edit(state, [](IAudioEditor2Transform& t) { t.Normalize(100, false); }, {"gain", "-n"});
+}
+void BM_Reverse_vs_sox(benchmark::State& state)
+{
+    edit(state, [](IAudioEditor2Transform& t) { t.Reverse(); }, {"reverse"});
+}
+void BM_Amplify_vs_sox(benchmark::State& state)
+{
+    edit(state, [](IAudioEditor2Transform& t) { t.Amplify(150); }, {"vol", "1.5"});
+}
+void BM_Fade_vs_sox(benchmark::State& state)
+{
+    edit(state, [](IAudioEditor2Transform& t) { t.Fade(0, 100); }, {"fade", "t", std::to_string(g_seconds)});
+}
+void BM_Invert_vs_sox(benchmark::State& state)
+{
+    edit(state, [](IAudioEditor2Transform& t) { t.Invert(); }, {"vol", "-1"});
+}
+
+// The cost an edit pays for the redo history an undo left: Amplify, Undo, then Normalize (a gain
+// on the blocks, nothing computed per sample), timed; its own cost is in BM_Normalize_vs_sox.
+void BM_EditAfterUndo(benchmark::State& state)
+{
+    auto e = opened(hourWav());
+    bench::compare(state, g_rounds, [&] {
+        e->Transform().Amplify(150);
+        e->Undo();
+        const bench::Cost c = bench::ours([&] { e->Transform().Normalize(100, false); });
+        e->Undo();
+        return c;
+    });
+}
+
+// Saving as 16-bit WAV: the opened file itself, and the hour after Amplify (read from the spill).
+void BM_SaveWav_vs_soxCopy(benchmark::State& state)
+{
+    const QString file = hourWav();
+    auto e = opened(file);
+    const QString out = path(QStringLiteral("saved.wav"));
+    bench::compare(
+        state, g_rounds, [&] { return bench::ours([&] { e->SaveFile(out, false); }); },
+        [&] { return bench::peer(sox(file, {})); });
+}
+
+void BM_SaveAmplifiedWav(benchmark::State& state)
+{
+    auto e = opened(hourWav());
+    e->Transform().Amplify(150);
+    const QString out = path(QStringLiteral("saved.wav"));
+    bench::compare(state, g_rounds, [&] { return bench::ours([&] { e->SaveFile(out, false); }); });
+}
+
+void stretch(benchmark::State& state, const std::function<void(IAudioEditor2Transform&)>& apply,
+             std::vector<std::string> soxEffect)
+{
+    const QString file = stretchWav();
+    auto e = opened(file);
+    bench::compare(
+        state, g_rounds,
+        [&] {
+            const bench::Cost c = bench::ours([&] { apply(e->Transform()); });
+            e->Undo();
+            return c;
+        },
+        [&] { return bench::peer(sox(file, soxEffect)); });
+}
+
+void BM_TimeStretch150_vs_soxTempo(benchmark::State& state)
+{
+    stretch(state, [](IAudioEditor2Transform& t) { t.TimeStretch(150); }, {"tempo", "1.5"});
+}
+void BM_PitchShift150_vs_soxPitch(benchmark::State& state)
+{
+    stretch(state, [](IAudioEditor2Transform& t) { t.PitchShift(150); },
+            {"pitch", std::to_string(1200 * std::log2(1.5))});
+}
+
+#define HOUR_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+HOUR_BENCH(BM_OpenWavToWaveform_vs_cat);
+HOUR_BENCH(BM_OpenMp3ToWaveform_vs_ffmpeg);
+HOUR_BENCH(BM_Normalize_vs_sox);
+HOUR_BENCH(BM_Reverse_vs_sox);
+HOUR_BENCH(BM_Amplify_vs_sox);
+HOUR_BENCH(BM_Fade_vs_sox);
+HOUR_BENCH(BM_Invert_vs_sox);
+HOUR_BENCH(BM_EditAfterUndo);
+HOUR_BENCH(BM_SaveWav_vs_soxCopy);
+HOUR_BENCH(BM_SaveAmplifiedWav);
+HOUR_BENCH(BM_TimeStretch150_vs_soxTempo);
+HOUR_BENCH(BM_PitchShift150_vs_soxPitch);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--smoke") {
+            g_seconds = 20;
+            g_rounds = 1;
+        } else if (a == "--seconds" && i + 1 < argc) {
+            g_seconds = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--rounds" && i + 1 < argc) {
+            g_rounds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int n = int(args.size());
+    QCoreApplication app(n, args.data());
+    g_dir = QStringLiteral("/tmp/tarnix-bench-%1s").arg(g_seconds);
+    QDir().mkpath(g_dir);
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
