@@ -13,21 +13,95 @@
 #include <linux/falloc.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace audioeditor {
 
 namespace {
 
+// The same answer as a plain loop of std::min and std::max (NaNs ignored after the first
+// samples), eight samples a step.
 Peak peakOf(const float* p, std::int64_t n)
 {
     if (n <= 0)
         return {};
     float lo = p[0];
     float hi = p[0];
-    for (std::int64_t i = 1; i < n; ++i) {
+    std::int64_t i = 1;
+#ifdef __SSE2__
+    if (n >= 16) {
+        __m128 lo0 = _mm_loadu_ps(p), hi0 = lo0;
+        __m128 lo1 = _mm_loadu_ps(p + 4), hi1 = lo1;
+        for (i = 8; i + 8 <= n; i += 8) {
+            const __m128 a = _mm_loadu_ps(p + i);
+            const __m128 b = _mm_loadu_ps(p + i + 4);
+            lo0 = _mm_min_ps(a, lo0);
+            hi0 = _mm_max_ps(a, hi0);
+            lo1 = _mm_min_ps(b, lo1);
+            hi1 = _mm_max_ps(b, hi1);
+        }
+        alignas(16) float l[4], h[4];
+        _mm_store_ps(l, _mm_min_ps(lo1, lo0));
+        _mm_store_ps(h, _mm_max_ps(hi1, hi0));
+        lo = std::min({l[0], l[1], l[2], l[3]});
+        hi = std::max({h[0], h[1], h[2], h[3]});
+    }
+#endif
+    for (; i < n; ++i) {
         lo = std::min(lo, p[i]);
         hi = std::max(hi, p[i]);
     }
     return {lo, hi};
+}
+
+// Writes the samples as 16-bit integers when each one is exactly k / 32768 for a 16-bit k
+// (so reading back gives the very same float bits, -0 excluded); false when one is not.
+bool onGrid16(const float* p, std::int64_t n, std::int16_t* out)
+{
+    std::int64_t i = 0;
+#ifdef __SSE2__
+    const __m128 scale = _mm_set1_ps(32768.0f);
+    const __m128 unscale = _mm_set1_ps(1.0f / 32768.0f);
+    const __m128 top = _mm_set1_ps(32767.0f);
+    const __m128 bottom = _mm_set1_ps(-32768.0f);
+    for (; i + 8 <= n; i += 8) {
+        const __m128 a = _mm_loadu_ps(p + i);
+        const __m128 b = _mm_loadu_ps(p + i + 4);
+        const __m128 sa = _mm_mul_ps(a, scale);
+        const __m128 sb = _mm_mul_ps(b, scale);
+        const __m128i ia = _mm_cvtps_epi32(sa);
+        const __m128i ib = _mm_cvtps_epi32(sb);
+        // Bit-equal after the round trip, and inside the 16-bit range.
+        const __m128i backA = _mm_castps_si128(_mm_mul_ps(_mm_cvtepi32_ps(ia), unscale));
+        const __m128i backB = _mm_castps_si128(_mm_mul_ps(_mm_cvtepi32_ps(ib), unscale));
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(backA, _mm_castps_si128(a)),
+                                           _mm_cmpeq_epi32(backB, _mm_castps_si128(b)));
+        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(sa, top), _mm_cmpge_ps(sa, bottom)),
+                                         _mm_and_ps(_mm_cmple_ps(sb, top), _mm_cmpge_ps(sb, bottom)));
+        if (_mm_movemask_epi8(_mm_and_si128(same, _mm_castps_si128(inside))) != 0xFFFF)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(ia, ib));
+    }
+#endif
+    for (; i < n; ++i) {
+        const float s = p[i] * 32768.0f;
+        if (!(s >= -32768.0f && s <= 32767.0f))
+            return false;
+        const auto k = std::int16_t(std::lrint(s));
+        const float back = float(k) * (1.0f / 32768.0f);
+        if (std::memcmp(&back, p + i, sizeof back) != 0)
+            return false;
+        out[i] = k;
+    }
+    return true;
+}
+
+void fromGrid16(const std::int16_t* in, std::int64_t n, float* out)
+{
+    for (std::int64_t i = 0; i < n; ++i)
+        out[i] = float(in[i]) * (1.0f / 32768.0f);
 }
 
 Peak merge(Peak a, Peak b) { return {std::min(a.min, b.min), std::max(a.max, b.max)}; }
@@ -68,7 +142,18 @@ std::shared_ptr<SpillFile> SpillFile::create(const QString& folder, QString* err
     return std::shared_ptr<SpillFile>(new SpillFile(fd));
 }
 
-SpillFile::~SpillFile() { ::close(FFd); }
+SpillFile::~SpillFile()
+{
+    {
+        // Closing the unlinked file frees all of it: what waits to be punched needs no call.
+        std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FWake.notify_all();
+    if (FReleaser.joinable())
+        FReleaser.join();
+    ::close(FFd);
+}
 
 std::int64_t SpillFile::reserve(std::int64_t bytes)
 {
@@ -90,8 +175,23 @@ std::int64_t SpillFile::reserve(std::int64_t bytes)
 
 void SpillFile::release(std::int64_t offset, std::int64_t bytes)
 {
-    ::fallocate(FFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, bytes);
     std::lock_guard lock(FMutex);
+    if (!FReleaser.joinable())
+        FReleaser = std::thread([this] { releaser(); });
+    const bool wake = FToPunch.empty() && !FPunching;
+    FToPunch.emplace_back(offset, bytes);
+    if (wake)
+        FWake.notify_one();
+}
+
+void SpillFile::settle()
+{
+    std::unique_lock lock(FMutex);
+    FSettled.wait(lock, [this] { return FStop || (FToPunch.empty() && !FPunching); });
+}
+
+void SpillFile::keepFree(std::int64_t offset, std::int64_t bytes)
+{
     auto next = FFree.lower_bound(offset);
     if (next != FFree.end() && next->first == offset + bytes) {
         bytes += next->second;
@@ -107,24 +207,62 @@ void SpillFile::release(std::int64_t offset, std::int64_t bytes)
     FFree.emplace(offset, bytes);
 }
 
-SpillRun::SpillRun(std::shared_ptr<SpillFile> file, std::int64_t offset, std::int64_t frames,
-                   std::shared_ptr<std::atomic<std::int64_t>> inUse)
-    : FFile(std::move(file)), FOffset(offset), FFrames(frames), FInUse(std::move(inUse))
+void SpillFile::releaser()
 {
-    *FInUse += frames * std::int64_t(sizeof(float));
+    using namespace std::chrono_literals;
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        FWake.wait(lock, [this] { return FStop || !FToPunch.empty(); });
+        // A dropped step gives back its runs one by one: let the burst end, then punch it whole.
+        for (std::size_t seen = 0; !FStop && seen != FToPunch.size();) {
+            seen = FToPunch.size();
+            FWake.wait_for(lock, 2ms, [this] { return FStop; });
+        }
+        if (FStop)
+            return;
+        std::vector<std::pair<std::int64_t, std::int64_t>> batch;
+        batch.swap(FToPunch);
+        FPunching = true;
+        lock.unlock();
+        std::sort(batch.begin(), batch.end());
+        std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+        for (const auto& r : batch) {
+            if (!ranges.empty() && ranges.back().first + ranges.back().second == r.first)
+                ranges.back().second += r.second;
+            else
+                ranges.push_back(r);
+        }
+        for (const auto& [offset, bytes] : ranges)
+            ::fallocate(FFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, bytes);
+        lock.lock();
+        for (const auto& [offset, bytes] : ranges)
+            keepFree(offset, bytes);
+        FPunching = false;
+        FSettled.notify_all();
+    }
+}
+
+SpillRun::SpillRun(std::shared_ptr<SpillFile> file, std::int64_t offset, std::int64_t frames, int sampleBytes,
+                   std::shared_ptr<std::atomic<std::int64_t>> inUse)
+    : FFile(std::move(file)), FOffset(offset), FFrames(frames), FSampleBytes(sampleBytes), FInUse(std::move(inUse))
+{
+    *FInUse += bytes();
 }
 
 SpillRun::~SpillRun()
 {
-    FFile->release(FOffset, FFrames * std::int64_t(sizeof(float)));
-    *FInUse -= FFrames * std::int64_t(sizeof(float));
+    FFile->release(FOffset, bytes());
+    *FInUse -= bytes();
 }
 
 void SpillRun::read(int, std::int64_t offset, std::int64_t count, float* out) const
 {
-    auto* dst = reinterpret_cast<char*>(out);
-    std::int64_t want = count * std::int64_t(sizeof(float));
-    std::int64_t at = FOffset + offset * std::int64_t(sizeof(float));
+    thread_local std::vector<std::int16_t> narrow;
+    if (FSampleBytes == 2)
+        narrow.resize(std::size_t(count));
+    auto* dst = FSampleBytes == 2 ? reinterpret_cast<char*>(narrow.data()) : reinterpret_cast<char*>(out);
+    std::int64_t want = count * FSampleBytes;
+    std::int64_t at = FOffset + offset * FSampleBytes;
     while (want > 0) {
         const ssize_t n = ::pread(FFile->fd(), dst, std::size_t(want), at);
         if (n < 0 && errno == EINTR)
@@ -136,11 +274,18 @@ void SpillRun::read(int, std::int64_t offset, std::int64_t count, float* out) co
         at += n;
         want -= n;
     }
+    if (FSampleBytes == 2)
+        fromGrid16(narrow.data(), count, out);
 }
 
 std::shared_ptr<SpillRun> SpillArea::Private::write(const float* samples, std::int64_t frames)
 {
-    const std::int64_t bytes = frames * std::int64_t(sizeof(float));
+    thread_local std::vector<std::int16_t> narrow;
+    narrow.resize(std::size_t(frames));
+    const bool compact = onGrid16(samples, frames, narrow.data());
+    const int sampleBytes = compact ? 2 : 4;
+    const char* data = compact ? reinterpret_cast<const char*>(narrow.data()) : reinterpret_cast<const char*>(samples);
+    const std::int64_t bytes = frames * sampleBytes;
     for (;;) {
         std::shared_ptr<SpillFile> f;
         {
@@ -154,12 +299,14 @@ std::shared_ptr<SpillRun> SpillArea::Private::write(const float* samples, std::i
             f = file;
         }
         const std::int64_t offset = f->reserve(bytes);
-        if (gui::writeAllAt(f->fd(), reinterpret_cast<const char*>(samples), bytes, offset))
-            return std::make_shared<SpillRun>(f, offset, frames, inUse);
+        if (gui::writeAllAt(f->fd(), data, bytes, offset))
+            return std::make_shared<SpillRun>(f, offset, frames, sampleBytes, inUse);
         const int err = errno;
         f->release(offset, bytes);
-        if ((err == ENOSPC || err == EDQUOT || err == EFBIG) && reclaim && reclaim())
+        if ((err == ENOSPC || err == EDQUOT || err == EFBIG) && reclaim && reclaim()) {
+            f->settle();
             continue;
+        }
         errno = err;
         throw gui::Exception(QStringLiteral("Cannot write temporary data to %1: %2").arg(folder, errnoText()));
     }
@@ -435,6 +582,11 @@ float RangeSource::peakAbs(int channel, std::int64_t frame, std::int64_t count, 
 // ---- building
 
 struct TrackBuilder::Private {
+    Private(SpillArea& a, int c) : area(*a.d), keep(a.d), channels(c), pending(std::size_t(c)), blocks(std::size_t(c))
+    {
+        for (auto& p : pending)
+            p.reserve(std::size_t(kBlockFrames));
+    }
     SpillArea::Private& area;
     std::shared_ptr<SpillArea::Private> keep;
     int channels;
@@ -442,15 +594,21 @@ struct TrackBuilder::Private {
     std::vector<std::vector<BlockPtr>> blocks;
     std::int64_t frames = 0;
     std::int64_t pendingSilence = 0;
+    std::mutex placedMutex;
+    std::map<std::int64_t, std::vector<BlockPtr>> placed;  // put(): frame -> a block per channel
+    std::int64_t placedFrames = 0;
 
+    BlockPtr block(const float* samples, std::int64_t n)
+    {
+        auto b = std::make_shared<Block>(area.write(samples, n), 0, 0, n);
+        b->summarize(samples);
+        return b;
+    }
     void flush(std::int64_t n)
     {
         for (int c = 0; c < channels; ++c) {
             std::vector<float>& p = pending[std::size_t(c)];
-            auto run = area.write(p.data(), n);
-            auto b = std::make_shared<Block>(run, 0, 0, n);
-            b->summarize(p.data());
-            blocks[std::size_t(c)].push_back(std::move(b));
+            blocks[std::size_t(c)].push_back(block(p.data(), n));
             p.erase(p.begin(), p.begin() + n);
         }
     }
@@ -466,20 +624,63 @@ struct TrackBuilder::Private {
             pendingSilence -= n;
         }
     }
+    void takePlaced()
+    {
+        std::int64_t at = 0;
+        for (auto& [start, made] : placed) {
+            if (start != at)
+                throw gui::Exception(QStringLiteral("Missing audio at frame %1").arg(at));
+            at += made[0]->frames();
+            for (int c = 0; c < channels; ++c)
+                blocks[std::size_t(c)].push_back(std::move(made[std::size_t(c)]));
+        }
+        frames += placedFrames;
+        placed.clear();
+        placedFrames = 0;
+    }
 };
 
-TrackBuilder::TrackBuilder(SpillArea& area, int channels)
-    : d(std::make_unique<Private>(Private{*area.d, area.d, channels, {}, {}, 0, 0}))
-{
-    d->pending.resize(std::size_t(channels));
-    d->blocks.resize(std::size_t(channels));
-    for (auto& p : d->pending)
-        p.reserve(std::size_t(kBlockFrames));
-}
+TrackBuilder::TrackBuilder(SpillArea& area, int channels) : d(std::make_unique<Private>(area, channels)) {}
 
 TrackBuilder::~TrackBuilder() = default;
 
+void TrackBuilder::put(std::int64_t at, const float* const* planes, std::int64_t frames)
+{
+    if (frames <= 0)
+        return;
+    std::vector<BlockPtr> made;
+    for (int c = 0; c < d->channels; ++c)
+        made.push_back(d->block(planes[c], frames));
+    std::lock_guard lock(d->placedMutex);
+    const auto it = d->placed.find(at);
+    if (it != d->placed.end()) {  // put again: the newer frames count
+        d->placedFrames -= it->second[0]->frames();
+        it->second = std::move(made);
+    } else {
+        d->placed.emplace(at, std::move(made));
+    }
+    d->placedFrames += frames;
+}
+
 void TrackBuilder::append(const float* const* planes, std::int64_t frames)
+{
+    appendWith(frames, [planes](int c, std::int64_t from, std::int64_t n, float* out) {
+        std::copy_n(planes[c] + from, n, out);
+    });
+}
+
+void TrackBuilder::appendInterleaved(const float* samples, std::int64_t frames)
+{
+    const int ch = d->channels;
+    appendWith(frames, [samples, ch](int c, std::int64_t from, std::int64_t n, float* out) {
+        const float* in = samples + from * ch + c;
+        for (std::int64_t i = 0; i < n; ++i)
+            out[i] = in[i * ch];
+    });
+}
+
+template <typename Copy>
+void TrackBuilder::appendWith(std::int64_t frames, Copy copy)
 {
     if (d->pendingSilence > 0) {
         if (!d->pending[0].empty())
@@ -490,27 +691,17 @@ void TrackBuilder::append(const float* const* planes, std::int64_t frames)
     while (done < frames) {
         const std::int64_t room = kBlockFrames - std::int64_t(d->pending[0].size());
         const std::int64_t n = std::min(room, frames - done);
-        for (int c = 0; c < d->channels; ++c)
-            d->pending[std::size_t(c)].insert(d->pending[std::size_t(c)].end(), planes[c] + done, planes[c] + done + n);
+        for (int c = 0; c < d->channels; ++c) {
+            std::vector<float>& p = d->pending[std::size_t(c)];
+            const std::size_t at = p.size();
+            p.resize(at + std::size_t(n));
+            copy(c, done, n, p.data() + at);
+        }
         done += n;
         if (std::int64_t(d->pending[0].size()) == kBlockFrames)
             d->flush(kBlockFrames);
     }
     d->frames += frames;
-}
-
-void TrackBuilder::appendInterleaved(const float* samples, std::int64_t frames)
-{
-    const int ch = d->channels;
-    std::vector<std::vector<float>> planes(static_cast<std::size_t>(ch), std::vector<float>(std::size_t(frames)));
-    std::vector<const float*> ptrs;
-    for (int c = 0; c < ch; ++c) {
-        float* p = planes[std::size_t(c)].data();
-        for (std::int64_t i = 0; i < frames; ++i)
-            p[i] = samples[i * ch + c];
-        ptrs.push_back(p);
-    }
-    append(ptrs.data(), frames);
 }
 
 void TrackBuilder::appendSilence(std::int64_t frames)
@@ -521,10 +712,15 @@ void TrackBuilder::appendSilence(std::int64_t frames)
     d->frames += frames;
 }
 
-std::int64_t TrackBuilder::frames() const { return d->frames; }
+std::int64_t TrackBuilder::frames() const
+{
+    std::lock_guard lock(d->placedMutex);
+    return d->frames + d->placedFrames;
+}
 
 std::vector<std::vector<BlockPtr>> TrackBuilder::finish()
 {
+    d->takePlaced();
     if (!d->pending[0].empty())
         d->flush(std::int64_t(d->pending[0].size()));
     d->flushSilence();

@@ -126,6 +126,8 @@ public:
 
 // Appends planar frames and cuts them into blocks with summaries; used by decoders, effects and
 // the recorder. A failing disk write raises gui::Exception.
+// Either appends in order on one thread, or puts pieces at their places from several threads
+// at once (put() alone is thread-safe); a builder does not mix the two.
 class TrackBuilder {
 public:
     TrackBuilder(SpillArea& area, int channels);
@@ -133,11 +135,17 @@ public:
     void append(const float* const* planes, std::int64_t frames);
     void appendInterleaved(const float* samples, std::int64_t frames);
     void appendSilence(std::int64_t frames);
+    // Frames [at, at + frames) of the result, at most kBlockFrames; the pieces put must tile the
+    // result from frame 0 without gaps by the time finish() is called. A piece put again at the
+    // same frame replaces the earlier one.
+    void put(std::int64_t at, const float* const* planes, std::int64_t frames);
     std::int64_t frames() const;
     // The blocks of each channel; the builder is empty afterwards.
     std::vector<std::vector<BlockPtr>> finish();
 
 private:
+    template <typename Copy>
+    void appendWith(std::int64_t frames, Copy copy);
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -14,7 +14,12 @@ namespace audioeditor {
 class EffectOutput {
 public:
     virtual ~EffectOutput() = default;
+    // The next frames, in order, from the job thread.
     virtual void write(const float* const* planes, std::int64_t frames) = 0;
+    // Or frames [at, at + frames) (at most kBlockFrames) from any thread in any order, by an effect
+    // that works in pieces; together they cover the output from frame 0. An effect uses one
+    // of the two ways, never both.
+    virtual void writeAt(std::int64_t at, const float* const* planes, std::int64_t frames) = 0;
 };
 
 // Runs on the job thread. input holds the range of the channels the run chose (in document order);

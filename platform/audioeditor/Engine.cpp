@@ -4,6 +4,7 @@
 #include "platform/audioeditor/Effects.h"
 #include "platform/audioeditor/Open.h"
 #include "platform/audioeditor/OutputFormat.h"
+#include "platform/audioeditor/Parallel.h"
 #include "platform/audioeditor/Storage.h"
 #include "platform/audioeditor/Transport.h"
 #include "platform/audioeditor/ViewSettings.h"
@@ -141,6 +142,10 @@ class BuilderOutput : public EffectOutput {
 public:
     explicit BuilderOutput(TrackBuilder& b) : FBuilder(b) {}
     void write(const float* const* planes, std::int64_t frames) override { FBuilder.append(planes, frames); }
+    void writeAt(std::int64_t at, const float* const* planes, std::int64_t frames) override
+    {
+        FBuilder.put(at, planes, frames);
+    }
 
 private:
     TrackBuilder& FBuilder;
@@ -622,30 +627,33 @@ struct Engine::Private {
             const float a = docPercent / 100.0f;
             const float b = otherPercent / 100.0f;
             TrackBuilder out(*area, int(channels.size()));
-            constexpr std::int64_t kChunk = 65536;
-            std::vector<std::vector<float>> mine(channels.size(), std::vector<float>(kChunk));
-            std::vector<float> theirs(kChunk);
-            std::vector<const float*> planes(channels.size());
-            for (std::int64_t at = 0; at < frames; at += kChunk) {
-                job.checkCancel();
-                const std::int64_t n = std::min(kChunk, frames - at);
-                const std::int64_t inDoc = std::clamp<std::int64_t>(docFrames - (start + at), 0, n);
-                for (std::size_t i = 0; i < channels.size(); ++i) {
-                    float* m = mine[i].data();
-                    std::fill(m, m + n, 0.0f);
-                    if (inDoc > 0)
-                        base.doc->read(channels[i], start + at, inDoc, m);
+            const auto pieces = std::size_t((frames + kBlockFrames - 1) / kBlockFrames);
+            std::atomic<std::int64_t> done{0};
+            forEachPiece(pieces, [&] {
+                return [&, mine = std::vector<std::vector<float>>(channels.size(), std::vector<float>(kBlockFrames)),
+                        theirs = std::vector<float>(kBlockFrames),
+                        planes = std::vector<const float*>(channels.size())](std::size_t piece) mutable {
+                    job.checkCancel();
+                    const std::int64_t at = std::int64_t(piece) * kBlockFrames;
+                    const std::int64_t n = std::min(kBlockFrames, frames - at);
+                    const std::int64_t inDoc = std::clamp<std::int64_t>(docFrames - (start + at), 0, n);
                     const std::int64_t inOther = std::clamp<std::int64_t>(otherFrames - at, 0, n);
-                    std::fill(theirs.begin(), theirs.begin() + n, 0.0f);
-                    if (inOther > 0)
-                        other->read(int(i), at, inOther, theirs.data());
-                    for (std::int64_t k = 0; k < n; ++k)
-                        m[k] = m[k] * a + theirs[std::size_t(k)] * b;
-                    planes[i] = m;
-                }
-                out.append(planes.data(), n);
-                job.progress(at + n, frames);
-            }
+                    for (std::size_t i = 0; i < channels.size(); ++i) {
+                        float* m = mine[i].data();
+                        std::fill(m, m + n, 0.0f);
+                        if (inDoc > 0)
+                            base.doc->read(channels[i], start + at, inDoc, m);
+                        std::fill(theirs.begin(), theirs.begin() + n, 0.0f);
+                        if (inOther > 0)
+                            other->read(int(i), at, inOther, theirs.data());
+                        for (std::int64_t k = 0; k < n; ++k)
+                            m[k] = m[k] * a + theirs[std::size_t(k)] * b;
+                        planes[i] = m;
+                    }
+                    out.put(at, planes.data(), n);
+                    job.progress(done += n, frames);
+                };
+            });
             const FrameRange range{start, std::min(start + frames, docFrames)};
             DocumentPtr doc =
                 smoothJoins(*base.doc, replaced(*base.doc, range, channels, out.finish()), range, frames, channels, fade, *area);

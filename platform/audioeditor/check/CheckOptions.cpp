@@ -20,11 +20,18 @@ CheckOption transformOption()
             }};
 }
 
+CheckOption undoOption()
+{
+    return {QStringLiteral("--undo"), {}, QStringLiteral("undo the edit before (repeatable, in order with --transform)"),
+            csEdit, [](CheckRun& run, const QString&) { run.engine.Undo(); }};
+}
+
 const std::vector<CheckOption>& checkOptions()
 {
     static const std::vector<CheckOption> options{
         normalizeOption(),
         transformOption(),
+        undoOption(),
         formatOption(),
         importOption(),
         playOption(),

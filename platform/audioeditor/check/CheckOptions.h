@@ -32,6 +32,7 @@ const std::vector<CheckOption>& checkOptions();
 
 CheckOption normalizeOption();
 CheckOption transformOption();
+CheckOption undoOption();
 CheckOption formatOption();
 CheckOption importOption();
 CheckOption playOption();

@@ -3,7 +3,7 @@
 // passes through in chunks and never sits in memory twice.
 //
 // Thread: a stream is made, fed and finished on one thread (the editor's job thread), and is
-// never shared. Plans for FFTW are made in the constructor under audio::fftwPlannerLock().
+// never shared; only map() of a pointwise stream may run on several threads at once. Plans for FFTW are made in the constructor under audio::fftwPlannerLock().
 // Failure: constructors throw std::runtime_error for arguments no stream can serve (a library
 // refusing its setup); push() and finish() do not fail. After finish() the stream is spent.
 #include <cstdint>
@@ -40,6 +40,17 @@ public:
     virtual void push(const float* const* in, std::size_t frames, Planar& out) = 0;
     // No more input: the rest of the output. The total is then exactly outputFrames().
     virtual void finish(Planar& out) { (void)out; }
+
+    // Pointwise: output frame p depends only on p and on one input frame, so the region can be
+    // worked in pieces, in any order and on several threads, through map(), which keeps no state.
+    virtual bool pointwise() const { return false; }
+    // Where the input of output frames [at, at + frames) starts in the region.
+    virtual std::int64_t inputAt(std::int64_t at, std::int64_t frames) const { (void)frames; return at; }
+    // Output frames [at, at + frames) of every channel from their input (placed by inputAt()).
+    virtual void map(std::int64_t at, const float* const* in, std::size_t frames, float* const* out) const
+    {
+        (void)at, (void)in, (void)frames, (void)out;
+    }
 
     // A length-changing stream acts on every channel; one that keeps the length may be limited
     // to some channels by the caller, who then keeps only those of its output.

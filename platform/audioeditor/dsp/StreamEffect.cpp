@@ -1,5 +1,7 @@
 #include "platform/audioeditor/dsp/StreamEffect.h"
 
+#include "platform/audioeditor/Document.h"
+#include "platform/audioeditor/Parallel.h"
 #include "platform/audioeditor/dsp/Transforms.h"
 
 #include <algorithm>
@@ -29,15 +31,37 @@ public:
     {
         const std::int64_t at = FWritten;
         FWritten += n;
-        if (FFrames <= 0 || (at >= FFrames && at + n <= FOut - FFrames)) {
+        if (!touches(at, n)) {
             FNext.write(planes, n);
             return;
         }
-        FCopy.resize(FHead.size());
-        FPlanes.resize(FHead.size());
+        Blended b(FHead.size());
+        FNext.write(blend(at, planes, n, b), n);
+    }
+
+    void writeAt(std::int64_t at, const float* const* planes, std::int64_t n) override
+    {
+        if (!touches(at, n)) {
+            FNext.writeAt(at, planes, n);
+            return;
+        }
+        Blended b(FHead.size());
+        FNext.writeAt(at, blend(at, planes, n, b), n);
+    }
+
+private:
+    struct Blended {
+        explicit Blended(std::size_t channels) : copy(channels), planes(channels) {}
+        std::vector<std::vector<float>> copy;
+        std::vector<const float*> planes;
+    };
+    bool touches(std::int64_t at, std::int64_t n) const { return FFrames > 0 && (at < FFrames || at + n > FOut - FFrames); }
+    // Output frames [at, at + n) blended into the input's edges, in b.
+    const float* const* blend(std::int64_t at, const float* const* planes, std::int64_t n, Blended& b) const
+    {
         for (std::size_t c = 0; c < FHead.size(); ++c) {
-            FCopy[c].assign(planes[c], planes[c] + n);
-            float* o = FCopy[c].data();
+            b.copy[c].assign(planes[c], planes[c] + n);
+            float* o = b.copy[c].data();
             for (std::int64_t p = at; p < std::min(at + n, FFrames); ++p) {
                 const float w = float(p) / float(FFrames);
                 o[p - at] = FHead[c][std::size_t(p)] * (1 - w) + o[p - at] * w;
@@ -47,19 +71,47 @@ public:
                 const float w = float(FFrames - 1 - q) / float(FFrames);
                 o[p - at] = FTail[c][std::size_t(q)] * (1 - w) + o[p - at] * w;
             }
-            FPlanes[c] = o;
+            b.planes[c] = o;
         }
-        FNext.write(FPlanes.data(), n);
+        return b.planes.data();
     }
 
-private:
     EffectOutput& FNext;
     std::int64_t FOut;
     std::int64_t FFrames;
     std::int64_t FWritten = 0;
-    std::vector<std::vector<float>> FHead, FTail, FCopy;
-    std::vector<const float*> FPlanes;
+    std::vector<std::vector<float>> FHead, FTail;
 };
+
+// A pointwise stream over the region in block-sized pieces on every core: each piece is read,
+// mapped and handed on where it belongs, so nothing waits for the pieces before it.
+void runPieces(const dsp::Stream& stream, const AudioSource& in, EffectOutput& output, JobContext& job)
+{
+    const auto channels = static_cast<std::size_t>(in.channels());
+    const std::int64_t frames = in.frames();
+    const auto count = std::size_t((frames + kBlockFrames - 1) / kBlockFrames);
+    std::atomic<std::int64_t> done{0};
+    forEachPiece(count, [&] {
+        return [&, input = dsp::Planar(channels, std::vector<float>(std::size_t(kBlockFrames))),
+                result = dsp::Planar(channels, std::vector<float>(std::size_t(kBlockFrames))),
+                inPlanes = std::vector<const float*>(channels), outPlanes = std::vector<float*>(channels),
+                handed = std::vector<const float*>(channels)](std::size_t piece) mutable {
+            job.checkCancel();
+            const std::int64_t at = std::int64_t(piece) * kBlockFrames;
+            const std::int64_t n = std::min(kBlockFrames, frames - at);
+            const std::int64_t from = stream.inputAt(at, n);
+            for (std::size_t c = 0; c < channels; ++c) {
+                in.read(int(c), from, n, input[c].data());
+                inPlanes[c] = input[c].data();
+                outPlanes[c] = result[c].data();
+                handed[c] = result[c].data();
+            }
+            stream.map(at, inPlanes.data(), std::size_t(n), outPlanes.data());
+            output.writeAt(at, handed.data(), n);
+            job.progress(done += n, frames);
+        };
+    });
+}
 
 } // namespace
 
@@ -69,6 +121,11 @@ Effect streamEffect(StreamMaker make, std::int64_t crossfadeFrames)
         const auto channels = static_cast<std::size_t>(in.channels());
         const std::int64_t frames = in.frames();
         dsp::StreamPtr stream = make(dsp::Format{double(in.rate()), in.channels(), frames});
+        if (stream->pointwise() && !stream->scans()) {
+            FadingOutput faded(in, frames, crossfadeFrames, output);
+            runPieces(*stream, in, faded, job);
+            return;
+        }
         std::vector<std::vector<float>> buffer(channels, std::vector<float>(static_cast<std::size_t>(kChunk)));
         std::vector<const float*> planes(channels);
         dsp::Planar out(channels);

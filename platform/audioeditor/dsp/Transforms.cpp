@@ -70,17 +70,39 @@ private:
     std::int64_t FDone = 0;
 };
 
-// Gain running along the region: g(position, frames).
-template <typename Curve>
-class GainCurve final : public PerChannel {
+// A pointwise stream: push() is map() at the frames done so far.
+class Pointwise : public Stream {
 public:
-    GainCurve(const Format& f, Curve curve) : PerChannel(f), FCurve(std::move(curve)) {}
-
-protected:
-    void run(int, const float* in, float* out, std::size_t frames) override
+    using Stream::Stream;
+    bool pointwise() const final { return true; }
+    void push(const float* const* in, std::size_t frames, Planar& out) override
     {
-        for (std::size_t i = 0; i < frames; ++i)
-            out[i] = float(in[i] * FCurve(done() + std::int64_t(i)));
+        FOut.resize(std::size_t(FFormat.channels));
+        for (int c = 0; c < FFormat.channels; ++c) {
+            std::vector<float>& o = out[std::size_t(c)];
+            const std::size_t at = o.size();
+            o.resize(at + frames);
+            FOut[std::size_t(c)] = o.data() + at;
+        }
+        map(FDone, in, frames, FOut.data());
+        FDone += std::int64_t(frames);
+    }
+
+private:
+    std::int64_t FDone = 0;
+    std::vector<float*> FOut;
+};
+
+// Gain running along the region: g(position).
+template <typename Curve>
+class GainCurve final : public Pointwise {
+public:
+    GainCurve(const Format& f, Curve curve) : Pointwise(f), FCurve(std::move(curve)) {}
+    void map(std::int64_t at, const float* const* in, std::size_t frames, float* const* out) const override
+    {
+        for (int c = 0; c < FFormat.channels; ++c)
+            for (std::size_t i = 0; i < frames; ++i)
+                out[c][i] = float(in[c][i] * FCurve(at + std::int64_t(i)));
     }
 
 private:
@@ -93,50 +115,53 @@ StreamPtr gainCurve(const Format& f, Curve curve)
     return std::make_unique<GainCurve<Curve>>(f, std::move(curve));
 }
 
-class Scale final : public PerChannel {
+class Scale final : public Pointwise {
 public:
-    Scale(const Format& f, float gain) : PerChannel(f), FGain(gain) {}
-
-protected:
-    void run(int, const float* in, float* out, std::size_t frames) override
+    Scale(const Format& f, float gain) : Pointwise(f), FGain(gain) {}
+    void map(std::int64_t, const float* const* in, std::size_t frames, float* const* out) const override
     {
-        for (std::size_t i = 0; i < frames; ++i)
-            out[i] = in[i] * FGain;
+        for (int c = 0; c < FFormat.channels; ++c) {
+            const float* src = in[c];
+            float* dst = out[c];
+            for (std::size_t i = 0; i < frames; ++i)
+                dst[i] = src[i] * FGain;
+        }
     }
 
 private:
     float FGain;
 };
 
-class Reverse final : public Stream {
+// Fed from the last chunk to the first, each chunk turned around.
+class Reverse final : public Pointwise {
 public:
-    using Stream::Stream;
+    using Pointwise::Pointwise;
     bool backwards() const override { return true; }
-    void push(const float* const* in, std::size_t frames, Planar& out) override
+    std::int64_t inputAt(std::int64_t at, std::int64_t frames) const override { return FFormat.frames - at - frames; }
+    void map(std::int64_t, const float* const* in, std::size_t frames, float* const* out) const override
     {
         for (int c = 0; c < FFormat.channels; ++c)
-            out[std::size_t(c)].insert(out[std::size_t(c)].end(), std::reverse_iterator(in[c] + frames),
-                                       std::reverse_iterator(in[c]));
+            std::reverse_copy(in[c], in[c] + frames, out[c]);
     }
 };
 
-class MixChannels final : public Stream {
+class MixChannels final : public Pointwise {
 public:
     MixChannels(const Format& f, double ll, double lr, double rl, double rr)
-        : Stream(f), FLL(ll / 100), FLR(lr / 100), FRL(rl / 100), FRR(rr / 100)
+        : Pointwise(f), FLL(ll / 100), FLR(lr / 100), FRL(rl / 100), FRR(rr / 100)
     {
     }
-    void push(const float* const* in, std::size_t frames, Planar& out) override
+    void map(std::int64_t, const float* const* in, std::size_t frames, float* const* out) const override
     {
         if (FFormat.channels != 2) {
             for (int c = 0; c < FFormat.channels; ++c)
-                out[std::size_t(c)].insert(out[std::size_t(c)].end(), in[c], in[c] + frames);
+                std::copy_n(in[c], frames, out[c]);
             return;
         }
         for (std::size_t i = 0; i < frames; ++i) {
             const double l = in[0][i], r = in[1][i];
-            out[0].push_back(float(FLL * l + FLR * r));
-            out[1].push_back(float(FRL * l + FRR * r));
+            out[0][i] = float(FLL * l + FLR * r);
+            out[1][i] = float(FRL * l + FRR * r);
         }
     }
 

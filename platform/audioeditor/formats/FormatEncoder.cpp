@@ -17,6 +17,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace audioeditor {
 
 namespace {
@@ -92,6 +96,30 @@ public:
         const auto q = std::clamp<long>(std::lrint(x), -long(FScale), long(FScale) - 1);
         return std::int32_t(q);  // in units of the target width
     }
+    // n samples to 16 bits (a 16-bit quantizer), the same as toInt() one by one: eight at a
+    // time while all are on the grid, one by one (with dither) where one is not.
+    void toInt16(const float* in, std::size_t n, std::int16_t* out)
+    {
+        std::size_t i = 0;
+#ifdef __SSE2__
+        const __m128 scale = _mm_set1_ps(FScale);
+        for (; i + 8 <= n; i += 8) {
+            const __m128 a = _mm_mul_ps(_mm_loadu_ps(in + i), scale);
+            const __m128 b = _mm_mul_ps(_mm_loadu_ps(in + i + 4), scale);
+            const __m128i ia = _mm_cvtps_epi32(a);
+            const __m128i ib = _mm_cvtps_epi32(b);
+            const __m128 whole = _mm_and_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ia), a), _mm_cmpeq_ps(_mm_cvtepi32_ps(ib), b));
+            if (_mm_movemask_ps(whole) == 0xF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(ia, ib));
+                continue;
+            }
+            for (std::size_t k = i; k < i + 8; ++k)
+                out[k] = std::int16_t(toInt(in[k]));
+        }
+#endif
+        for (; i < n; ++i)
+            out[i] = std::int16_t(toInt(in[i]));
+    }
     int bits() const { return FBits; }
 
 private:
@@ -121,7 +149,8 @@ namespace {
 class SndfileSink final : public FormatEncoder::Sink {
 public:
     SndfileSink(int format, int bits)
-        : FFormat(format), FQuantizer(bits), FGranule((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VOX_ADPCM ? 2 : 1)
+        : FFormat(format), FQuantizer(bits), FGranule((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VOX_ADPCM ? 2 : 1),
+          FShortsOnly((format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16)
     {
     }
     ~SndfileSink() override
@@ -172,6 +201,13 @@ public:
     void write(const float* frames, std::size_t count) override
     {
         const std::size_t n = count * std::size_t(channels);
+        if (FShortsOnly) {  // 16-bit samples go to the file as they are
+            FShorts.resize(n);
+            FQuantizer.toInt16(frames, n, FShorts.data());
+            if (sf_write_short(FFile, FShorts.data(), sf_count_t(n)) < sf_count_t(n))
+                raise(failure(sf_strerror(FFile)));
+            return;
+        }
         const int shift = 32 - std::min(FQuantizer.bits(), 32);
         for (std::size_t i = 0; i < n; ++i)
             FInts.push_back(std::int32_t(std::uint32_t(FQuantizer.toInt(frames[i])) << shift));
@@ -235,7 +271,9 @@ private:
     SNDFILE* FFile = nullptr;
     QByteArray FList;
     std::size_t FGranule;
+    bool FShortsOnly;
     std::vector<std::int32_t> FInts;  // samples not yet handed to libsndfile
+    std::vector<std::int16_t> FShorts;
     bool FFailed = false;
 };
 
@@ -318,8 +356,7 @@ private:
 void toS16(Quantizer& q, const float* frames, std::size_t n, std::vector<std::int16_t>& out)
 {
     out.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = std::int16_t(q.toInt(frames[i]));
+    q.toInt16(frames, n, out.data());
 }
 
 class AvSink final : public FormatEncoder::Sink {
@@ -604,6 +641,8 @@ struct FormatEncoder::Converter {
             soxr_delete(soxr);
     }
 
+    // Neither rate nor channels change: the frames go on as they are.
+    bool passes() const { return !soxr && inChannels == outChannels; }
     // Appends to out; null input flushes the resampler.
     void process(const float* in, std::size_t frames, std::vector<float>& out)
     {
@@ -684,6 +723,11 @@ void FormatEncoder::begin(QIODevice& out) { FSink->begin(out); }
 
 void FormatEncoder::write(const float* frames, std::size_t count)
 {
+    if (FConverter->passes()) {
+        if (count > 0)
+            FSink->write(frames, count);
+        return;
+    }
     FBuffer.clear();
     FConverter->process(frames, count, FBuffer);
     if (!FBuffer.empty())

@@ -1,0 +1,97 @@
+// Whole-file work as the kernel sees it: tarnix-enginecheck under strace. Sample-wise edits are
+// worked by several threads and write 16-bit results as 16 bits; the temporary data an edit
+// drops is given back by another thread than the program's main one, in whole ranges.
+#include "tests/support/Oracle.h"
+#include "tests/support/Strace.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <set>
+
+using testsupport::runProcess;
+using testsupport::traceCalls;
+
+namespace {
+
+constexpr int kSeconds = 30;
+constexpr std::int64_t kFrames = kSeconds * 44100;
+
+int cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+class WholeFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        in = dir.filePath(QStringLiteral("in.wav"));
+        ASSERT_TRUE(testsupport::makeSound(in, {QStringLiteral("synth"), QString::number(kSeconds),
+                                                QStringLiteral("whitenoise"), QStringLiteral("sine"), QStringLiteral("300-3000"),
+                                                QStringLiteral("vol"), QStringLiteral("0.5")}));
+    }
+    testsupport::Trace check(const QStringList& options, const QString& input, const QStringList& calls)
+    {
+        testsupport::Trace t = traceCalls(QStringLiteral(TARNIX_ENGINECHECK),
+                                          QStringList(options) << input << dir.filePath(QStringLiteral("out.wav")), calls);
+        EXPECT_TRUE(t.run.ok()) << t.run.err.constData();
+        EXPECT_NE(t.mainTid, 0);
+        return t;
+    }
+    QByteArray raw(const QString& file, const QStringList& effects = {})
+    {
+        return runProcess(QStringLiteral("sox"), QStringList{file, QStringLiteral("-t"), QStringLiteral("raw"),
+                                                             QStringLiteral("-")} << effects)
+            .out;
+    }
+    QTemporaryDir dir;
+    QString in;
+};
+
+// Reverse of 16-bit audio: every result sample is a 16-bit value, so the temporary data takes two
+// bytes a sample, written from more than one thread; the saved file is sox's reverse exactly.
+TEST_F(WholeFile, SampleWiseEditsWriteSixteenBitResultsCompactlyFromSeveralThreads)
+{
+    const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Reverse")}, in, {QStringLiteral("pwrite64")});
+    static const QRegularExpression written(QStringLiteral("\\)\\s*= (\\d+)$"));
+    std::int64_t bytes = 0;
+    std::set<int> threads;
+    for (const auto& c : t.named(QStringLiteral("pwrite64"))) {
+        const auto m = written.match(c.line);
+        ASSERT_TRUE(m.hasMatch()) << c.line.toStdString();
+        bytes += m.captured(1).toLongLong();
+        threads.insert(c.tid);
+    }
+    EXPECT_EQ(bytes, kFrames * 2 * 2);
+    EXPECT_GE(int(threads.size()), std::min(2, cores()));
+    const QByteArray expected = raw(in, {QStringLiteral("reverse")});
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(raw(dir.filePath(QStringLiteral("out.wav"))) == expected);
+}
+
+// Amplify, Undo, Amplify: the second edit drops the first one's result (42 runs of temporary
+// data); the main thread punches none of it, and what is punched goes in a range or two.
+TEST_F(WholeFile, TheEditAfterAnUndoLeavesTheDroppedDataToAnotherThreadInWholeRanges)
+{
+    const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Amplify(150)"), QStringLiteral("--undo"),
+                                        QStringLiteral("--transform"), QStringLiteral("Amplify(50)")},
+                                       in, {QStringLiteral("fallocate")});
+    const auto punched = t.named(QStringLiteral("fallocate"));
+    int onMain = 0;
+    for (const auto& c : punched)
+        onMain += c.tid == t.mainTid;
+    EXPECT_EQ(onMain, 0);
+    EXPECT_LE(punched.size(), 2u);
+    const QByteArray expected = raw(in, {QStringLiteral("vol"), QStringLiteral("0.5")});
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(raw(dir.filePath(QStringLiteral("out.wav"))).size(), expected.size());
+}
+
+} // namespace
