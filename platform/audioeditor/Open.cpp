@@ -1,6 +1,7 @@
 #include "platform/audioeditor/Open.h"
 
 #include "platform/audio/av/Decoder.h"
+#include "platform/audioeditor/Parallel.h"
 #include "platform/audioeditor/WavFile.h"
 #include "platform/audioeditor/formats/FormatEncoder.h"
 
@@ -10,7 +11,7 @@
 
 #include <sndfile.h>
 
-#include <thread>
+#include <cstring>
 
 namespace audioeditor {
 
@@ -110,59 +111,51 @@ OpenedAudio openWavInPlace(const QString& path, const WavInfo& info, SpillArea& 
     out.channels = ch;
     out.blocks.assign(std::size_t(ch), std::vector<BlockPtr>(count));
     // Summaries over all cores: the first whole-file waveform waits on this.
-    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    auto work = [&] {
-        std::vector<std::int16_t> raw(static_cast<std::size_t>(kBlockFrames * ch));
-        std::vector<float> plane(static_cast<std::size_t>(kBlockFrames));
-        try {
-            for (std::size_t i = next++; i < count; i = next++) {
-                if (job.cancelled())
-                    return;
-                const std::int64_t start = std::int64_t(i) * kBlockFrames;
-                const std::int64_t n = std::min(kBlockFrames, frames - start);
-                file->readFrames(start, n, raw.data());
-                for (int c = 0; c < ch; ++c) {
-                    for (std::int64_t k = 0; k < n; ++k)
-                        plane[std::size_t(k)] = float(qFromLittleEndian(raw[std::size_t(k * ch + c)])) * (1.0f / 32768.0f);
-                    auto b = std::make_shared<Block>(file, c, start, n);
-                    b->summarize(plane.data());
-                    out.blocks[std::size_t(c)][i] = std::move(b);
-                }
-                job.progress(std::int64_t(++done), std::int64_t(count));
+    forEachPiece(count, [&] {
+        return [&, raw = std::vector<std::int16_t>(static_cast<std::size_t>(kBlockFrames * ch)),
+                plane = std::vector<float>(static_cast<std::size_t>(kBlockFrames))](std::size_t i) mutable {
+            job.checkCancel();
+            const std::int64_t start = std::int64_t(i) * kBlockFrames;
+            const std::int64_t n = std::min(kBlockFrames, frames - start);
+            file->readFrames(start, n, raw.data());
+            for (int c = 0; c < ch; ++c) {
+                for (std::int64_t k = 0; k < n; ++k)
+                    plane[std::size_t(k)] = float(qFromLittleEndian(raw[std::size_t(k * ch + c)])) * (1.0f / 32768.0f);
+                auto b = std::make_shared<Block>(file, c, start, n);
+                b->summarize(plane.data());
+                out.blocks[std::size_t(c)][i] = std::move(b);
             }
-        } catch (...) {
-            std::lock_guard lock(failureMutex);
-            failure = std::current_exception();
-            next = count;
-        }
-    };
-    const unsigned helpers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers && t + 1 < count; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+            job.progress(std::int64_t(++done), std::int64_t(count));
+        };
+    });
     job.checkCancel();
     return out;
 }
 
-OpenedAudio decode(const QString& path, SpillArea& area, JobContext& job)
+using audio::av::Decoder;
+
+std::unique_ptr<Decoder> openDecoder(const QString& path)
 {
     QString error;
-    auto decoder = audio::av::Decoder::open(path, &error, audio::av::Decoder::Output::Float);
+    auto decoder = Decoder::open(path, &error, Decoder::Output::Float);
     if (!decoder)
         throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, error));
+    return decoder;
+}
+
+[[noreturn]] void cannotDecode(const QString& path, const Decoder& decoder)
+{
+    throw gui::Exception(QStringLiteral("Cannot decode %1: %2").arg(path, decoder.errorString()));
+}
+
+OpenedAudio decodeWhole(const QString& path, Decoder& decoder, SpillArea& area, JobContext& job)
+{
     OpenedAudio out;
-    out.rate = decoder->rate();
-    out.channels = decoder->channels();
+    out.rate = decoder.rate();
+    out.channels = decoder.channels();
     TrackBuilder builder(area, out.channels);
-    const std::int64_t length = decoder->exactLength();
+    const std::int64_t length = decoder.exactLength();
     constexpr std::int64_t kChunk = 16384;
     std::vector<float> buf(static_cast<std::size_t>(kChunk * out.channels));
     for (;;) {
@@ -172,9 +165,9 @@ OpenedAudio decode(const QString& path, SpillArea& area, JobContext& job)
             want = std::min(want, length - builder.frames());
         if (want <= 0)
             break;
-        const std::int64_t n = decoder->read(buf.data(), want);
+        const std::int64_t n = decoder.read(buf.data(), want);
         if (n < 0)
-            throw gui::Exception(QStringLiteral("Cannot decode %1: %2").arg(path, decoder->errorString()));
+            cannotDecode(path, decoder);
         if (n == 0)
             break;
         builder.appendInterleaved(buf.data(), n);
@@ -185,6 +178,139 @@ OpenedAudio decode(const QString& path, SpillArea& area, JobContext& job)
         throw gui::Exception(QStringLiteral("Cannot decode %1: no audio").arg(path));
     out.blocks = builder.finish();
     return out;
+}
+
+// Parallel decoding: the file is cut into spans of whole blocks, one per core, each decoded by
+// its own decoder from a seek point before it. Where a span starts, its decoder's output of the
+// frames before the start must equal, bit for bit, what the span before made of them: then it
+// has caught up with a decoder that ran from the start (reservoir, overlap and filter state
+// filled) and sits on the same sample. A span whose seam differs is decoded again by the
+// decoder of the span before, which simply goes on, so the result is always one decoder's.
+constexpr std::int64_t kSeamFrames = 8192;
+constexpr std::int64_t kMinSpanFrames = 2 * kBlockFrames;
+
+struct Span {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::unique_ptr<Decoder> decoder;
+    std::vector<float> lead;  // the seam's frames before start, interleaved
+    std::vector<float> tail;  // the last kSeamFrames of the span, interleaved
+    std::int64_t reached = 0;  // the end of what was put into the builder
+    bool whole = false;        // every frame of the span decoded (the last one: to the end)
+};
+
+// Decodes [span.start, span.end) with decoder, from where it stands, into builder; false when
+// the decoder fails or ends early (only the last span may end early).
+bool decodeSpan(Decoder& decoder, Span& span, bool last, TrackBuilder& builder, int channels, JobContext& job,
+                std::atomic<std::int64_t>& done, std::int64_t length)
+{
+    std::vector<float> buf(static_cast<std::size_t>(kBlockFrames * channels));
+    std::vector<std::vector<float>> planes(static_cast<std::size_t>(channels), std::vector<float>(kBlockFrames));
+    std::vector<const float*> ptrs(static_cast<std::size_t>(channels));
+    for (std::int64_t at = span.start; at < span.end;) {
+        job.checkCancel();
+        const std::int64_t want = std::min(kBlockFrames, span.end - at);
+        std::int64_t n = 0;
+        while (n < want) {
+            const std::int64_t got = decoder.read(buf.data() + n * channels, want - n);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            n += got;
+        }
+        for (int c = 0; c < channels; ++c) {
+            float* p = planes[std::size_t(c)].data();
+            for (std::int64_t i = 0; i < n; ++i)
+                p[i] = buf[std::size_t(i * channels + c)];
+            ptrs[std::size_t(c)] = p;
+        }
+        builder.put(at, ptrs.data(), n);
+        at += n;
+        span.reached = std::max(span.reached, at);
+        job.progress(done += n, length);
+        if (at == span.end && n >= kSeamFrames)
+            span.tail.assign(buf.begin() + (n - kSeamFrames) * channels, buf.begin() + n * channels);
+        if (n < want) {
+            span.end = at;
+            return last;
+        }
+    }
+    return true;
+}
+
+OpenedAudio decodeSpans(const QString& path, std::unique_ptr<Decoder> first, std::size_t count, SpillArea& area,
+                        JobContext& job)
+{
+    const std::int64_t length = first->exactLength();
+    const int channels = first->channels();
+    const int rate = first->rate();
+    const std::int64_t blocks = (length + kBlockFrames - 1) / kBlockFrames;
+    const std::int64_t per = (blocks + std::int64_t(count) - 1) / std::int64_t(count) * kBlockFrames;
+    std::vector<Span> spans;
+    for (std::int64_t at = 0; at < length; at += per)
+        spans.push_back(Span{at, std::min(length, at + per), nullptr, {}, {}, 0, false});
+    spans[0].decoder = std::move(first);
+    spans[0].decoder->adoptSeekIndex(*spans[0].decoder);
+    TrackBuilder builder(area, channels);
+    std::atomic<std::int64_t> done{0};
+    forEachPiece(spans.size(), [&] {
+        return [&](std::size_t k) {
+            Span& span = spans[k];
+            if (k > 0) {
+                QString error;
+                span.decoder = Decoder::open(path, &error, Decoder::Output::Float);
+                if (!span.decoder || span.decoder->channels() != channels || span.decoder->rate() != rate)
+                    return;
+                span.decoder->adoptSeekIndex(*spans[0].decoder);
+                const std::int64_t seam = std::min(kSeamFrames, span.start);
+                span.lead.resize(std::size_t(seam * channels));
+                if (!span.decoder->seek(span.start - seam) ||
+                    span.decoder->read(span.lead.data(), seam) != seam)
+                    return;
+            }
+            span.whole = decodeSpan(*span.decoder, span, k + 1 == spans.size(), builder, channels, job, done, length);
+        };
+    });
+    if (!spans[0].whole)
+        return {};
+    Decoder* trusted = spans[0].decoder.get();
+    for (std::size_t k = 1; k < spans.size(); ++k) {
+        Span& span = spans[k];
+        const std::vector<float>& before = spans[k - 1].tail;
+        if (span.whole && span.lead.size() == before.size() &&
+            std::memcmp(span.lead.data(), before.data(), before.size() * sizeof(float)) == 0) {
+            trusted = span.decoder.get();
+            continue;
+        }
+        // The decoder that made the span before stands at this span's start.
+        span.end = std::min(length, span.start + per);
+        span.tail.clear();
+        const std::int64_t reached = span.reached;
+        if (!decodeSpan(*trusted, span, k + 1 == spans.size(), builder, channels, job, done, length) ||
+            span.end < reached)
+            return {};
+    }
+    OpenedAudio out;
+    out.rate = rate;
+    out.channels = channels;
+    out.blocks = builder.finish();
+    return out;
+}
+
+OpenedAudio decode(const QString& path, SpillArea& area, JobContext& job)
+{
+    auto decoder = openDecoder(path);
+    const std::int64_t length = decoder->exactLength();
+    const auto count = std::size_t(std::min<std::int64_t>(usableCores(), length / kMinSpanFrames));
+    if (count > 1) {
+        OpenedAudio out = decodeSpans(path, std::move(decoder), count, area, job);
+        if (!out.blocks.empty())
+            return out;
+        // A span failed or the file ended before its stated length: one decoder says what it holds.
+        decoder = openDecoder(path);
+    }
+    return decodeWhole(path, *decoder, area, job);
 }
 
 struct SndfileCloser {

@@ -41,6 +41,8 @@ struct Decoder::Private {
     bool strippingSkip = false;
     bool indexPending = false;
     std::int64_t indexedLength = 0;  // every packet's frames, encoder delay included
+    std::int64_t endDiscard = 0;     // encoder padding the demuxer marks for dropping at the end
+    std::int64_t stopAt = -1;        // after a byte seek: where a decoder from the start ends
     QString filePath;  // after a byte seek the demuxer would drop that delay again
     std::vector<PacketIndexEntry> index;
     Decoder::Output output = Decoder::Output::Int16;
@@ -187,6 +189,10 @@ bool Decoder::Private::buildIndex(const QString& path)
                 if (skip && size >= 4)
                     startSkip = std::int64_t(AV_RL32(skip));
             }
+            std::size_t sideSize = 0;
+            const std::uint8_t* side = av_packet_get_side_data(pkt.get(), AV_PKT_DATA_SKIP_SAMPLES, &sideSize);
+            if (side && sideSize >= 8)
+                endDiscard += std::int64_t(AV_RL32(side + 4));
             index.push_back({pkt->pos, total});
             total += av_rescale_q(pkt->duration, scan->streams[streamIndex]->time_base, frameBase);
         }
@@ -341,13 +347,30 @@ std::int64_t Decoder::readSamples(void* target, std::int64_t frames)
             d->position += skip;
             continue;
         }
-        const std::int64_t n = std::min(available, frames - written);
+        // Packets reached by bytes carry no time, so the demuxer cannot mark the end's padding.
+        if (d->stopAt >= 0 && d->position >= d->stopAt)
+            break;
+        const std::int64_t n = std::min({available, frames - written, d->stopAt >= 0 ? d->stopAt - d->position : available});
         std::copy_n(d->pending.begin() + std::ptrdiff_t(d->pendingPos), n * frameBytes, out + written * frameBytes);
         d->pendingPos += std::size_t(n * frameBytes);
         d->position += n;
         written += n;
     }
     return written;
+}
+
+void Decoder::adoptSeekIndex(Decoder& from)
+{
+    if (from.d->indexPending) {
+        from.d->indexPending = false;
+        from.d->buildIndex(from.d->filePath);
+    }
+    d->indexPending = false;
+    d->counted = from.d->counted;
+    d->index = from.d->index;
+    d->startSkip = from.d->startSkip;
+    d->indexedLength = from.d->indexedLength;
+    d->endDiscard = from.d->endDiscard;
 }
 
 bool Decoder::seek(std::int64_t target)
@@ -370,11 +393,13 @@ bool Decoder::seek(std::int64_t target)
             // From the very start the decoder drops the encoder delay itself.
             rc = avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, 0, 0, 0);
             d->position = 0;
+            d->stopAt = -1;
         } else {
             const PacketIndexEntry start = d->index[k];
             rc = avformat_seek_file(d->format.get(), -1, INT64_MIN, start.bytePos, start.bytePos, AVSEEK_FLAG_BYTE);
             d->position = start.frame - d->startSkip;
             d->strippingSkip = true;
+            d->stopAt = d->indexedLength - d->startSkip - d->endDiscard;
         }
         d->positionKnown = true;
     } else {
@@ -384,6 +409,7 @@ bool Decoder::seek(std::int64_t target)
         rc = avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, ts, ts, 0);
         d->position = 0;
         d->positionKnown = false;
+        d->stopAt = -1;
     }
     if (rc < 0) {
         d->error = errorText(rc);

@@ -1,5 +1,6 @@
 // Opening files that sox, ffmpeg and lame made, checked against ffprobe; saving 16-bit PCM;
 // damaged files; the open WAV rewritten by another program.
+#include "platform/audio/av/Decoder.h"
 #include "platform/audioeditor/Engine.h"
 #include "platform/gui/core/FileIO.h"
 #include "tests/platform/audio/AudioFiles.h"
@@ -131,6 +132,47 @@ TEST_F(OpenOracle, LengthRateAndChannelsAsFfprobeSays)
             EXPECT_NEAR(frames, 2.5 * 44100, 2 * 1152);  // the padding really is padding
         }
         EXPECT_NEAR(double(engine.Position().Length()), frames, 1.0) << "ffprobe " << duration.toStdString();
+    }
+}
+
+// Every decoded format of the table, 30 s long (so the engine cuts it into spans for several
+// decoders), holds exactly what one decoder reading from the start gives, sample for sample.
+TEST_F(OpenOracle, ParallelDecodingGivesOneDecodersSamples)
+{
+    ASSERT_TRUE(testsupport::makeSound(dir.filePath(QStringLiteral("in.wav")),
+                                       {QStringLiteral("synth"), QStringLiteral("30"), QStringLiteral("sine"),
+                                        QStringLiteral("200-3000"), QStringLiteral("pluck"), QStringLiteral("330"),
+                                        QStringLiteral("tremolo"), QStringLiteral("3"), QStringLiteral("60"),
+                                        QStringLiteral("vol"), QStringLiteral("0.5")}));
+    for (const DecodeCase& c : decodeCases()) {
+        const QString name = QString::fromUtf8(c.name);
+        if (!c.ffprobeIn.empty() || name == QLatin1String("wav_16") || name == QLatin1String("pcm_named_riff"))
+            continue;  // read in place or by libsndfile, not decoded
+        SCOPED_TRACE(c.name);
+        const QString path = make(c);
+        ASSERT_NO_THROW(engine.OpenFile(path));
+        const DocumentPtr doc = engine.document();
+        auto one = audio::av::Decoder::open(path, nullptr, audio::av::Decoder::Output::Float);
+        ASSERT_TRUE(one);
+        ASSERT_EQ(one->channels(), doc->channels());
+        const std::int64_t length = one->exactLength();
+        std::vector<float> decoded(static_cast<std::size_t>(length * one->channels()));
+        std::int64_t got = 0;
+        for (std::int64_t n; got < length && (n = one->read(decoded.data() + got * one->channels(), length - got)) > 0;)
+            got += n;
+        ASSERT_EQ(doc->frames(), got);
+        EXPECT_GT(got, 29 * 44100);
+        std::vector<float> plane(static_cast<std::size_t>(got));
+        for (int ch = 0; ch < doc->channels(); ++ch) {
+            doc->read(ch, 0, got, plane.data());
+            std::int64_t differ = 0, first = -1;
+            for (std::int64_t i = 0; i < got; ++i)
+                if (std::memcmp(&plane[std::size_t(i)], &decoded[std::size_t(i * one->channels() + ch)], sizeof(float)) != 0) {
+                    first = first < 0 ? i : first;
+                    ++differ;
+                }
+            EXPECT_EQ(differ, 0) << "channel " << ch << ", first at frame " << first;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Whole-file work as the kernel sees it: tarnix-enginecheck under strace. Sample-wise edits are
 // worked by several threads and write 16-bit results as 16 bits; the temporary data an edit
-// drops is given back by another thread than the program's main one, in whole ranges.
+// drops is given back by another thread than the program's main one, in whole ranges; a
+// compressed file is decoded by several threads at once.
 #include "tests/support/Oracle.h"
 #include "tests/support/Strace.h"
 
@@ -92,6 +93,19 @@ TEST_F(WholeFile, TheEditAfterAnUndoLeavesTheDroppedDataToAnotherThreadInWholeRa
     const QByteArray expected = raw(in, {QStringLiteral("vol"), QStringLiteral("0.5")});
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(raw(dir.filePath(QStringLiteral("out.wav"))).size(), expected.size());
+}
+
+// An MP3 is opened (and decoded) by several threads, one per span of the file.
+TEST_F(WholeFile, CompressedFilesAreDecodedBySeveralThreadsAtOnce)
+{
+    const QString mp3 = dir.filePath(QStringLiteral("in.mp3"));
+    ASSERT_TRUE(runProcess(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), in, mp3}).ok());
+    const testsupport::Trace t = check({}, mp3, {QStringLiteral("openat")});
+    std::set<int> threads;
+    for (const auto& c : t.named(QStringLiteral("openat")))
+        if (c.line.contains(QLatin1String("in.mp3\"")) && !c.line.contains(QLatin1String(" = -")))
+            threads.insert(c.tid);
+    EXPECT_GE(int(threads.size()), std::min(2, cores()));
 }
 
 } // namespace
