@@ -198,6 +198,37 @@ TEST_P(LikeSox, HasSoxsLengthAndPitchWithinOnePercent)
     }
 }
 
+class KeepsTheLevel : public CheckProgram, public ::testing::WithParamInterface<const char*> {};
+
+// A 440 Hz sine at peak 0.5 keeps that peak, to 0.1 dB, in every 2000 frames of the result:
+// the first and last ones too.
+TEST_P(KeepsTheLevel, WithinATenthOfADbEdgesIncluded)
+{
+    const QString in = path("in.wav");
+    ASSERT_TRUE(testsupport::makeSound(in, words("synth 4 sine 440 vol 0.5")));
+    ASSERT_TRUE(check({QStringLiteral("--transform"), QLatin1String(GetParam()), QStringLiteral("--format"),
+                       QStringLiteral("wav:44100:2:32")},
+                      in, path("ours.wav")));
+    const Planar ours = readPlanar(path("ours.wav"));
+    ASSERT_EQ(ours.size(), 2u);
+    constexpr std::size_t kWindow = 2000;
+    for (std::size_t ch = 0; ch < 2; ++ch) {
+        const std::vector<float>& x = ours[ch];
+        ASSERT_GT(x.size(), 4 * kWindow);
+        for (std::size_t at = 0; at < x.size(); at += kWindow) {
+            const std::size_t from = std::min(at, x.size() - kWindow);  // the last window ends at the end
+            float peak = 0;
+            for (std::size_t i = from; i < from + kWindow; ++i)
+                peak = std::max(peak, std::fabs(x[i]));
+            EXPECT_NEAR(20 * std::log10(peak / 0.5), 0.0, 0.1) << "channel " << ch << ", frames " << from << "..";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeepsTheLevel,
+                         ::testing::Values("TimeStretch(150)", "TimeStretch(50)", "PitchShift(150)", "PitchShift(80)"),
+                         [](const auto& info) { return std::to_string(info.index); });
+
 INSTANTIATE_TEST_SUITE_P(Table, LikeSox,
                          ::testing::Values(SpeedCase{"TimeStretch(150)", "tempo 1.5", 1 / 1.5, 440},
                                            SpeedCase{"PitchShift(80)", "pitch -386.314", 1.0, 352},

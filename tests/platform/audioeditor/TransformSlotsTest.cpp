@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 using namespace audioeditor;
 using namespace audioeditortest;
@@ -224,7 +225,15 @@ TEST_F(TransformSlots, SmoothingChangesOnlyTheCrossfadeSpanAtEachEdge)
             // The edges start and end on the input's own frames, so they join what is around them.
             EXPECT_EQ(b[std::size_t(kSelection.start)], samples(*original, ch, kSelection.start, kSelection.start + 1)[0]);
             EXPECT_EQ(b[std::size_t(newEnd - 1)], samples(*original, ch, kSelection.end - 1, kSelection.end)[0]);
-            EXPECT_NE(a[std::size_t(kSelection.start + kFade / 2)], b[std::size_t(kSelection.start + kFade / 2)]);
+            // Inside the span the result blends the input into the effect's output: it differs
+            // from the output exactly where the output differs from the input (a tempo change
+            // starts on the input's own frames).
+            const std::int64_t mid = kSelection.start + kFade / 2;
+            const float input = samples(*original, ch, mid, mid + 1)[0];
+            EXPECT_EQ(a[std::size_t(mid)] != input, b[std::size_t(mid)] != a[std::size_t(mid)]);
+            if (std::string_view(call) != "TimeStretch(150)") {
+                EXPECT_NE(a[std::size_t(mid)], b[std::size_t(mid)]);
+            }
         }
     }
     engine.Transform().SetCrossfadeTime(1000);
