@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace editor {
 
 namespace {
@@ -46,7 +48,7 @@ int callOpener(const QString& opener, const QString& file, int command, quintptr
         return 0;
     shell::startForUser(opener, {file}, [](const QString& reason) {
         if (failedHandler())
-            failedHandler()(text("Function HTMLHELP cannot loaded!") + u'\n' + reason);
+            failedHandler()(text("The help viewer could not be started:") + u'\n' + reason);
     });
     return 1;
 }
@@ -56,7 +58,8 @@ void bind()
     HelpBinding& state = binding();
     const QString opener = shell::findProgram(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
-        throw gui::Exception(text("HHCtrl.OCX not installed!") + u'\r' + text(" HTMLHELP cannot displayed!"));
+        throw gui::Exception(text("The help viewer could not be started: xdg-open was not found.") + u'\n'
+                             + text("Install xdg-utils to read the help."));
     state.opener = opener;
     callOpener(state.opener, QString(), HH_INITIALIZE, reinterpret_cast<quintptr>(&state.cookie));
 }
@@ -72,8 +75,8 @@ int HtmlHelpCall(QObject* window, const QString& file, int command, quintptr dat
     const int result = callOpener(state.opener, file, command, data);
     if (result == 0 && command == HH_DISPLAY_TOPIC) {
         // The bound opener vanished or cannot run: bind afresh next time.
-        state.opener.clear();
-        throw gui::Exception(text("Function HTMLHELP cannot loaded!"));
+        const QString gone = std::exchange(state.opener, QString());
+        throw gui::Exception(text("The help viewer could not be started: %1 cannot be run.").arg(gone));
     }
     return result;
 }

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace scheduler {
 namespace {
 MessageBoxHook& hook()
@@ -36,6 +39,13 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, BoxKind kind, const QSt
 void ShowException(QWidget* parent, const std::exception& e)
 {
     ShowMessage(parent, BoxKind::Error, QString::fromUtf8(e.what()));
+}
+
+QString CurrentUserName()
+{
+    if (const passwd* pw = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
 }
 
 } // namespace scheduler

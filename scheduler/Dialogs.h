@@ -22,6 +22,9 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, BoxKind kind, const QSt
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 void ShowException(QWidget* parent, const std::exception& e);
 
+// The user whose tasks these are: the tasks run as that user, on this computer.
+QString CurrentUserName();
+
 template <typename F>
 bool Guard(QWidget* parent, F&& f)
 {

@@ -61,7 +61,10 @@ void TPropsDlg::BuildForm()
     auto* appRow = new QHBoxLayout;
     appRow->addWidget(edtApplicationName, 1);
     appRow->addWidget(btnBrowse);
-    taskForm->addRow(tr("&Application:"), appRow);
+    // A row that holds a layout gets no buddy of its own: without one its "&" would show.
+    auto* appLabel = new QLabel(tr("&Application:"), task);
+    appLabel->setBuddy(edtApplicationName);
+    taskForm->addRow(appLabel, appRow);
     edtParameters = new QLineEdit(task);
     edtWorkDir = new QLineEdit(task);
     edtCreator = new QLineEdit(task);
@@ -81,7 +84,9 @@ void TPropsDlg::BuildForm()
     auto* scheduleRow = new QHBoxLayout;
     scheduleRow->addWidget(cbSchedule, 1);
     scheduleRow->addWidget(btnEdit);
-    scheduleForm->addRow(tr("&Schedule:"), scheduleRow);
+    auto* scheduleLabel = new QLabel(tr("&Schedule:"), schedule);
+    scheduleLabel->setBuddy(cbSchedule);
+    scheduleForm->addRow(scheduleLabel, scheduleRow);
     PageControl1->addTab(schedule, tr("Schedule"));
 
     auto* settings = new QWidget;
@@ -123,9 +128,13 @@ void TPropsDlg::BuildForm()
     memData = new QPlainTextEdit(custom);
     memData->setFont(mono);
     memData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    customForm->addWidget(new QLabel(tr("&Comments:"), custom));
+    auto* commentsLabel = new QLabel(tr("&Comments:"), custom);
+    commentsLabel->setBuddy(memComments);
+    auto* dataLabel = new QLabel(tr("&Binary Data:"), custom);
+    dataLabel->setBuddy(memData);
+    customForm->addWidget(commentsLabel);
     customForm->addWidget(memComments);
-    customForm->addWidget(new QLabel(tr("&Binary Data:"), custom));
+    customForm->addWidget(dataLabel);
     customForm->addWidget(memData);
     PageControl1->addTab(custom, tr("Custom"));
 

@@ -25,21 +25,11 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace scheduler {
 
 using namespace taskservice;
 
 namespace {
-
-QString userName()
-{
-    if (const passwd* pw = ::getpwuid(::getuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
 
 QLabel* wrapped(const QString& text, QWidget* parent)
 {
@@ -88,7 +78,7 @@ TNewTaskWizard::TNewTaskWizard(QWidget* parent) : QDialog(parent)
     for (QDateEdit* d : {dtStartDateOnce, dtStartDateDaily})
         d->setDate(now.date());
     ShowPage(tsStartPage);
-    edtAccount->setText(userName());
+    edtAccount->setText(CurrentUserName());
     edtApplicationName->setText(QCoreApplication::applicationFilePath());
     edtCreator->setText(gui::applicationTitle());
     UpdateButtons();

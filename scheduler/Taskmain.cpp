@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QScreen>
+#include <QSysInfo>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -246,7 +247,8 @@ void TMainForm::acRefreshExecute()
         ListModel->appendRow({name, new QStandardItem, new QStandardItem});
         FillItem(ListModel->rowCount() - 1);
     }
-    pnlTarget->setText(tr(" Scheduled tasks on %1").arg(Scheduler->TargetComputer()));
+    // Tasks live per user and run on this computer only.
+    pnlTarget->setText(tr(" Scheduled tasks of %1 on this computer").arg(CurrentUserName()));
     const QString health = Scheduler->WakerHealth();
     lblHealth->setText(health.isEmpty() ? QString()
                                         : health + u' '
@@ -414,6 +416,13 @@ QMenu* TMainForm::ContextMenuAt(const QPoint&)
 
 void TMainForm::acShowOwnExecute() { acRefreshExecute(); }
 
+QString TMainForm::TargetPrompt()
+{
+    return tr("Select the computer whose scheduled tasks are shown.\nOnly this computer, %1, can be chosen: the tasks "
+              "are those of user %2 and run on it.")
+        .arg(QSysInfo::machineHostName(), CurrentUserName());
+}
+
 void TMainForm::acTargetExecute()
 {
     QString name;
@@ -421,10 +430,7 @@ void TMainForm::acTargetExecute()
         name = ChooseComputer();
     } else {
         bool ok = false;
-        name = QInputDialog::getText(this, windowTitle(),
-                                     tr("Select a Target Computer for the Task Scheduler.\r\nNote: You must have "
-                                        "administartive rights on it!"),
-                                     QLineEdit::Normal, QString(), &ok);
+        name = QInputDialog::getText(this, windowTitle(), TargetPrompt(), QLineEdit::Normal, QString(), &ok);
         if (!ok)
             name.clear();
     }

@@ -54,6 +54,8 @@ public:
     QPointer<QWidget> RecorderWindow;
     // Asks for a computer name; tests replace it. Empty = nothing chosen.
     std::function<QString()> ChooseComputer;
+    // What that question says.
+    static QString TargetPrompt();
 
     void acNewExecute();
     void acRunExecute();

@@ -15,8 +15,13 @@ using namespace editor;
 
 namespace {
 
-const QString NotInstalled = QStringLiteral("HHCtrl.OCX not installed!\r HTMLHELP cannot displayed!");
-const QString CannotLoad = QStringLiteral("Function HTMLHELP cannot loaded!");
+// What a user of this system reads: which program is missing and what to install.
+const QString NotInstalled = QStringLiteral("The help viewer could not be started: xdg-open was not found.\n"
+                                            "Install xdg-utils to read the help.");
+QString cannotRun(const QString& opener)
+{
+    return QStringLiteral("The help viewer could not be started: %1 cannot be run.").arg(opener);
+}
 
 // Each test binds afresh and gets its PATH back.
 class HtmlHelp : public ::testing::Test {
@@ -118,7 +123,7 @@ TEST_F(HtmlHelp, OpenerThatCannotStartFailsAndIsLookedUpAgain)
     EXPECT_NE(HtmlHelpCall(nullptr, page, HH_DISPLAY_TOPIC, 0), 0);
 
     ASSERT_TRUE(QFile::remove(opener));
-    EXPECT_EQ(errorOf(page), CannotLoad);
+    EXPECT_EQ(errorOf(page), cannotRun(opener));
     EXPECT_EQ(errorOf(page), NotInstalled);
 }
 

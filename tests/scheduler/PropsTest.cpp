@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 
 using namespace scheduler;
@@ -71,6 +72,38 @@ TEST_F(PropsTest, TwoTriggersAreNumberedAndNextRunIsShown)
         EXPECT_EQ(dlg.lblNextRunTime->text(), RunTimeText(SystemTimeToTaskDateTime(
                                                   SystemTime::fromDateTime(QDateTime(QDate(2025, 3, 1), QTime(18, 0))))));
         EXPECT_NE(dlg.lblNextRunTime->text(), "Never");
+    });
+}
+
+// Every "&" of a label marks its access key: Alt with that letter reaches the field, and no
+// label shows the sign itself.
+TEST_F(PropsTest, LabelsUnderlineTheirAccessKeyAndAltReachesTheirField)
+{
+    storeTask(QStringLiteral("Keys"));
+    withProperties(QStringLiteral("Keys"), [](TPropsDlg& dlg) {
+        const struct {
+            int page;
+            Qt::Key key;
+            QWidget* field;
+        } cases[] = {{0, Qt::Key_A, dlg.edtApplicationName}, {0, Qt::Key_P, dlg.edtParameters},
+                     {1, Qt::Key_S, dlg.cbSchedule},         {3, Qt::Key_C, dlg.memComments},
+                     {3, Qt::Key_B, dlg.memData}};
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.field->metaObject()->className());
+            dlg.PageControl1->setCurrentIndex(c.page);
+            dlg.btnOK->setFocus();
+            QTest::keyClick(&dlg, c.key, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), c.field);
+        }
+        for (QLabel* label : dlg.findChildren<QLabel*>()) {
+            QString text = label->text();
+            text.remove(QStringLiteral("&&"));
+            if (text.contains(u'&')) {
+                EXPECT_NE(label->buddy(), nullptr) << "shows its \"&\": " << label->text().toStdString();
+            }
+        }
     });
 }
 

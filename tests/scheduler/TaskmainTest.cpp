@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -63,7 +64,8 @@ TEST_F(TaskmainTest, ListsNameScheduleAndStatus)
     EXPECT_EQ(column(1), (QStringList{"At 09:30 every Mon, Wed of every week, starting 01/03/2025",
                                       "Multiple schedule times", "Task not scheduled"}));
     EXPECT_EQ(column(2), (QStringList{"Has not run", "Has not run", "Not scheduled"}));
-    EXPECT_EQ(form->pnlTarget->text(), QStringLiteral(" Scheduled tasks on \\\\") + QSysInfo::machineHostName());
+    // Whose tasks these are and where they run, in this system's words.
+    EXPECT_EQ(form->pnlTarget->text(), QStringLiteral(" Scheduled tasks of %1 on this computer").arg(CurrentUserName()));
     EXPECT_FALSE(form->lblHealth->isVisible());
 }
 
@@ -173,6 +175,20 @@ TEST_F(TaskmainTest, TargetOtherThanThisComputerIsRefusedAndKept)
     form->ChooseComputer = [] { return QStringLiteral("localhost"); };
     form->acTarget->trigger();
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// Tools > Target asks in this system's words: only this computer, for this user.
+TEST_F(TaskmainTest, TargetAsksForThisComputerInPlainWords)
+{
+    open();
+    QString asked;
+    const bool reached = whileModal<QInputDialog>([&](QInputDialog& d) { asked = d.labelText(); },
+                                                  [&] { form->acTarget->trigger(); });
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(asked, QStringLiteral("Select the computer whose scheduled tasks are shown.\nOnly this computer, %1, can "
+                                    "be chosen: the tasks are those of user %2 and run on it.")
+                         .arg(QSysInfo::machineHostName(), CurrentUserName()));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(TaskmainTest, OpensBelowTheRecorderAndWarnsWithoutCron)
