@@ -70,6 +70,7 @@ void Application::BindForms()
     FOption->ReRegisterHotKeys = [main] { main->ReRegisterHotKeys(); };
     FOption->Setsoundcheck = [main](bool greyed) { main->Engine().SetSoundcheck(greyed ? scUn : scOff); };
     FWiz->Setlname = setLname;
+    FWiz->BuildRuleNameHook = ruleName;
     FWiz->Setlinfo = setLinfo;
     FWiz->RecordDevice = [main] { return main->RecordDevice(); };
     FWiz->SelectedInput = [main] { return main->SelectedInput(); };

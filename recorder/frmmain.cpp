@@ -403,9 +403,9 @@ bool Tfrmmain::FormShow()
     FDevicesOpen = true;
     audio::BASS_Start();
     BuildSourceMenu();
-    // Without a stored volume the gauge shows the input's own, so the first step moves from there.
-    FRecordVolume = ReadRecordVolume(SettingsFile(), InputVolume(FSelectedInput));
-    ShowVolume(FRecordVolume);
+    ShowInputVolume();
+    // The gauge follows the input's volume wherever it is changed, as the server reports it.
+    connect(&audio::events(), &audio::AudioEvents::devicesChanged, this, [this] { ShowInputVolume(); });
     SetFaceText(lname, FilePart(FSettings.fresh.name));
     SetFaceText(linfo, FormatDescription(FSettings.fresh.format, FSettings.option, FSettings.wma));
     // The last recording of an earlier run plays, when it is still there.
@@ -459,12 +459,23 @@ void Tfrmmain::SourceItemClick(int index)
     // The volume buttons act on the input that records from now on.
     FSelectedInput = index;
     audio::BASS_RecordSetInput(index, static_cast<audio::DWORD>(sourcevoluem->Progress()) | 0x60000);
+    ShowInputVolume();
 }
 
-int Tfrmmain::InputVolume(int input)
+void Tfrmmain::ShowInputVolume()
 {
-    const audio::DWORD state = input >= 0 ? audio::BASS_RecordGetInput(input) : audio::kError;
-    return state == audio::kError ? 50 : int(state & audio::kInputVolumeMask);
+    if (FPlaying || !FDevicesOpen)
+        return;  // while playing the gauge is the playback's volume
+    const audio::DWORD state = audio::BASS_RecordGetInput(FSelectedInput);
+    if (state != audio::kError)
+        FRecordVolume = int(state & audio::kInputVolumeMask);
+    else if (!FInputVolumeShown)
+        FRecordVolume = ReadRecordVolume(SettingsFile());  // only for an input without a volume of its own
+    else
+        return;  // the device is closed meanwhile (the wizard's first step): the gauge keeps its value
+    FInputVolumeShown = true;
+    if (FRecordVolume != sourcevoluem->Progress())
+        ShowVolume(FRecordVolume);
 }
 
 void Tfrmmain::SetRecordVolume(int volume)
@@ -643,6 +654,7 @@ void Tfrmmain::btnrecordClick()
         StopPlayback();  // the capture and the playback never run at once
     FEngineName.clear();  // the recording's name and format go on the face whatever it showed
     FEngineInfo.clear();
+    ShowInputVolume();
     FEngine->btnrecordClick();
     RefreshControls();
 }
@@ -913,6 +925,7 @@ void Tfrmmain::StopPlayback()
     SetPlayControls(false);
     lstatus->setText(tr("Stop Playing"));
     ClearSpectrum();
+    ShowInputVolume();
     UpdateTrayIcon();
 }
 

@@ -184,8 +184,9 @@ private:
     void BuildSourceMenu();
     static QIcon SourceIcon(bool on);
     void ShowVolume(int volume);
-    // The input's own volume as the sound server has it (50 when unknown).
-    static int InputVolume(int input);
+    // The gauge shows the real volume of the input that records (not while playing); the
+    // stored volume stands in only for an input that has none of its own.
+    void ShowInputVolume();
     void ApplyVolume();
     void UpdateTrayIcon();
     // The window can be seen or not (shown, hidden, minimized): the display follows.
@@ -217,6 +218,7 @@ private:
     int FRecordDevice = 0;
     int FSelectedInput = -1;
     int FRecordVolume = 50;
+    bool FInputVolumeShown = false;
     QList<QAction*> FSourceItems;
     QList<QIcon> FTrayFrames;  // the recording animation, made once
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ExceptionGuard.h"
+#include "recorder/core/FormatDescription.h"
 #include "recorder/core/RuleName.h"
 #include "recorder/frmoption.h"
 
@@ -164,9 +165,7 @@ void Tfrmnew::fromatcomClick()
 void Tfrmnew::dxButton2Click()
 {
     const int format = fromatcom->currentIndex();
-    const QString ext = lists::item(lists::formatExtensions(), format);
-    if (!ext.isEmpty() && ExtensionOf(efile->text()).compare(ext, Qt::CaseInsensitive) != 0)
-        efile->setText(efile->text() + ext);
+    efile->setText(NameForFormat(efile->text(), format));
     Setlname(efile->text());
     if (frmoption)
         Setlinfo(frmoption->FormatDescription(format));
@@ -183,6 +182,10 @@ void Tfrmnew::dxButton1Click()
 void Tfrmnew::reject()
 {
     LoadNewSettings();
+    // Back to the stored choice: the face shows the file and format the next Record makes.
+    ShowRuleName();
+    Setlname(efile->text());
+    Setlinfo(FormatDescription(fromatcom->currentIndex(), FSettings.option, FSettings.wma));
     QDialog::reject();
 }
 

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -429,11 +430,17 @@ bool Tfrmoption::SilenceRuleOn() const
 
 void Tfrmoption::LoadOptions()
 {
-    FLoading = true;
     const gui::IniFile ini = SettingsFile();
-    const TOptionSettings o = TOptionSettings::Read(ini);
-    const TWmaSettings stored = TWmaSettings::Read(ini);
+    ShowOptions(TOptionSettings::Read(ini), TWmaSettings::Read(ini));
+    cobaction->setCurrentIndex(0);
+    FHotKeyAction = 0;
+    ReadHotKeyControls(haStart);
+    Setsoundcheck(SilenceRuleOn());
+}
 
+void Tfrmoption::ShowOptions(const TOptionSettings& o, const TWmaSettings& stored)
+{
+    FLoading = true;
     wavratecom->setCurrentIndex(o.wavhz);
     wavmodecom->setCurrentIndex(o.wavchannel);
     wavbitcom->setCurrentIndex(o.wavbit);
@@ -478,10 +485,6 @@ void Tfrmoption::LoadOptions()
             quality = i;
     wmavbrqualitycom->setCurrentIndex(quality);
     FSettings.wma = w;
-
-    cobaction->setCurrentIndex(0);
-    FHotKeyAction = 0;
-    ReadHotKeyControls(haStart);
     FLoading = false;
     SyncModel();
 
@@ -495,7 +498,40 @@ void Tfrmoption::LoadOptions()
         slientstopcheckClick();
     else
         slientnewcheckClick();
-    Setsoundcheck(SilenceRuleOn());
+}
+
+void Tfrmoption::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // What a cancel returns to: the settings in force and the keys as they are now.
+    FShown = {FSettings.option, FSettings.wma, {}, cobaction->currentIndex(), THotKeySettings{}};
+    const gui::IniFile ini = SettingsFile();
+    for (int a = haStart; a <= haStop; ++a)
+        FShown.keys[std::size_t(a)] = ReadHotKeyForRegistering(ini, THotKeyAction(a));
+    FShown.shownKeys = THotKeySettings{keyctrl->isChecked(), keyshift->isChecked(), keyalt->isChecked(),
+                                       cboHotkey->currentIndex()};
+}
+
+void Tfrmoption::reject()
+{
+    // Esc, the close box: nothing changed here survives, neither in force nor in the file.
+    gui::guarded([this] {
+        ShowOptions(FShown.option, FShown.wma);
+        FWmaListValid = false;
+        gui::IniFile ini = SettingsFile();
+        for (int a = haStart; a <= haStop; ++a)
+            if (ReadHotKeyForRegistering(ini, THotKeyAction(a)) != FShown.keys[std::size_t(a)])
+                WriteHotKey(ini, THotKeyAction(a), FShown.keys[std::size_t(a)]);
+        cobaction->setCurrentIndex(FShown.action);
+        FHotKeyAction = FShown.action;
+        keyctrl->setChecked(FShown.shownKeys.keyctrl);
+        keyshift->setChecked(FShown.shownKeys.keyshift);
+        keyalt->setChecked(FShown.shownKeys.keyalt);
+        cboHotkey->setCurrentIndex(FShown.shownKeys.hotkey);
+    });
+    QDialog::reject();
 }
 
 void Tfrmoption::SaveOptions()

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -144,8 +145,13 @@ public:
     TdxButton* dxButton2 = nullptr;
     TdxButton* dxButton3 = nullptr;
 
+    // Escape and the close box cancel: the dialog, the settings in force and the hot keys
+    // return to what they were when it was shown.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildForm();
@@ -163,10 +169,20 @@ private:
     // stay as in force.
     TWmaSettings ControlsWma() const;
     void RefreshPreview();
+    // The controls (and so the model) from settings, with what follows from them.
+    void ShowOptions(const TOptionSettings& o, const TWmaSettings& w);
     void ReadHotKeyControls(int action);
     void WriteHotKeyControls(int action);
 
     TRecorderSettings& FSettings;
+    struct TShownState {
+        TOptionSettings option;
+        TWmaSettings wma;
+        std::array<THotKeySettings, 3> keys;  // as stored, by action
+        int action = 0;                       // cobaction
+        THotKeySettings shownKeys;            // the key controls
+    };
+    TShownState FShown;
     bool FWmaListValid = false;
     int FHotKeyAction = 0;
     bool FLoading = false;

@@ -1,8 +1,10 @@
 #include "recorder/frmwiz.h"
 
+#include "platform/audio/Backend.h"
 #include "platform/audio/Bass.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
+#include "recorder/core/FormatDescription.h"
 #include "recorder/core/RuleName.h"
 #include "recorder/frmnew.h"
 #include "recorder/frmoption.h"
@@ -10,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -53,6 +56,11 @@ Tfrmwiz::Tfrmwiz(TRecorderSettings& settings, QWidget* parent) : QDialog(parent)
         return QFileDialog::getSaveFileName(this, QString(), fileedit->text(), filter);
     };
     BuildForm();
+    // A volume changed elsewhere shows here too, until the user moves the slider.
+    connect(&audio::events(), &audio::AudioEvents::devicesChanged, this, [this] {
+        if (isVisible() && !FVolumeMoved)
+            gui::guarded([this] { ShowInputVolume(); });
+    });
 }
 
 Tfrmwiz::~Tfrmwiz()
@@ -257,14 +265,44 @@ void Tfrmwiz::FormShow()
     pbtnTag = 0;
     nbtn->setText(tr("&Next"));
     pbtn->setEnabled(false);
-    // Everything starts from what is in force: the record volume, the format and file name.
-    FShownVolume = RecordVolume ? RecordVolume() : 50;
-    sourcevolume->setValue(FShownVolume);
-    sourcevolume->setToolTip(QString::number(sourcevolume->value()));
+    // Every page starts from what is in force: the input's volume, the format, the file name
+    // (the rule's next one while the rule is on) and both switches.
+    soundsourcecom->clear();
+    FVolumeMoved = false;
+    ShowInputVolume(true);
     FillDevices();
     fileformatcom->setCurrentIndex(FSettings.fresh.format);
+    rulecheck->setChecked(FSettings.fresh.namerule);
+    overcheck->setChecked(FSettings.fresh.over);
+    rulecheckClick();
     const QString folder = frmoption ? frmoption->efolder->text() : FSettings.option.output;
-    fileedit->setText(OutputFolder(TOptionSettings{.output = folder}) + FilePart(FSettings.fresh.name));
+    const QString rule = FSettings.fresh.namerule ? BuildRuleName() : QString();
+    fileedit->setText(OutputFolder(TOptionSettings{.output = folder}) +
+                      (rule.isEmpty() ? FilePart(FSettings.fresh.name) : rule));
+    FShown = {fileedit->text(), fileformatcom->currentIndex(), rulecheck->isChecked(), overcheck->isChecked()};
+}
+
+QString Tfrmwiz::BuildRuleName() const
+{
+    if (BuildRuleNameHook)
+        return BuildRuleNameHook();
+    return recorder::BuildRuleName(FSettings, 1, QDateTime::currentDateTime(), false);
+}
+
+void Tfrmwiz::ShowInputVolume(bool starting)
+{
+    // The input chosen on the second page, before that the one that records.
+    const int input = soundsourcecom->currentIndex() >= 0 ? soundsourcecom->currentIndex()
+                                                          : SelectedInput ? SelectedInput() : -1;
+    const audio::DWORD state = audio::BASS_RecordGetInput(input);
+    if (state == audio::kError && !starting)
+        return;  // no device open (the first step closes it): the slider keeps its value
+    const int volume = state != audio::kError ? int(state & audio::kInputVolumeMask)
+                                              : RecordVolume ? RecordVolume() : 50;
+    FShowingVolume = true;
+    sourcevolume->setValue(volume);
+    FShowingVolume = false;
+    sourcevolume->setToolTip(QString::number(sourcevolume->value()));
 }
 
 void Tfrmwiz::FillDevices()
@@ -355,11 +393,15 @@ void Tfrmwiz::ShowSourceInfo()
 void Tfrmwiz::soundsourcecomChange()
 {
     ShowSourceInfo();
+    if (!FVolumeMoved)
+        ShowInputVolume();
 }
 
 void Tfrmwiz::sourcevolumeChange()
 {
     sourcevolume->setToolTip(QString::number(sourcevolume->value()));
+    if (!FShowingVolume)
+        FVolumeMoved = true;
 }
 
 void Tfrmwiz::nbtnClick()
@@ -386,39 +428,57 @@ void Tfrmwiz::nbtnClick()
 
 void Tfrmwiz::Finish()
 {
+    // Only what the user changed here changes; the rest stays as it is in force.
     const QString path = fileedit->text();
     const QString file = FilePart(path);
     const int format = fileformatcom->currentIndex();
     const int volume = sourcevolume->value();
+    const TWizardChoice now{path, format, rulecheck->isChecked(), overcheck->isChecked()};
 
     Setlname(file);
-    if (frmnew)
-        frmnew->efile->setText(file);
-    const QString folder = folderOf(path);
-    if (frmoption)
-        frmoption->efolder->setText(folder);
-    else
-        FSettings.option.output = folder;
-
-    if (frmnew) {
-        frmnew->fromatcom->setCurrentIndex(format);
-        frmnew->rulecheck->setChecked(rulecheck->isChecked());
-        frmnew->overcheck->setChecked(overcheck->isChecked());
-    } else {
-        FSettings.fresh = TNewSettings{format, file, overcheck->isChecked(), rulecheck->isChecked()};
+    if (now.file != FShown.file) {
+        const QString folder = folderOf(path);
+        if (frmnew)
+            frmnew->efile->setText(file);
+        else
+            FSettings.fresh.name = file;
+        if (frmoption)
+            frmoption->efolder->setText(folder);
+        else
+            FSettings.option.output = folder;
+    }
+    // The new-recording dialog's controls stand for these settings where it exists.
+    if (now.format != FShown.format) {
+        if (frmnew)
+            frmnew->fromatcom->setCurrentIndex(format);
+        else
+            FSettings.fresh.format = format;
+    }
+    if (now.rule != FShown.rule) {
+        if (frmnew)
+            frmnew->rulecheck->setChecked(now.rule);
+        else
+            FSettings.fresh.namerule = now.rule;
+    }
+    if (now.over != FShown.over) {
+        if (frmnew)
+            frmnew->overcheck->setChecked(now.over);
+        else
+            FSettings.fresh.over = now.over;
     }
 
-    if (frmoption)
-        Setlinfo(frmoption->FormatDescription(format));
-    SetRecordVolume(volume);
+    Setlinfo(frmoption ? frmoption->FormatDescription(format)
+                       : FormatDescription(format, FSettings.option, FSettings.wma));
+    if (FVolumeMoved)
+        SetRecordVolume(volume);
 
     QStringList inputs;
     for (int i = 0; i < soundsourcecom->count(); ++i)
         inputs << soundsourcecom->itemText(i);
     const int input = soundsourcecom->currentIndex();
     RebuildSourceMenu(inputs, input);
-    const bool moved = volume != FShownVolume;
-    audio::BASS_RecordSetInput(input, audio::kInputOn | (moved ? audio::DWORD(volume) | audio::kInputVolume : 0));
+    audio::BASS_RecordSetInput(input,
+                               audio::kInputOn | (FVolumeMoved ? audio::DWORD(volume) | audio::kInputVolume : 0));
 
     SaveWizardSettings();
     accept();
@@ -427,10 +487,14 @@ void Tfrmwiz::Finish()
 void Tfrmwiz::SaveWizardSettings()
 {
     gui::IniFile ini = SettingsFile();
+    const TWizardChoice now{fileedit->text(), fileformatcom->currentIndex(), rulecheck->isChecked(),
+                            overcheck->isChecked()};
     WriteWizardSettings(ini,
-                        TNewSettings{fileformatcom->currentIndex(), FilePart(fileedit->text()),
-                                     overcheck->isChecked(), rulecheck->isChecked()},
-                        sourcevolume->value());
+                        TNewChanges{now.format != FShown.format ? std::optional(now.format) : std::nullopt,
+                                    now.file != FShown.file ? std::optional(FilePart(now.file)) : std::nullopt,
+                                    now.over != FShown.over ? std::optional(now.over) : std::nullopt,
+                                    now.rule != FShown.rule ? std::optional(now.rule) : std::nullopt},
+                        FVolumeMoved ? std::optional(sourcevolume->value()) : std::nullopt);
 }
 
 void Tfrmwiz::pbtnClick()
@@ -487,19 +551,15 @@ void Tfrmwiz::dxButton4Click()
     static const char* const filters[] = {"WAV File(*.wav)|*.wav", "MP3 File(*.mp3)|*.mp3", "WMA file(*.wma)|*.wma",
                                           "OGG file(*.ogg)|*.ogg"};
     const int format = fileformatcom->currentIndex();
-    const QString ext = lists::item(lists::formatExtensions(), format);
     QString filter;
     if (format >= 0 && format < 4) {
         // "Name(*.x)|*.x" as the file dialog writes it: "Name(*.x) (*.x)".
         const QStringList parts = QString::fromLatin1(filters[format]).split(QLatin1Char('|'));
         filter = parts.value(0) + QStringLiteral(" (") + parts.value(1) + QLatin1Char(')');
     }
-    QString chosen = SaveFileName ? SaveFileName(filter) : QString();
-    if (!chosen.isEmpty()) {
-        if (!ext.isEmpty() && ExtensionOf(chosen).compare(ext, Qt::CaseInsensitive) != 0)
-            chosen += ext;
-        FChosenFile = chosen;
-    }
+    const QString chosen = SaveFileName ? SaveFileName(filter) : QString();
+    if (!chosen.isEmpty())
+        FChosenFile = NameForFormat(chosen, format);
     if (!FChosenFile.isEmpty())
         fileedit->setText(FChosenFile);
 }

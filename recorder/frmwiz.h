@@ -41,6 +41,13 @@ public:
     void dxButton4Click();
     void dxButton5Click();
 
+    // The main window's naming rule; unset, the rule with the first counter value, as a preview.
+    std::function<QString()> BuildRuleNameHook;
+    QString BuildRuleName() const;
+    // The slider shows the real volume of the input chosen (before step 2: the one in force);
+    // starting, an input without a volume shows the main window's.
+    void ShowInputVolume(bool starting = false);
+
     void FillDevices();
     void ShowDeviceInfo();
     void FillSources();
@@ -103,9 +110,19 @@ private:
     void ShowStep(int step);
     void Finish();
 
+    // What the third page showed at the start; Finish changes only what differs.
+    struct TWizardChoice {
+        QString file;
+        int format = -1;
+        bool rule = false;
+        bool over = false;
+    };
+
     TRecorderSettings& FSettings;
     QString FChosenFile; // the save dialog's name, kept between uses
-    int FShownVolume = 50; // the slider's value at the start: Finish sets the volume only when moved
+    TWizardChoice FShown;
+    bool FVolumeMoved = false;   // the user moved the slider: Finish sets that volume
+    bool FShowingVolume = false; // the slider follows the input, not the user
 };
 
 extern Tfrmwiz* frmwiz;

@@ -37,6 +37,8 @@ struct TCaptureSnapshot {
     std::atomic<int> recordWish{-1};
     // After a write failure nothing more reaches the writer.
     std::atomic<bool> failed{false};
+    // Capture frames handed to the writer: the audio the file holds.
+    std::atomic<std::int64_t> framesWritten{0};
 
     // The file the capture goes to. A split hands the next one over under the lock, between
     // two buffers, so every captured frame lands in exactly one file. The capture thread holds
@@ -50,6 +52,9 @@ struct TCaptureSnapshot {
 namespace {
 
 constexpr int kSoundThreshold = 1000;
+// The capture as it comes: 44100 Hz, 16-bit stereo.
+constexpr std::int64_t kCaptureRate = 44100;
+constexpr audio::DWORD kCaptureFrameBytes = 4;
 // The capture's buffer. A display that can be seen reads the audio as the server hands it
 // over and follows it at its own pace, a buffer late at most: a fifth of a second keeps that
 // lag small and the hand-overs few. Nothing drawn: a second at a time, as a plain recorder
@@ -219,6 +224,7 @@ void TRecorderEngine::SetPlaying(bool playing, audio::HSTREAM stream)
     FPlaying = playing;
     FPlayStream = playing ? stream : 0;
     FPaused = false;
+    FRecordTime->SetInterval(1000);
     FRecordTime->SetEnabled(playing);
     UpdateDisplayClock();
 }
@@ -227,9 +233,9 @@ void TRecorderEngine::SetPlaying(bool playing, audio::HSTREAM stream)
 
 void TRecorderEngine::btnrecordClick()
 {
-    FRequestedName = FSettings.fresh.name;
+    FRequestedName = NameForFormat(FSettings.fresh.name, FSettings.fresh.format);
     FCollisionCounter = 0;
-    StartRecording(FSettings.fresh.format, FSettings.fresh.name, FSettings.fresh.over, FSettings.fresh.namerule);
+    StartRecording(FSettings.fresh.format, FRequestedName, FSettings.fresh.over, FSettings.fresh.namerule);
 }
 
 QString TRecorderEngine::ChooseOutputPath(int format, const QString& name, bool overwrite, bool useRule)
@@ -265,10 +271,12 @@ QString TRecorderEngine::ChooseOutputPath(int format, const QString& name, bool 
     return path;
 }
 
-void TRecorderEngine::StartRecording(int format, const QString& name, bool overwrite, bool useRule)
+void TRecorderEngine::StartRecording(int format, const QString& requested, bool overwrite, bool useRule)
 {
     if (FRecording)
         return;
+    // Whatever name was typed, the file's extension says what it holds.
+    const QString name = NameForFormat(requested, format);
     try {
         const QString path = ChooseOutputPath(format, name, overwrite, useRule);
         if (path.isEmpty()) {
@@ -285,7 +293,10 @@ void TRecorderEngine::StartRecording(int format, const QString& name, bool overw
         FRecording = true;
         FPlaying = false;
         FPaused = false;
-        FRecordTime->SetEnabled(true);
+        FRecordTime->SetEnabled(false);
+        FRecordTime->SetInterval(1000);
+        FClockCarried = {};
+        SetRecordClock(true);
         ++FFileCounter;
         FSilentSeconds = 0;
         FElapsedSeconds = 0;
@@ -312,7 +323,7 @@ bool TRecorderEngine::StartFormat(const QString& path)
     // Back to Idle before any message, so no clock or rule runs behind the box.
     auto fail = [this](const QString& message) {
         FRecording = false;
-        FRecordTime->SetEnabled(false);
+        SetRecordClock(false);
         FSilentTimer->SetEnabled(false);
         FCapture.reset();
         FWriter.reset();
@@ -381,7 +392,9 @@ bool TRecorderEngine::StartFormat(const QString& path)
                         self->CaptureFailed(reason);
                 },
                 Qt::QueuedConnection);
+            return audio::kTrue;
         }
+        c.framesWritten.fetch_add(length / kCaptureFrameBytes, std::memory_order_relaxed);
         return audio::kTrue;
     };
     FRecordChannel = audio::BASS_RecordStart(44100, 2, 0, proc, nullptr);
@@ -393,6 +406,23 @@ bool TRecorderEngine::StartFormat(const QString& path)
     FCaptureBufferMs = 0;
     UpdateCaptureBuffer();
     return true;
+}
+
+void TRecorderEngine::SetRecordClock(bool on)
+{
+    if (on == FRecordTime->Enabled())
+        return;
+    const gui::Clock::Duration now = FClock.elapsed();
+    if (!on) {
+        FClockCarried = std::min<gui::Clock::Duration>(FClockCarried + (now - FClockRunSince), 999ms);
+        FRecordTime->SetEnabled(false);
+        return;
+    }
+    // Started again: the second that was running goes on where it stopped.
+    FClockRunSince = now;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(1000ms - FClockCarried).count();
+    FRecordTime->SetInterval(std::uint32_t(std::max<std::int64_t>(1, left)));
+    FRecordTime->SetEnabled(true);
 }
 
 void TRecorderEngine::AddToHistory(const QString& path)
@@ -424,6 +454,9 @@ void TRecorderEngine::Stop(TStopKind kind)
         FRecording = false;
         audio::BASS_ChannelStop(FRecordChannel);
         FRecordChannel = 0;
+        // The time the face keeps is the audio the file holds, part-seconds of pauses included.
+        if (FCapture)
+            FView.ltime = TimeText(FCapture->framesWritten.load() / kCaptureRate);
         FCapture.reset();
         bool closed = true;
         QString reason;
@@ -453,7 +486,7 @@ void TRecorderEngine::btnpauseClick()
 {
     if (FRecording) {
         if (FPaused) {
-            FRecordTime->SetEnabled(true);
+            SetRecordClock(true);
             audio::BASS_ChannelPlay(FRecordChannel, audio::kFalse);
             FView.lstatus = QStringLiteral("Recording");
             FPaused = false;
@@ -463,7 +496,7 @@ void TRecorderEngine::btnpauseClick()
                 FCapture->recordWish.store(-1);
             }
         } else {
-            FRecordTime->SetEnabled(false);
+            SetRecordClock(false);
             FSilentTimer->SetEnabled(false);
             audio::BASS_ChannelPause(FRecordChannel);
             FPaused = true;
@@ -538,7 +571,7 @@ void TRecorderEngine::PublishSwitches()
     if (!activated) {
         FCapture->recordWish.store(-1);
         if (FRecording && !FPaused)
-            FRecordTime->SetEnabled(true);
+            SetRecordClock(true);
     }
 }
 
@@ -552,7 +585,7 @@ void TRecorderEngine::ApplyClockWish(bool silenceClock, bool on)
             FSilentSeconds = 0;  // one unbroken stretch of silence counts
         FSilentTimer->SetEnabled(on);
     } else {
-        FRecordTime->SetEnabled(on);
+        SetRecordClock(on);
     }
 }
 
@@ -576,6 +609,10 @@ void TRecorderEngine::recordtimeTimer()
     }
     if (!FRecording)
         return;
+    // A whole second has run: the next one starts now and lasts a second.
+    FClockCarried = {};
+    FClockRunSince = FClock.elapsed();
+    FRecordTime->SetInterval(1000);
     ++FElapsedSeconds;
     FView.ltime = TimeText(FElapsedSeconds);
     FEstimatedSize = recorder::EstimatedSize(FRecordFormat, FElapsedSeconds, FStarted);
@@ -665,6 +702,7 @@ void TRecorderEngine::SplitRecording()
         {
             std::lock_guard guard(FCapture->writerLock);
             FCapture->writer = next.get();
+            FCapture->framesWritten.store(0);
         }
         // The gate hands its clock states over afresh, as to a new recording.
         FCapture->silenceWish.store(-1);
@@ -676,7 +714,9 @@ void TRecorderEngine::SplitRecording()
 
         FSilentTimer->SetEnabled(false);
         FRecordTime->SetEnabled(false);  // the new file's seconds count from now
-        FRecordTime->SetEnabled(true);
+        FRecordTime->SetInterval(1000);
+        FClockCarried = {};
+        SetRecordClock(true);
         ++FFileCounter;
         FSilentSeconds = 0;
         FElapsedSeconds = 0;

@@ -146,6 +146,9 @@ private:
     QString ChooseOutputPath(int format, const QString& name, bool overwrite, bool useRule);
     bool StartFormat(const QString& path);
     void AddToHistory(const QString& path);
+    // The record clock on or off while recording: a part-second it ran before it stopped
+    // counts on when it starts again, so over pauses its seconds are those of the audio.
+    void SetRecordClock(bool on);
     void Changed();
     void PublishSwitches();
     void UpdateDisplayClock();
@@ -177,6 +180,8 @@ private:
     int FRecordFormat = rfMp3;
     int FCollisionCounter = 0;
     std::int64_t FElapsedSeconds = 0;
+    gui::Clock::Duration FClockRunSince{};  // when the record clock last started or ticked
+    gui::Clock::Duration FClockCarried{};   // what it ran of the current second before it stopped
     std::int64_t FEstimatedSize = 0;
     int FSilentSeconds = 0;
     int FFileCounter = 1;

@@ -189,4 +189,12 @@ int SecondsValue(const QString& text)
     return t.toInt();
 }
 
+bool PrefixAllowed(const QString& prefix)
+{
+    for (QChar c : prefix)
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z'))
+            return false;
+    return true;
+}
+
 } // namespace recorder

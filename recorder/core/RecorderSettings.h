@@ -74,5 +74,7 @@ struct TRecorderSettings {
 
 // An ini number as the after-time and after-silence boxes hold it: digits only, else none (-1).
 int SecondsValue(const QString& text);
+// A prefix of the naming rule as its box accepts it: ASCII letters and digits only.
+bool PrefixAllowed(const QString& prefix);
 
 } // namespace recorder

@@ -27,6 +27,14 @@ QString ExtensionOf(const QString& path)
     return dot < 0 ? QString() : file.mid(dot);
 }
 
+QString NameForFormat(const QString& name, int format)
+{
+    const QString ext = lists::item(lists::formatExtensions(), format);
+    if (ext.isEmpty() || ExtensionOf(name).compare(ext, Qt::CaseInsensitive) == 0)
+        return name;
+    return name + ext;
+}
+
 bool EnsureFolder(const QString& folder)
 {
     QString f = folder;

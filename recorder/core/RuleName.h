@@ -18,6 +18,9 @@ QString BuildRuleName(const TRecorderSettings& settings, int fileCounter, const 
 QString FilePart(const QString& path);
 // The extension of a path including its dot ("" when there is none).
 QString ExtensionOf(const QString& path);
+// The name with the extension of the format it is written in: a name whose extension (in
+// any case) is another gets the format's appended, as the new-recording dialog's Apply does.
+QString NameForFormat(const QString& name, int format);
 // Creates one folder level when missing; false when it does not exist afterwards.
 bool EnsureFolder(const QString& folder);
 

@@ -1,6 +1,7 @@
 #include "recorder/core/Settings.h"
 
 #include "recorder/core/RecorderSettings.h"
+#include "recorder/core/RuleName.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -52,6 +53,10 @@ TOptionSettings TOptionSettings::Read(const gui::IniFile& ini)
     };
     auto boolean = [&](const char* name, bool def) { return ini.ReadBool(Option(), key(name), def); };
     auto text = [&](const char* name, const QString& def) { return ini.ReadString(Option(), key(name), def); };
+    // The seconds boxes hold digits or nothing (no rule).
+    auto seconds = [](const QString& value, const QString& def) {
+        return value.isEmpty() || SecondsValue(value) >= 0 ? value : def;
+    };
     s.wavhz = index("wavhz", d.wavhz, lists::wavRates());
     s.wavchannel = index("wavchannel", d.wavchannel, lists::wavModes());
     s.wavbit = index("wavbit", d.wavbit, lists::wavBits());
@@ -70,13 +75,15 @@ TOptionSettings TOptionSettings::Read(const gui::IniFile& ini)
     s.timeon = boolean("timeon", d.timeon);
     s.number = boolean("number", d.number);
     s.prefixstring = text("prefixstring", d.prefixstring);
+    if (!PrefixAllowed(s.prefixstring))
+        s.prefixstring = d.prefixstring;
     s.output = text("output", d.output);
     s.outputfolder = boolean("outputfolder", d.outputfolder);
     s.stop = boolean("stop", d.stop);
     s.newfile = boolean("new", d.newfile);
-    s.stopvalue = text("stopvalue", d.stopvalue);
+    s.stopvalue = seconds(text("stopvalue", d.stopvalue), d.stopvalue);
     s.slientstop = boolean("slientstop", d.slientstop);
-    s.slientvalue = text("slientvalue", d.slientvalue);
+    s.slientvalue = seconds(text("slientvalue", d.slientvalue), d.slientvalue);
     s.slientnew = boolean("slientnew", d.slientnew);
     return s;
 }
@@ -143,6 +150,10 @@ TNewSettings TNewSettings::Read(const gui::IniFile& ini)
     TNewSettings s;
     s.format = inRange(ini.ReadInteger(New(), key("format"), d.format), lists::formatNames().size(), d.format);
     s.name = ini.ReadString(New(), key("name"), d.name);
+    // A file name without a folder; its extension is that of the format it is written in.
+    if (s.name.isEmpty() || s.name.contains(u'/') || s.name == QLatin1String(".") || s.name == QLatin1String(".."))
+        s.name = d.name;
+    s.name = NameForFormat(s.name, s.format);
     s.over = ini.ReadBool(New(), key("over"), d.over);
     s.namerule = ini.ReadBool(New(), key("namerule"), d.namerule);
     return s;
@@ -156,10 +167,18 @@ void TNewSettings::Write(gui::IniFile& ini) const
     ini.WriteBool(New(), key("namerule"), namerule);
 }
 
-void WriteWizardSettings(gui::IniFile& ini, const TNewSettings& settings, int recordVolume)
+void WriteWizardSettings(gui::IniFile& ini, const TNewChanges& changes, std::optional<int> recordVolume)
 {
-    settings.Write(ini);
-    WriteRecordVolume(ini, recordVolume);
+    if (changes.format)
+        ini.WriteInteger(New(), key("format"), *changes.format);
+    if (changes.name)
+        ini.WriteString(New(), key("name"), *changes.name);
+    if (changes.over)
+        ini.WriteBool(New(), key("over"), *changes.over);
+    if (changes.namerule)
+        ini.WriteBool(New(), key("namerule"), *changes.namerule);
+    if (recordVolume)
+        WriteRecordVolume(ini, *recordVolume);
 }
 
 int ReadRecordVolume(const gui::IniFile& ini, int none)
@@ -193,7 +212,9 @@ THotKeySettings readHotKey(const gui::IniFile& ini, THotKeyAction action, const 
     keys.keyctrl = ini.ReadBool(section, key("keyctrl"), d.keyctrl);
     keys.keyshift = ini.ReadBool(section, key("keyshift"), d.keyshift);
     keys.keyalt = ini.ReadBool(section, key("keyalt"), d.keyalt);
-    keys.hotkey = inRange(ini.ReadInteger(section, key("hotkey"), d.hotkey), kHotKeyCount, d.hotkey);
+    // A key outside the table is the action's first-run key (F1, F2 or F3).
+    keys.hotkey = inRange(ini.ReadInteger(section, key("hotkey"), d.hotkey), kHotKeyCount,
+                          HotKeyF1 + static_cast<int>(action));
     return keys;
 }
 } // namespace

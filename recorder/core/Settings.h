@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace recorder {
 
@@ -80,8 +81,14 @@ struct TNewSettings {
     void Write(gui::IniFile& ini) const;
 };
 
-// The wizard's Finish: [new] with the record volume.
-void WriteWizardSettings(gui::IniFile& ini, const TNewSettings& settings, int recordVolume);
+// The wizard's Finish: the keys of [new] the user changed there, the record volume among them.
+struct TNewChanges {
+    std::optional<int> format;
+    std::optional<QString> name;
+    std::optional<bool> over;
+    std::optional<bool> namerule;
+};
+void WriteWizardSettings(gui::IniFile& ini, const TNewChanges& changes, std::optional<int> recordVolume);
 
 // [new] recordvoluem, 0..100; none: what a missing or out-of-range value gives (the
 // source's own volume where known).

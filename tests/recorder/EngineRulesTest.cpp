@@ -500,6 +500,26 @@ TEST_F(EngineRules, PauseStopsBothClocksAndResumeGoesOn)
     engine->btnstopClick();
 }
 
+// Over a pause the record clock keeps the part-second it had run: 2.6 s, a pause, 1.6 s show
+// four seconds, not three, and at Stop the face shows the audio the file holds.
+TEST_F(EngineRules, TheTimeOverAPauseIsTheAudioWritten)
+{
+    engine->btnrecordClick();
+    run(2600ms);
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:02"));
+    engine->btnpauseClick();
+    run(5s);
+    engine->btnpauseClick();
+    run(1450ms);
+    EXPECT_EQ(engine->ElapsedSeconds(), 4) << "the part-second before the pause is lost";
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:04"));
+    run(150ms);
+    engine->btnstopClick();
+    const std::int64_t seconds = (QFileInfo(out + QStringLiteral("rectest.wav")).size() - 44) / 176400;
+    EXPECT_EQ(seconds, 4);
+    EXPECT_EQ(engine->View().ltime, TRecorderEngine::TimeText(seconds));
+}
+
 TEST_F(EngineRules, SoundActivatedModeAndItsRefusal)
 {
     settings.option.slientstop = true;
@@ -512,17 +532,19 @@ TEST_F(EngineRules, SoundActivatedModeAndItsRefusal)
     EXPECT_EQ(host.infos.size(), 1);
 
     // 2.5 s of sound, 3 s of silence, 2.5 s of sound: silent buffers are dropped and the clock
-    // runs only with sound (the switches fall between its ticks, so their order is fixed).
+    // runs only with sound (the switches fall between its ticks, so their order is fixed); the
+    // half second left over from the first stretch counts on in the second: five in all.
     fake->setSignal(audio::fakeStretches({{110250, 0.5}, {132300, 0.0}, {110250, 0.5}, {441000, 0.0}}));
     engine->btnrecordClick();
     run(4s);
     EXPECT_FALSE(engine->RecordClockOn());
     EXPECT_EQ(engine->ElapsedSeconds(), 2);
     run(5s);
-    EXPECT_EQ(engine->ElapsedSeconds(), 4);
+    EXPECT_EQ(engine->ElapsedSeconds(), 5);
     EXPECT_FALSE(engine->RecordClockOn());
     engine->btnstopClick();
     expectFinalized(QStringLiteral("rectest.wav"), 5 * 176400);
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:05"));
 }
 
 TEST_F(EngineRules, TextsOfSizeAndTime)

@@ -7,6 +7,11 @@
 #include "platform/gui/core/IniFile.h"
 #include "recorder/core/FormatDescription.h"
 #include "recorder/core/Settings.h"
+#include "recorder/Application.h"
+#include "recorder/frmnew.h"
+#include "recorder/frmoption.h"
+#include "recorder/frmwiz.h"
+#include "skin/Slider.h"
 #include "skin/BarPopupMenu.h"
 #include "skin/CorvelControls.h"
 #include "skin/SysTrayIcon.h"
@@ -26,9 +31,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -686,6 +693,76 @@ TEST_F(MainWindow, VolumeButtonsActOnTheInputThatRecords)
     sharedPulse().unloadModule(other);
 }
 
+// The gauge is the input's real volume: at start, whatever was stored, after a change made
+// elsewhere (pactl), and the "+" and "-" buttons step from it; the wizard shows the same.
+TEST_F(MainWindow, TheGaugeAndTheWizardShowTheInputsRealVolume)
+{
+    window.reset();
+    {
+        gui::IniFile ini = SettingsFile();
+        WriteRecordVolume(ini, 30);
+    }
+    sharedPulse().pactl({QStringLiteral("set-source-volume"), QStringLiteral("mic_in"), QStringLiteral("60%")});
+    ASSERT_TRUE(recorderSees([](const audio::ServerSnapshot& s) {
+        const audio::ServerSource* mic = sourceNamed(s, "mic_in");
+        return mic && mic->volume == 60;
+    }));
+    window = std::make_unique<Tfrmmain>();
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    ASSERT_TRUE(window->FormShow());
+    EXPECT_EQ(window->sourcevoluem->Progress(), 60);
+    EXPECT_EQ(window->sourcevoluem->toolTip(), QStringLiteral("60"));
+    window->btnvupClick();
+    EXPECT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("mic_in")).contains(QStringLiteral("65%")); }, 3000))
+        << sourceVolume(QStringLiteral("mic_in")).toStdString();
+
+    sharedPulse().pactl({QStringLiteral("set-source-volume"), QStringLiteral("mic_in"), QStringLiteral("40%")});
+    EXPECT_TRUE(waitUntil([&] { return window->sourcevoluem->Progress() == 40; }, 5000))
+        << window->sourcevoluem->Progress();
+    EXPECT_EQ(window->sourcevoluem->toolTip(), QStringLiteral("40"));
+    window->btnvdownClick();
+    EXPECT_TRUE(waitUntil([&] { return sourceVolume(QStringLiteral("mic_in")).contains(QStringLiteral("35%")); }, 3000))
+        << sourceVolume(QStringLiteral("mic_in")).toStdString();
+
+    Tfrmwiz wizard(window->Settings());
+    wizard.SelectedInput = [&] { return window->SelectedInput(); };
+    wizard.RecordVolume = [&] { return window->RecordVolume(); };
+    wizard.show();
+    EXPECT_EQ(wizard.sourcevolume->value(), 35);
+    wizard.nbtn->click();  // the input's page, the device open again
+    EXPECT_EQ(wizard.sourcevolume->value(), 35);
+    sharedPulse().pactl({QStringLiteral("set-source-volume"), QStringLiteral("mic_in"), QStringLiteral("50%")});
+    EXPECT_TRUE(waitUntil([&] { return wizard.sourcevolume->value() == 50; }, 5000)) << wizard.sourcevolume->value();
+    EXPECT_TRUE(waitUntil([&] { return window->sourcevoluem->Progress() == 50; }, 5000));
+    wizard.hide();
+}
+
+// Recording, a pause, recording again: the face's time is the audio the file holds, the
+// part-seconds before the pause included.
+TEST_F(MainWindow, TheTimeShownOverAPauseIsTheAudioWritten)
+{
+    window->Settings().fresh.format = rfWav;
+    window->Settings().fresh.name = QStringLiteral("paused.wav");
+    window->Settings().option.outputfolder = false;
+    auto runFor = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        waitUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
+    };
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    runFor(1600);
+    window->btnpauseClick();
+    runFor(1000);
+    window->btnpauseClick();
+    runFor(1600);
+    window->btnstopClick();
+    const double seconds = durationOf(outputFolder() + QStringLiteral("paused.wav"));
+    ASSERT_GT(seconds, 3.0);
+    EXPECT_EQ(window->ltime->text(), TRecorderEngine::TimeText(std::int64_t(seconds))) << seconds << " s written";
+}
+
 // An input that appears while the recorder runs is in the source menu the next time it opens.
 TEST_F(MainWindow, TheSourceMenuShowsInputsThatAppearedMeanwhile)
 {
@@ -832,6 +909,43 @@ TEST_F(MainWindow, OutOfRangeSettingsRecordWithTheirDefaults)
     EXPECT_EQ(ReadHistoryCount(SettingsFile()), 1);
 }
 
+// Keys outside their range as a user's hand or an old version left them: what the options show,
+// the hot key that works and the file that is written all follow the first-run values, and the
+// file's extension says what it holds.
+TEST_F(MainWindow, OutOfRangeKeysActAsTheirDefaultsAndTheExtensionFollowsTheFormat)
+{
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
+    window.reset();
+    {
+        QDir().mkpath(QFileInfo(SettingsFileName()).absolutePath());
+        QFile f(SettingsFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[new]\nformat=9\nname=rec-21.ogg\n[option]\nstopvalue=abc\nslientvalue=-5\noutputfolder=0\n"
+                "[keystart]\nkeyctrl=0\nkeyshift=0\nkeyalt=1\nhotkey=99\n");
+    }
+    window = std::make_unique<Tfrmmain>();
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    ASSERT_TRUE(window->FormShow());
+    {
+        Tfrmoption options(window->Settings());
+        EXPECT_EQ(options.etimestop->text(), QStringLiteral("60"));
+        EXPECT_EQ(options.eslient->text(), QStringLiteral("10"));
+        EXPECT_EQ(options.cboHotkey->currentText(), QStringLiteral("F1"));
+    }
+    EXPECT_EQ(window->lname->text(), QStringLiteral("rec-21.ogg.mp3"));
+    const auto r = testsupport::runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F1")});
+    ASSERT_TRUE(r.ok());
+    ASSERT_TRUE(waitUntil([&] { return window->Recording(); }, 5000)) << "Alt+F1 did not start the recording";
+    const QString file = outputFolder() + QStringLiteral("rec-21.ogg.mp3");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 4000; }, 10000));
+    window->btnstopClick();
+    EXPECT_FALSE(QFileInfo::exists(outputFolder() + QStringLiteral("rec-21.ogg")));
+    EXPECT_EQ(testsupport::ffprobe(file).value(QStringLiteral("streams")).toArray().at(0).toObject()
+                  .value(QStringLiteral("codec_name")).toString(),
+              QStringLiteral("mp3"));
+}
+
 // Help, the About box's address and "open folder" when the desktop's opener is missing or
 // fails: a message box says so, with the reason.
 struct OpenerCase {
@@ -891,8 +1005,170 @@ TEST_P(DesktopOpeners, SayWhyNothingOpened)
         else
             EXPECT_FALSE(m.trimmed().isEmpty()) << what;
     }
+    // The help's box says in this system's words what failed, and why.
+    messages.clear();
+    window->btnhelpClick();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, 10000));
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The help viewer could not be started:")))
+        << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(GetParam().present ? QStringLiteral("no method available")
+                                                             : QStringLiteral("xdg-open was not found")))
+        << messages.first().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Openers, DesktopOpeners,
                          ::testing::Values(OpenerCase{"failing", true}, OpenerCase{"missing", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The whole program in this process, its forms bound to each other as at start-up, for what a
+// user does across the face and its dialogs.
+class RecorderForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sharedPulse().running());
+        ASSERT_TRUE(testsupport::requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
+        resetSettings();
+        FSource = sharedPulse().loadModule(QStringLiteral("module-sine-source"), QStringLiteral("source_name=formtone"));
+        sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("formtone")});
+        ASSERT_TRUE(recorderSees([](const audio::ServerSnapshot& s) { return s.defaultSource == "formtone"; }));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        sharedPulse().unloadModule(FSource);
+        EXPECT_TRUE(recorderSees([](const audio::ServerSnapshot& s) { return !sourceNamed(s, "formtone"); }));
+    }
+    static void writeSettings(const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(SettingsFileName()).absolutePath());
+        QFile f(SettingsFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    void start()
+    {
+        app = std::make_unique<Application>(QStringList{});
+        ASSERT_TRUE(app->Start());
+        window = app->MainWindow();
+    }
+    // Opens a modal dialog with open(); once it is up and has the keyboard, drive() acts on it.
+    // A dialog drive() leaves open is cancelled, so a failing test never hangs.
+    static void whileShown(QDialog* dialog, const std::function<void()>& drive, const std::function<void()>& open)
+    {
+        bool reached = false;
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->activateWindow();
+            reached = waitUntil([&] { return dialog->isVisible() && dialog->isActiveWindow(); }, 5000);
+            if (reached)
+                drive();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        open();
+        EXPECT_TRUE(reached) << "the dialog did not come up";
+    }
+    // A key as the user presses it, to the window that has the keyboard.
+    static void press(const char* key)
+    {
+        EXPECT_TRUE(testsupport::runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)}).ok());
+    }
+    static bool closedBy(QDialog* dialog) { return waitUntil([&] { return !dialog->isVisible(); }, 5000); }
+    // Records about a second with the settings in force; the file it made.
+    QString recordASecond()
+    {
+        window->btnrecordClick();
+        EXPECT_TRUE(window->Recording());
+        const QString file = window->Engine().LastFile();
+        waitUntil([&] { return QFileInfo(file).size() > 0 && window->Engine().ElapsedSeconds() >= 1; }, 5000);
+        window->btnstopClick();
+        return file;
+    }
+    static QJsonObject streamOf(const QString& file)
+    {
+        return testsupport::ffprobe(file).value(QStringLiteral("streams")).toArray().at(0).toObject();
+    }
+
+    std::unique_ptr<Application> app;
+    Tfrmmain* window = nullptr;
+    int FSource = -1;
+    gui::MessageBoxAnswerer FUnexpectedBox{[](const gui::MessageBoxRequest& r) {
+        ADD_FAILURE() << "unexpected message box: " << r.text.toStdString();
+        return r.buttons.contains(gui::mbCancel) ? gui::mrCancel : gui::mrOk;
+    }};
+};
+
+// Esc in the options dialog is Cancel: what was changed there is gone from the dialog, from
+// the next recording and from a later Apply.
+TEST_F(RecorderForms, EscapeInTheOptionsDialogKeepsNothingOfWhatWasChanged)
+{
+    writeSettings("[option]\noggrate=0\noggchannel=0\noutputfolder=0\n[new]\nformat=3\nname=take.ogg\n");
+    start();
+    whileShown(frmoption, [&] {
+        frmoption->ShowPage(Tfrmoption::opOgg);
+        frmoption->oggratecom->setCurrentIndex(2);  // 32000
+        frmoption->oggmodecom->setCurrentIndex(1);  // Stereo
+        frmoption->cobaction->setCurrentIndex(1);
+        emit frmoption->cobaction->activated(1);    // the start keys are written as the action changes
+        press("Escape");
+        EXPECT_TRUE(closedBy(frmoption));
+    }, [&] { window->btnoptionClick(); });
+    EXPECT_EQ(frmoption->result(), QDialog::Rejected);
+    whileShown(frmoption, [&] {
+        EXPECT_EQ(frmoption->oggratecom->currentText(), QStringLiteral("48000"));
+        EXPECT_EQ(frmoption->oggmodecom->currentText(), QStringLiteral("Mono"));
+        EXPECT_EQ(frmoption->cobaction->currentIndex(), 0);
+        press("Escape");
+        EXPECT_TRUE(closedBy(frmoption));
+    }, [&] { window->btnoptionClick(); });
+
+    const QString file = recordASecond();
+    const QJsonObject stream = streamOf(file);
+    EXPECT_EQ(stream.value(QStringLiteral("sample_rate")).toString(), QStringLiteral("48000"));
+    EXPECT_EQ(stream.value(QStringLiteral("channels")).toInt(), 1);
+
+    // Apply on another page writes the values in force, not the cancelled ones.
+    whileShown(frmoption, [&] {
+        frmoption->ShowPage(Tfrmoption::opWav);
+        frmoption->dxButton2->click();
+    }, [&] { window->btnoptionClick(); });
+    const gui::IniFile ini = SettingsFile();
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("option"), QStringLiteral("oggrate"), -1), 0);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("option"), QStringLiteral("oggchannel"), -1), 0);
+    const THotKeySettings altF1{false, false, true, HotKeyF1};
+    EXPECT_EQ(ReadHotKeyForRegistering(ini, haStart), altF1);
+}
+
+// Cancel in the new-recording dialog: the face shows the file and format Record then makes.
+TEST_F(RecorderForms, AfterCancelInTheNewRecordingDialogTheFaceShowsWhatRecordMakes)
+{
+    writeSettings("[option]\noutputfolder=0\n");
+    start();
+    for (const char* how : {"Escape", "Cancel"}) {
+        SCOPED_TRACE(how);
+        // A choice applied for this run only, not saved.
+        whileShown(frmnew, [&] {
+            frmnew->fromatcom->setCurrentIndex(rfWav);
+            emit frmnew->fromatcom->activated(rfWav);
+            frmnew->dxButton2->click();
+        }, [&] { window->btnnewClick(); });
+        EXPECT_EQ(window->lname->text(), QStringLiteral("rectest.wav"));
+        EXPECT_TRUE(window->linfo->text().startsWith(QStringLiteral("WAV"))) << window->linfo->text().toStdString();
+        // Showing the dialog again brings back the stored choice; then it is cancelled.
+        whileShown(frmnew, [&] {
+            if (QLatin1String(how) == QLatin1String("Escape"))
+                press("Escape");
+            else
+                frmnew->dxButton1->click();
+            EXPECT_TRUE(closedBy(frmnew));
+        }, [&] { window->btnnewClick(); });
+        const QString faceName = window->lname->text();
+        const QString faceInfo = window->linfo->text();
+        const QString file = recordASecond();
+        EXPECT_EQ(faceName, QFileInfo(file).fileName());
+        EXPECT_EQ(faceInfo, window->linfo->text()) << "the recording's format";
+        EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("rectest.mp3"));
+        EXPECT_EQ(streamOf(file).value(QStringLiteral("codec_name")).toString(), QStringLiteral("mp3"));
+        QFile::remove(file);
+    }
+}

@@ -145,6 +145,40 @@ TEST_F(OptionsTest, OkKeepsTheChangesForTheRunAndWritesNothing)
     EXPECT_EQ(next.option, TOptionSettings());
 }
 
+// Escape and the close box cancel: after OK kept a change for the run, a cancelled showing
+// returns to it, in the dialog, the settings in force and the key sections written meanwhile.
+TEST_F(OptionsTest, CancelKeepsNothingOfWhatWasChangedWhileShown)
+{
+    Tfrmoption& d = dialog();
+    d.show();
+    choose(d.wavratecom, 2);
+    d.dxButton1->click();  // OK: 22050 for this run
+    const TRecorderSettings kept = FSettings;
+    for (const char* how : {"Escape", "close box"}) {
+        SCOPED_TRACE(how);
+        d.show();
+        choose(d.wavratecom, 4);
+        choose(d.oggmodecom, 0);
+        d.dxButton3->click();  // Default on the page shown
+        d.slientstopcheck->click();
+        choose(d.cobaction, 2);  // writes the start keys
+        d.keyctrl->click();
+        if (QLatin1String(how) == QLatin1String("Escape"))
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(FSettings, kept);
+        EXPECT_EQ(d.wavratecom->currentText(), QStringLiteral("22050"));
+        EXPECT_FALSE(d.slientstopcheck->isChecked());
+        EXPECT_EQ(d.cobaction->currentIndex(), 0);
+        EXPECT_FALSE(d.keyctrl->isChecked());
+        const gui::IniFile ini = SettingsFile();
+        for (THotKeyAction a : {haStart, haPause, haStop})
+            EXPECT_EQ(ReadHotKeyForRegistering(ini, a), (THotKeySettings{false, false, true, HotKeyF1 + a})) << int(a);
+    }
+}
+
 TEST_F(OptionsTest, ApplyWritesOptionWmaAndTheSelectedHotKeySection)
 {
     Tfrmnew fresh(FSettings);

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         WriterCase{"wizard.ini",
                    [](gui::IniFile& ini) {
-                       WriteWizardSettings(ini, TNewSettings{0, QStringLiteral("rectest.wav"), false, true}, 85);
+                       WriteWizardSettings(ini, TNewChanges{0, QStringLiteral("rectest.wav"), false, true}, 85);
                    }},
         WriterCase{"volume.ini", [](gui::IniFile& ini) { WriteRecordVolume(ini, 45); }},
         WriterCase{"history.ini",
@@ -233,8 +233,9 @@ TEST_F(SettingsTest, OutOfRangeValuesReadAsTheirDefaults)
     put("[option]\nwavhz=-3\nwavchannel=1\nmp3bit=-1\nmp3rate=9\nmp3mode=1\noggbit=10\noggrate=2\ntime=6\n"
         "encodemode=4\nmp3preset=24\n"
         "[wma]\nrate=7\nchannel=1\nbit=-5\n"
+        "stopvalue=abc\nslientvalue=-5\nprefixstring=../up\n"
         "[new]\nformat=99\nname=a.ogg\nrecordvoluem=101\n"
-        "[keystart]\nkeyctrl=1\nhotkey=48\n");
+        "[keystart]\nkeyctrl=1\nhotkey=48\n[keypause]\nkeyalt=1\nhotkey=-1\n[keystop]\nkeyctrl=0\nhotkey=99\n");
     const TOptionSettings d;
     const TOptionSettings o = TOptionSettings::Read(FIni);
     struct Row {
@@ -254,7 +255,29 @@ TEST_F(SettingsTest, OutOfRangeValuesReadAsTheirDefaults)
     EXPECT_EQ(w.bit, TWmaSettings{}.bit);
     const TNewSettings n = TNewSettings::Read(FIni);
     EXPECT_EQ(n.format, TNewSettings{}.format);
-    EXPECT_EQ(n.name, QStringLiteral("a.ogg"));
+    // The name keeps what was typed and says what the file holds.
+    EXPECT_EQ(n.name, QStringLiteral("a.ogg.mp3"));
     EXPECT_EQ(ReadRecordVolume(FIni, 80), 80);
-    EXPECT_EQ(ReadHotKeyForRegistering(FIni, haStart).hotkey, 0);
+    // Texts outside what their boxes accept.
+    EXPECT_EQ(o.stopvalue, d.stopvalue);
+    EXPECT_EQ(o.slientvalue, d.slientvalue);
+    EXPECT_EQ(o.prefixstring, d.prefixstring);
+    // A key outside the table is the action's own first-run key, wherever it is read.
+    for (THotKeyAction a : {haStart, haPause, haStop}) {
+        EXPECT_EQ(ReadHotKeyForRegistering(FIni, a).hotkey, HotKeyF1 + a) << int(a);
+        EXPECT_EQ(ReadHotKeyForOptions(FIni, a).hotkey, HotKeyF1 + a) << int(a);
+    }
+}
+
+// Values inside their range are kept as stored, empty seconds (no rule) among them.
+TEST_F(SettingsTest, InRangeTextsAreKept)
+{
+    put("[option]\nstopvalue=\nslientvalue=0\nprefixstring=Take2\n[new]\nformat=0\nname=song.WAV\n"
+        "[keystart]\nkeyctrl=1\nhotkey=47\n");
+    const TOptionSettings o = TOptionSettings::Read(FIni);
+    EXPECT_EQ(o.stopvalue, QString());
+    EXPECT_EQ(o.slientvalue, QStringLiteral("0"));
+    EXPECT_EQ(o.prefixstring, QStringLiteral("Take2"));
+    EXPECT_EQ(TNewSettings::Read(FIni).name, QStringLiteral("song.WAV"));
+    EXPECT_EQ(ReadHotKeyForRegistering(FIni, haStart).hotkey, 47);
 }

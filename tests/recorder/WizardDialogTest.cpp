@@ -87,8 +87,9 @@ TEST_F(WizardTest, ShowingStartsAtTheDeviceStepWithTheDeviceClosed)
     EXPECT_EQ(FWiz->lcaption->text(), QString::fromLatin1(kStep1));
     EXPECT_EQ(FWiz->nbtn->text(), QStringLiteral("&Next"));
     EXPECT_FALSE(FWiz->pbtn->isEnabled());
-    EXPECT_EQ(FWiz->sourcevolume->value(), 50);
-    EXPECT_EQ(FWiz->sourcevolume->toolTip(), QStringLiteral("50"));
+    // The real volume of the input that records ("Line In").
+    EXPECT_EQ(FWiz->sourcevolume->value(), 60);
+    EXPECT_EQ(FWiz->sourcevolume->toolTip(), QStringLiteral("60"));
     EXPECT_EQ(FWiz->Soundcardcom->count(), 2);
     EXPECT_EQ(FWiz->Soundcardcom->currentText(), QStringLiteral("Built-in Audio"));
     EXPECT_EQ(FWiz->fileformatcom->currentText(), QStringLiteral("MP3"));
@@ -325,4 +326,38 @@ TEST_F(WizardTest, StartsFromTheSettingsInForceAndKeepsTheVolumeUnlessMoved)
     const audio::DWORD input = audio::BASS_RecordGetInput(1);
     EXPECT_EQ(input & audio::kInputOff, 0u);
     EXPECT_EQ(input & audio::kInputVolumeMask, 35u);
+}
+
+// With the name rule and overwriting on, the wizard shows both on and the rule's next name;
+// going through it without a change leaves the settings and the file as they were.
+TEST_F(WizardTest, EveryPageStartsFromTheSettingsInForceAndFinishChangesOnlyWhatWasChanged)
+{
+    const QByteArray stored = "[new]\nformat=3\nname=rec-21.ogg\nover=1\nnamerule=1\nrecordvoluem=30\n";
+    dialogtest::writeSettings(stored);
+    FNew->LoadNewSettings();
+    FWiz->BuildRuleNameHook = [] { return QStringLiteral("rec-24.ogg"); };
+    FWiz->show();
+    EXPECT_TRUE(FWiz->rulecheck->isChecked());
+    EXPECT_TRUE(FWiz->overcheck->isChecked());
+    EXPECT_EQ(FWiz->fileformatcom->currentText(), QStringLiteral("OGG"));
+    EXPECT_EQ(FWiz->fileedit->text(), QDir::homePath() + QStringLiteral("/output/rec-24.ogg"));
+    EXPECT_FALSE(FWiz->fileedit->isEnabled());
+    // The input's own volume, not the stored one.
+    EXPECT_EQ(FWiz->sourcevolume->value(), 60);
+    FWiz->nbtn->click();
+    FWiz->nbtn->click();
+    FWiz->nbtn->click();
+    EXPECT_EQ(FWiz->result(), QDialog::Accepted);
+    EXPECT_EQ(settingsBytes(), stored);
+    EXPECT_EQ(FSettings.fresh, (TNewSettings{rfOgg, QStringLiteral("rec-21.ogg"), true, true}));
+    EXPECT_EQ(audio::BASS_RecordGetInput(1) & audio::kInputVolumeMask, 60u);
+
+    // Unticking one switch changes that one alone.
+    FWiz->show();
+    FWiz->nbtn->click();
+    FWiz->nbtn->click();
+    FWiz->overcheck->click();
+    FWiz->nbtn->click();
+    EXPECT_EQ(settingsBytes(), QByteArray(stored).replace("over=1", "over=0"));
+    EXPECT_EQ(FSettings.fresh, (TNewSettings{rfOgg, QStringLiteral("rec-21.ogg"), false, true}));
 }
