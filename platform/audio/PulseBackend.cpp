@@ -40,6 +40,7 @@ constexpr std::uint32_t kFlushBufferMs = 10;
 constexpr auto kFlushTimeout = std::chrono::milliseconds(500);
 constexpr std::size_t kPlaybackRingFrames = 44100;             // decoded ahead, per stream
 constexpr std::int64_t kDecodeChunkFrames = 4096;
+constexpr std::uint32_t kPlaybackBufferMs = 150;  // what a playback asks the server to hold
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
 constexpr auto kStreamTimeout = std::chrono::seconds(3);
 
@@ -312,7 +313,14 @@ struct PulseBackend::Private {
     QByteArray targetSource;
     QByteArray targetPort;
     bool targetChosen = false;
-    bool outputOpen = false;
+    std::atomic<bool> outputOpen{false};
+    // A corked playback stream on the default sink while the output is open, as the capture's
+    // standby below: the sink keeps a short latency, so a playback is heard at once. An idle
+    // sink renders far ahead (a null sink 2 s) and, asked for a shorter latency by a new
+    // stream, can no longer take back what it rendered: the stream would be heard that late.
+    // Under the main loop's lock.
+    pa_stream* outputStandby = nullptr;
+    void holdOutputLatency(bool on);
     DWORD outputVolume = 100;
     // A corked capture stream on the input while the device is open: a monitor's sink then
     // keeps a short latency, so a recording gets its first audio at once instead of after
@@ -391,6 +399,7 @@ PulseBackend::Private::~Private()
         api->time_free(reconnectTimer);
     }
     standBy({});
+    holdOutputLatency(false);
     if (context) {
         pa_context_set_state_callback(context, nullptr, nullptr);
         pa_context_set_subscribe_callback(context, nullptr, nullptr);
@@ -475,6 +484,7 @@ void PulseBackend::Private::reconnectDue(pa_mainloop_api* api, pa_time_event* e,
 void PulseBackend::Private::connectContext()
 {
     standBy({});
+    holdOutputLatency(false);
     if (context) {
         pa_context_set_state_callback(context, nullptr, nullptr);
         pa_context_set_subscribe_callback(context, nullptr, nullptr);
@@ -576,6 +586,8 @@ void PulseBackend::Private::finishRefreshPart()
     ++generation;
     if (recordOpen && !targetSource.isEmpty())
         standBy(targetSource);  // again after the server came back
+    if (outputOpen)
+        holdOutputLatency(true);
     postDevicesChanged();
     pa_threaded_mainloop_signal(loop, 0);
     if (refreshAgain) {
@@ -795,6 +807,8 @@ bool PulseBackend::outputInit(int device)
     if (device < 0 || !d->ensureConnected())
         return false;
     d->outputOpen = true;
+    LoopLock lock(d->loop);
+    d->holdOutputLatency(true);
     return true;
 }
 
@@ -828,6 +842,8 @@ bool PulseBackend::outputFree()
     if (!d->outputOpen)
         return false;
     d->outputOpen = false;
+    LoopLock lock(d->loop);
+    d->holdOutputLatency(false);
     return true;
 }
 
@@ -1139,6 +1155,29 @@ constexpr pa_sample_spec kCaptureSpec{PA_SAMPLE_S16LE, kCaptureRate, kCaptureCha
 
 } // namespace
 
+void PulseBackend::Private::holdOutputLatency(bool on)
+{
+    if (outputStandby && (!on || !PA_STREAM_IS_GOOD(pa_stream_get_state(outputStandby)))) {
+        pa_stream_disconnect(outputStandby);
+        pa_stream_unref(outputStandby);
+        outputStandby = nullptr;
+    }
+    if (!on || outputStandby || !context || pa_context_get_state(context) != PA_CONTEXT_READY)
+        return;
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+    outputStandby = pa_stream_new(context, "mureld output standby", &spec, nullptr);
+    if (!outputStandby)
+        return;
+    pa_buffer_attr attr;
+    attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(pa_usec_to_bytes(kPlaybackBufferMs * PA_USEC_PER_MSEC, &spec));
+    if (pa_stream_connect_playback(outputStandby, nullptr, &attr,
+                                   pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED), nullptr, nullptr) < 0) {
+        pa_stream_unref(outputStandby);
+        outputStandby = nullptr;
+    }
+}
+
 void PulseBackend::Private::restStandby()
 {
     if (!standby)
@@ -1422,7 +1461,7 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
     pa_stream_set_write_callback(s.stream, playbackWrite, &s);
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
-    const std::uint32_t bufferMs = s.options.bufferMs ? std::clamp<std::uint32_t>(s.options.bufferMs, 10, 2000) : 150;
+    const std::uint32_t bufferMs = s.options.bufferMs ? std::clamp<std::uint32_t>(s.options.bufferMs, 10, 2000) : kPlaybackBufferMs;
     attr.tlength = std::uint32_t(pa_usec_to_bytes(bufferMs * PA_USEC_PER_MSEC, &spec));
     attr.prebuf = std::uint32_t(-1);
     attr.minreq = std::uint32_t(-1);

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 #include <optional>
 
@@ -779,6 +780,95 @@ TEST_F(MainWindow, TheSourceMenuShowsInputsThatAppearedMeanwhile)
         return listed();
     }, 5000));
     sharedPulse().unloadModule(late);
+}
+
+namespace {
+
+// What reaches the default sink, as its monitor hands it over; latency 0: the server's
+// choice, as parecord makes it.
+class MonitorTap {
+public:
+    explicit MonitorTap(int latencyMs)
+    {
+        QStringList args{QStringLiteral("--record"), QStringLiteral("--device=testsink.monitor"), QStringLiteral("--raw"),
+                         QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"), QStringLiteral("--channels=2")};
+        if (latencyMs > 0)
+            args << QStringLiteral("--latency-msec=%1").arg(latencyMs);
+        FProcess.start(QStringLiteral("pacat"), args);
+        FProcess.waitForStarted();
+    }
+    ~MonitorTap()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+    // Frames heard so far.
+    std::int64_t frames()
+    {
+        FBytes.append(FProcess.readAllStandardOutput());
+        return FBytes.size() / 4;
+    }
+    // The first frame from a given one on whose sample of a channel is loud, or -1.
+    std::int64_t firstSoundFrom(std::int64_t from, int channel = 0)
+    {
+        const std::int64_t end = frames();
+        for (std::int64_t i = from; i < end; ++i) {
+            const auto at = qsizetype(i * 4 + channel * 2);
+            const auto v = std::int16_t(quint8(FBytes.at(at)) | quint8(FBytes.at(at + 1)) << 8);
+            if (std::abs(v) > 2000)
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    QProcess FProcess;
+    QByteArray FBytes;
+};
+
+} // namespace
+
+// Play on an idle sink, as parecord on its monitor leaves it, is heard at once and the face's
+// time runs from the click: paplay started a second later on the same sink is heard a second
+// after it, not before it.
+TEST_F(MainWindow, PlayIsHeardAtOnceAndTheFaceTimeRunsFromTheClick)
+{
+    const QString dir = testsupport::makeTempDir();
+    const QString left = dir + QStringLiteral("/left.wav");
+    const QString right = dir + QStringLiteral("/right.wav");
+    for (const auto& [file, remix] : {std::pair{left, QStringLiteral("1 0")}, std::pair{right, QStringLiteral("0 1")}})
+        ASSERT_TRUE(testsupport::makeSound(file, QStringList{QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"),
+                                                             QStringLiteral("1000"), QStringLiteral("vol"), QStringLiteral("0.5"),
+                                                             QStringLiteral("remix")} + remix.split(u' ')));
+    MonitorTap tap(0);
+    ASSERT_TRUE(waitUntil([&] { return tap.frames() > 0; }, 10000)) << "pacat (pulseaudio-utils)";
+    const std::int64_t from = tap.frames();
+    QElapsedTimer sincePlay;
+    sincePlay.start();
+    window->PlayFile(left);
+    ASSERT_TRUE(window->Playing());
+    waitUntil([&] { return sincePlay.elapsed() >= 1000; });
+    const double gap = sincePlay.elapsed() / 1000.0;
+    QProcess paplay;
+    paplay.start(QStringLiteral("paplay"), {QStringLiteral("--device=testsink"), right});
+    const audio::HSTREAM stream = window->PlayStream();
+    const double shown = audio::BASS_ChannelBytes2Seconds(stream, audio::BASS_ChannelGetPosition(stream));
+    ASSERT_TRUE(paplay.waitForStarted());
+    std::int64_t ours = -1, theirs = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        ours = tap.firstSoundFrom(from, 0);
+        theirs = tap.firstSoundFrom(from, 1);
+        return ours >= 0 && theirs >= 0;
+    }, 15000)) << ours << " " << theirs;
+    window->btnstopClick();
+    paplay.kill();
+    paplay.waitForFinished();
+    // How much later Play was heard than a start at the click would be, paplay's start being at once.
+    const double late = gap - double(theirs - ours) / 44100.0;
+    std::printf("Play heard %.3f s late against paplay; the face's time %.3f s after %.3f s\n", late, shown, gap);
+    // paplay's own start up to a process launch blurs both by a little; a late start is a second and more.
+    EXPECT_LT(late, 0.6) << "Play is heard late";
+    EXPECT_GT(shown, gap - 0.6) << "the face's time lags the click";
 }
 
 // The sound server restarts without an input it had: while none runs the source menu offers
