@@ -242,6 +242,7 @@ struct PulseStream {
     std::atomic<bool> needData{false};       // the server asked for more than was decoded
     bool paused = false;
     bool heldByOutput = false;               // corked by BASS_Stop, not by the user
+    pa_operation* drainOp = nullptr;         // under the main loop's lock; cancelled before the stream goes
     pa_threaded_mainloop* loop = nullptr;
     std::thread thread;
 
@@ -1433,8 +1434,10 @@ void PulseStream::fill(pa_stream* ps, std::size_t bytes)
         written += std::int64_t(frames);
         wake();
     }
-    if (decodeEnded && ring.readable() == 0 && !draining.exchange(true))
-        dropOperation(pa_stream_drain(ps, streamDrained, this));
+    if (decodeEnded && ring.readable() == 0 && !draining.exchange(true)) {
+        dropOperation(std::exchange(drainOp, nullptr));
+        drainOp = pa_stream_drain(ps, streamDrained, this);
+    }
 }
 
 namespace {
@@ -1517,6 +1520,11 @@ void PulseBackend::Private::stopPlayback(PulseStream& s)
     if (!loop)
         return;
     LoopLock lock(loop);
+    if (s.drainOp) {
+        // Its answer would come to a stream that is gone.
+        pa_operation_cancel(s.drainOp);
+        dropOperation(std::exchange(s.drainOp, nullptr));
+    }
     if (s.stream) {
         pa_stream_set_write_callback(s.stream, nullptr, nullptr);
         pa_stream_disconnect(s.stream);

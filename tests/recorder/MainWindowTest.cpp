@@ -896,8 +896,9 @@ TEST_F(MainWindow, AfterTheSoundServerRestartsTheSourceMenuListsOnlyItsInputs)
     ASSERT_TRUE(sharedPulse().running());
     const int back = sharedPulse().loadModule(QStringLiteral("module-null-source"),
                                               QStringLiteral("source_name=back_in description=BackIn"));
-    const QStringList names = listed();
-    EXPECT_TRUE(names.contains(QStringLiteral("BackIn"))) << names.join(u',').toStdString();
+    QStringList names;
+    EXPECT_TRUE(waitUntil([&] { return (names = listed()).contains(QStringLiteral("BackIn")); }, 5000))
+        << names.join(u',').toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral("Null Input"))) << names.join(u',').toStdString();
     sharedPulse().unloadModule(back);
 }
