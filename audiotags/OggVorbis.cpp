@@ -432,8 +432,8 @@ bool TOggVorbis::WriteCommentFile(const QString& fileName)
     if (!EnsureOwnerWritable(fileName))
         return false;
 
-    QFile source(fileName);
-    if (!source.open(QIODevice::ReadOnly))
+    QFile source;
+    if (!gui::openRegularFile(source, fileName))
         return false;
     const gui::Result<void> result = gui::rewriteFileAtomically(fileName, [&](QIODevice& out) -> QString {
         const QString failed = QStringLiteral("write failed");

@@ -68,14 +68,13 @@ bool TagFile::open(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return false;
-    int fd = -1;
-    do
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    // Never a FIFO or a device: their open or reads could wait for good.
+    const gui::Result<int> opened = gui::openRegularFile(path);
+    if (!opened)
         return false;
+    const int fd = opened.value();
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/asf/AsfHeader.h"
 #include "platform/gui/core/ByteView.h"
+#include "platform/gui/core/FileIO.h"
 
 #include <QFile>
 
@@ -45,8 +46,8 @@ QString TWMAfile::ChannelModeName() const
 bool TWMAfile::LoadStreamFile(const QString& fileName)
 {
     *this = TWMAfile(FProfile);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!gui::openRegularFile(file, fileName))
         return false;
     const QByteArray guid = file.read(16);
     if (guid.size() < 16 || asf::Guid::fromBytes(guid) != asf::guids::Header)

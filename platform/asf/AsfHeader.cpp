@@ -1,6 +1,7 @@
 #include "platform/asf/AsfHeader.h"
 
 #include "platform/gui/core/ByteView.h"
+#include "platform/gui/core/FileIO.h"
 
 #include <QFile>
 
@@ -122,8 +123,8 @@ std::optional<Header> parseHeader(const QByteArray& bytes, std::int64_t fileSize
 
 std::optional<Header> readHeader(const QString& path, std::int64_t* fileSize)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!gui::openRegularFile(f, path))
         return std::nullopt;
     if (fileSize)
         *fileSize = f.size();

@@ -4,6 +4,7 @@
 #include "platform/audioeditor/Parallel.h"
 #include "platform/audioeditor/WavFile.h"
 #include "platform/audioeditor/formats/FormatEncoder.h"
+#include "platform/gui/core/FileIO.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -363,9 +364,11 @@ OpenedAudio openRaw(const QString& path, const RawImport& settings, SpillArea& a
 
 OpenedAudio openAudio(const QString& path, SpillArea& area, const OutputFormat& format, JobContext& job)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
+    // Only a regular file: a FIFO's open or a device's reads could hold the job for good.
+    QFile f;
+    QString error;
+    if (!gui::openRegularFile(f, path, &error))
+        throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, error));
     const QByteArray head = f.read(64);
     const Kind kind = sniff(head);
     if (kind == Kind::Wav) {

@@ -1,5 +1,7 @@
 #include "platform/audioeditor/WavFile.h"
 
+#include "platform/gui/core/FileIO.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QtEndian>
@@ -182,9 +184,10 @@ WavFile::WavFile(int fd, Layout layout, const SpillArea& area)
 
 std::shared_ptr<WavFile> WavFile::open(const QString& path, Layout layout, const SpillArea& area)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, errnoText()));
+    const gui::Result<int> opened = gui::openRegularFile(path);
+    if (!opened)
+        throw gui::Exception(QStringLiteral("Cannot open %1: %2").arg(path, opened.error()));
+    const int fd = opened.value();
     std::shared_ptr<WavFile> file(new WavFile(fd, layout, area));
     LeaseKeeper& keeper = LeaseKeeper::instance();
     bool leased = false;

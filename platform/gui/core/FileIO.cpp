@@ -129,11 +129,56 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes)
     });
 }
 
+Result<int> openRegularFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    auto notAFile = [](mode_t mode) -> QString {
+        const char* what = S_ISDIR(mode)    ? "a folder"
+                           : S_ISFIFO(mode) ? "a named pipe (FIFO)"
+                           : S_ISCHR(mode)  ? "a character device"
+                           : S_ISBLK(mode)  ? "a block device"
+                           : S_ISSOCK(mode) ? "a socket"
+                                            : "something other than a file";
+        return QStringLiteral("it is %1, not a file").arg(QLatin1String(what));
+    };
+    struct stat st {};
+    // A socket cannot be opened at all: say what it is rather than why the open failed.
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(notAFile(st.st_mode));
+    // Non-blocking, so a path swapped for a FIFO after the look cannot hold the open.
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const QString reason = S_ISREG(st.st_mode) ? QString::fromLocal8Bit(std::strerror(errno)) : notAFile(st.st_mode);
+        ::close(fd);
+        return fail(reason);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool openRegularFile(QFile& file, const QString& path, QString* error)
+{
+    const Result<int> fd = openRegularFile(path);
+    if (fd && file.open(fd.value(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    if (fd)
+        ::close(fd.value());
+    if (error)
+        *error = fd ? file.errorString() : fd.error();
+    return false;
+}
+
 Result<QByteArray> readFileRange(const QString& path, std::int64_t offset, std::int64_t maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + f.errorString());
+    QFile f;
+    QString error;
+    if (!openRegularFile(f, path, &error))
+        return fail(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + error);
     if (offset < 0 || maxBytes < 0)
         return fail(QStringLiteral("bad range"));
     if (offset >= f.size())

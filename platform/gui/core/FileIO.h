@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFile;
 class QIODevice;
 
 namespace gui {
@@ -29,6 +30,13 @@ bool writeAll(QIODevice& out, const char* data, std::int64_t size);
 
 // A checked positional write to a descriptor (spill files): every byte or a failure with errno set.
 bool writeAllAt(int fd, const char* data, std::int64_t size, std::int64_t offset);
+
+// Opens path for reading when it is a regular file, and never waits for a FIFO's writer or a
+// device: the descriptor (close-on-exec, reads that block as usual on a file), or the reason,
+// which names what the path is when it is no file ("it is a named pipe (FIFO), not a file").
+Result<int> openRegularFile(const QString& path);
+// The same into file, opened read-only; false with the reason in *error.
+bool openRegularFile(QFile& file, const QString& path, QString* error = nullptr);
 
 // Reads at most maxBytes from offset; a short file gives what is there.
 Result<QByteArray> readFileRange(const QString& path, std::int64_t offset, std::int64_t maxBytes);
