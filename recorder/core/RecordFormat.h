@@ -30,7 +30,7 @@ public:
     // output. Called once after a successful Open. False when finishing failed (ErrorText()).
     virtual bool Close() = 0;
 
-    // GUI thread, at every record-clock tick while recording (the WAV header is patched here).
+    // GUI thread, at every record-clock tick while recording.
     virtual void Tick() {}
     // GUI thread: true when the output is about to reach a size its format cannot describe;
     // the engine then goes on in a new file.

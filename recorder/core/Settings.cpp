@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace recorder {
 
 namespace {
@@ -242,7 +244,9 @@ void WriteHotKey(gui::IniFile& ini, THotKeyAction action, const THotKeySettings&
 
 int ReadHistoryCount(const gui::IniFile& ini)
 {
-    return ini.ReadInteger(RecordNum(), key("number"), 0);
+    // Never more than the list holds, whatever the count says: a reader walks every entry.
+    const int number = ini.ReadInteger(RecordNum(), key("number"), 0);
+    return int(std::clamp<qsizetype>(number, 0, ini.ReadSection(RecordList()).size()));
 }
 
 QString ReadHistoryEntry(const gui::IniFile& ini, int index)

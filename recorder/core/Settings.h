@@ -117,7 +117,8 @@ THotKeySettings ReadHotKeyForRegistering(const gui::IniFile& ini, THotKeyAction 
 THotKeySettings ReadHotKeyForOptions(const gui::IniFile& ini, THotKeyAction action);
 void WriteHotKey(gui::IniFile& ini, THotKeyAction action, const THotKeySettings& keys);
 
-// The history: [recordnum] number and [recordlist] "1" .. number, oldest first.
+// The history: [recordnum] number and [recordlist] "1" .. number, oldest first. The count is
+// at most the number of keys the list has.
 int ReadHistoryCount(const gui::IniFile& ini);
 // Entry index (1-based); empty when missing.
 QString ReadHistoryEntry(const gui::IniFile& ini, int index);

@@ -109,6 +109,13 @@ bool TWavWriter::Write(const std::uint8_t* data, std::int64_t length) noexcept
         done += n;
     }
     FWritten.store(written + done, std::memory_order_release);
+    // The header follows every buffer here, so a killed recording plays to its last buffer
+    // whatever the GUI thread is doing.
+    if (!Patch()) {
+        FError = errnoText(errno);
+        FFailed.store(true, std::memory_order_release);
+        return false;
+    }
     return true;
 }
 
@@ -162,11 +169,6 @@ bool TWavRecordWriter::Write(const std::uint8_t* data, std::int64_t length) noex
 bool TWavRecordWriter::Close()
 {
     return FWriter.Close();
-}
-
-void TWavRecordWriter::Tick()
-{
-    FWriter.Patch();
 }
 
 bool TWavRecordWriter::NearLimit() const

@@ -1,6 +1,6 @@
 #pragma once
 // The WAV writer: a 44-byte header, then the PCM as it is captured. The header's two size
-// fields are patched with positional writes while recording (they never move the writing
+// fields are patched with positional writes after every buffer (they never move the writing
 // position and cover only bytes already written) and once more at the end.
 #include "recorder/core/PcmFormat.h"
 #include "recorder/core/RecordFormat.h"
@@ -30,7 +30,8 @@ public:
 
     // Creates (or replaces) the file and writes the header. False with ErrorText() on failure.
     bool Create(const QString& path, const TPcmFormat& format);
-    // Capture thread. Appends data; never more than MaxData() in all. False on a write error.
+    // Capture thread. Appends data and patches the header; never more than MaxData() in all.
+    // False on a write error.
     bool Write(const std::uint8_t* data, std::int64_t length) noexcept;
     // Any thread: writes the sizes of the data written so far into the header.
     bool Patch() noexcept;
@@ -65,7 +66,6 @@ public:
     TPcmFormat Target() const override { return FFormat; }
     bool Write(const std::uint8_t* data, std::int64_t length) noexcept override;
     bool Close() override;
-    void Tick() override;
     bool NearLimit() const override;
     QString ErrorText() const override;
     std::int64_t BytesWritten() const override { return FWriter.DataWritten(); }

@@ -175,6 +175,45 @@ TEST_F(MureldProgram, SigtermFinalizesARunningWavRecording)
     EXPECT_NEAR(durationOf(file), double(QFileInfo(file).size() - 44) / bytesPerSecond, 0.01);
 }
 
+// The data size a WAV file's header gives; -1 when there is no header yet.
+qint64 headerDataSize(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray h = f.read(44);
+    if (h.size() < 44)
+        return -1;
+    return qint64(quint8(h[40])) | qint64(quint8(h[41])) << 8 | qint64(quint8(h[42])) << 16 | qint64(quint8(h[43])) << 24;
+}
+
+// A history count far past what the list holds: the header still follows what is recorded,
+// SIGTERM still ends the program, and the new entry goes after the entries there are.
+TEST_F(MureldProgram, AHistoryCountPastTheListStallsNeitherTheRecordingNorItsEnd)
+{
+    {
+        gui::IniFile ini = SettingsFile();
+        ini.WriteInteger(QStringLiteral("new"), QStringLiteral("format"), 0);
+        ini.WriteString(QStringLiteral("new"), QStringLiteral("name"), QStringLiteral("counted.wav"));
+        ini.WriteInteger(QStringLiteral("recordnum"), QStringLiteral("number"), 2147483647);
+        ini.WriteString(QStringLiteral("recordlist"), QStringLiteral("1"), QStringLiteral("/elsewhere/old take.wav"));
+    }
+    Program program({QStringLiteral("-run")});
+    const QString file = outputFolder() + QStringLiteral("counted.wav");
+    // A second of audio (44100 Hz, mono, 16 bits) described while it records.
+    ASSERT_TRUE(waitUntil([&] { return headerDataSize(file) >= 88200; }, 20000))
+        << "the header says " << headerDataSize(file) << " bytes of " << QFileInfo(file).size();
+    program.process.terminate();
+    ASSERT_TRUE(program.process.waitForFinished(10000)) << "SIGTERM was not acted on";
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0);
+    EXPECT_EQ(headerDataSize(file), QFileInfo(file).size() - 44);
+    EXPECT_NEAR(durationOf(file), double(QFileInfo(file).size() - 44) / 88200, 0.01);
+    const gui::IniFile ini = SettingsFile();
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("recordnum"), QStringLiteral("number"), 0), 2);
+    EXPECT_EQ(ReadHistoryEntry(ini, 2), file);
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,10 +1,12 @@
 #pragma once
 // A settings file with the rules of the classic Windows profile functions: [sections] and
 // key=value lines, names matched without regard to ASCII case (the first match wins),
-// blanks and one pair of quotes around a value ignored, unknown lines kept. Nothing is
-// cached: every read parses the file, every write rewrites it at once (atomically, UTF-8).
+// blanks and one pair of quotes around a value ignored, unknown lines kept. A content is parsed
+// once and its keys looked up in memory; a change on disk, ours or another program's, is read
+// at the next call. Every write rewrites the file at once (atomically, UTF-8).
 // Reading a missing file gives the defaults and never creates it; the first write creates
-// the file and its folder.
+// the file and its folder. A file over MaxFileSize, or a path that is no regular file, is
+// neither read (the defaults) nor written (false), with one warning in the log.
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,9 @@ namespace gui {
 class IniFile final {
 public:
     explicit IniFile(QString fileName) : FFileName(std::move(fileName)) {}
+
+    // Far more than any settings and history need.
+    static constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
 
     const QString& FileName() const { return FFileName; }
 

@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using gui::IniFile;
 
@@ -183,6 +188,76 @@ TEST_F(IniFileTest, FailedWriteLeavesTheFileAsItWas)
     EXPECT_FALSE(written);
     EXPECT_EQ(bytes(), QByteArray("[s]\nk=1\n"));
     EXPECT_EQ(QDir(QFileInfo(FPath).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("test.ini")});
+}
+
+// Reads come from memory, but a change on disk is read at the next call however it was made:
+// in place at once with the same size, by another writer's rename, or after our own write.
+TEST_F(IniFileTest, ChangesOnDiskAreReadAtTheNextCall)
+{
+    const QString s = QStringLiteral("s");
+    const QString k = QStringLiteral("k");
+    IniFile ini(FPath);
+    put("[s]\nk=1\n");
+    ASSERT_EQ(ini.ReadInteger(s, k, 0), 1);
+    put("[s]\nk=2\n"); // same size, same moment
+    EXPECT_EQ(ini.ReadInteger(s, k, 0), 2);
+    ASSERT_TRUE(gui::writeFileAtomically(FPath, "[s]\nk=3\n[t]\n").ok());
+    EXPECT_EQ(ini.ReadInteger(s, k, 0), 3);
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("t")));
+    ASSERT_TRUE(ini.WriteInteger(s, QStringLiteral("j"), 4));
+    EXPECT_EQ(ini.ReadSection(s), (QStringList{k, QStringLiteral("j")}));
+    put("[s]\nk=5\nj=6\n");
+    EXPECT_EQ(ini.ReadInteger(s, k, 0), 5);
+    EXPECT_EQ(ini.ReadInteger(s, QStringLiteral("j"), 0), 6);
+    ASSERT_TRUE(QFile::remove(FPath));
+    EXPECT_EQ(ini.ReadInteger(s, k, 0), 0);
+    EXPECT_FALSE(ini.SectionExists(s));
+}
+
+// A settings file too large to be one, or a path that is no file, gives the defaults at once,
+// says so in the log, and is never written over.
+TEST_F(IniFileTest, ASettingsFileThatIsTooLargeOrNoFileIsNeitherReadNorWritten)
+{
+    const QString s = QStringLiteral("s");
+    const QString k = QStringLiteral("k");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString says;
+    } cases[] = {
+        {"too large",
+         [&] { put("[s]\nk=7\n" + QByteArray(IniFile::MaxFileSize, ';')); },
+         QStringLiteral("is %1 bytes, more than %2").arg(IniFile::MaxFileSize + 8).arg(IniFile::MaxFileSize)},
+        {"a FIFO",
+         [&] {
+             QDir().mkpath(QFileInfo(FPath).absolutePath());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(FPath).constData(), 0600), 0);
+         },
+         QStringLiteral("it is a named pipe (FIFO), not a file")},
+        {"a folder", [&] { QDir().mkpath(FPath); }, QStringLiteral("it is a folder, not a file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FPath = testsupport::makeTempDir(QStringLiteral("refused")) + QStringLiteral("/mureld.ini");
+        c.make();
+        const QFileInfo before(FPath);
+        testsupport::resetQtMessages();
+        testsupport::expectQtMessage(QRegularExpression::escape(c.says));
+        IniFile ini(FPath);
+        EXPECT_EQ(ini.ReadInteger(s, k, -1), -1);
+        EXPECT_FALSE(ini.SectionExists(s));
+        EXPECT_TRUE(ini.ReadSection(s).isEmpty());
+        EXPECT_FALSE(ini.WriteInteger(s, k, 8));
+        EXPECT_FALSE(ini.EraseSection(s));
+        // Said once, not at every call.
+        const QStringList messages = testsupport::qtMessages().filter(c.says);
+        EXPECT_EQ(messages.size(), 1) << testsupport::qtMessages().join(u'\n').toStdString();
+        const QFileInfo after(FPath);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(QFileInfo(FPath).isFile(), before.isFile());
+    }
 }
 
 } // namespace
