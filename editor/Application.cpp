@@ -6,9 +6,12 @@
 #include "editor/frmraw.h"
 #include "editor/frmvox.h"
 #include "editor/RunJob.h"
+#include "platform/audioeditor/IAudioEditor2.h"
 #include "platform/audioeditor/ui/TAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/SignalBridge.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace editor {
@@ -52,13 +55,36 @@ void Application::CreateForms()
     frmabout = FAbout.get();
 }
 
-void Application::Start()
+bool Application::Start()
 {
+    EndOnSignal();
     CreateEngine();
     CreateForms();
     gui::guarded([&] { FMain->FormCreate(); });
+    if (FQuitRequested)
+        return false;
     FMain->show();
     gui::guarded([&] { FMain->FormShow(); });
+    return !FQuitRequested;
+}
+
+void Application::EndOnSignal()
+{
+    // SIGTERM and SIGINT (log-out, kill, Ctrl+C) end the program through the window's close:
+    // a running job is cancelled first, and the close waits until its wait is over.
+    FSignals = std::make_unique<gui::SignalBridge>();
+    QObject::connect(FSignals.get(), &gui::SignalBridge::signalled, FSignals.get(), [this](int) {
+        if (FQuitRequested)
+            return;
+        FQuitRequested = true;
+        if (FEditor && JobRunning())
+            gui::guarded([&] { FEditor->FinishBeforeClose(); });
+        WhenNoJob([this] {
+            if (FMain)
+                FMain->close();
+            QCoreApplication::exit(0);
+        });
+    });
 }
 
 } // namespace editor

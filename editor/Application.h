@@ -13,6 +13,10 @@ namespace audioeditor {
 class IAudioEditor2;
 }
 
+namespace gui {
+class SignalBridge;
+}
+
 namespace editor {
 
 class TDialogs;
@@ -29,13 +33,15 @@ public:
     Application& operator=(const Application&) = delete;
 
     // Creates and shows the forms. Errors of the start-up steps are shown and the window stays.
-    void Start();
+    // False when SIGTERM or SIGINT came meanwhile: the program ends without its loop.
+    bool Start();
     Tfrmmain* MainWindow() const { return FMain.get(); }
     audioeditor::IAudioEditor2& Engine() const { return *FEditor; }
 
 private:
     void CreateEngine();
     void CreateForms();
+    void EndOnSignal();
 
     ThemeLayer FThemes; // first in, last out: the forms paint through it
     QStringList FArgs;
@@ -46,6 +52,8 @@ private:
     std::unique_ptr<TfrmRaw> FRaw;
     std::unique_ptr<TDialogs> FDialogs;
     std::unique_ptr<Tfrmabout> FAbout;
+    std::unique_ptr<gui::SignalBridge> FSignals;
+    bool FQuitRequested = false;
 };
 
 } // namespace editor

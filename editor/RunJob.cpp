@@ -7,16 +7,27 @@
 #include <QEventLoop>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace editor {
 
 namespace {
 bool g_running = false;
+std::vector<std::function<void()>> g_afterJob;
 }
 
 bool JobRunning()
 {
     return g_running;
+}
+
+void WhenNoJob(std::function<void()> then)
+{
+    if (g_running)
+        g_afterJob.push_back(std::move(then));
+    else
+        then();
 }
 
 void RunJob(audioeditor::JobTicket& ticket)
@@ -42,6 +53,9 @@ void RunJob(audioeditor::JobTicket& ticket)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     state->loop = nullptr;
     g_running = false;
+    // After the call that started the job has returned.
+    for (auto& then : std::exchange(g_afterJob, {}))
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
 }
 
 } // namespace editor

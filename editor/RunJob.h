@@ -3,6 +3,8 @@
 // GUI thread, while the job thread works. Paint, timers and the job's progress are served;
 // user input waits until the job is over (the window is disabled meanwhile through the engine's
 // OnBlockOperation, and enabled again by its OnEndOperation, which every job ends with).
+#include <functional>
+
 namespace audioeditor {
 class JobTicket;
 }
@@ -15,5 +17,8 @@ void RunJob(audioeditor::JobTicket& ticket);
 
 // Whether a job is being waited for now.
 bool JobRunning();
+
+// Runs then now when no job is waited for, else once the wait is over (from the event loop).
+void WhenNoJob(std::function<void()> then);
 
 } // namespace editor

@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     editor::Application editor(args);
-    editor.Start();
+    if (!editor.Start())
+        return 0;
     return app.exec();
 }

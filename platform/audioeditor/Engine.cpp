@@ -548,8 +548,12 @@ struct Engine::Private {
         while (!j->finished()) {
             QEventLoop loop;
             j->whenFinished([&loop] { loop.quit(); });
-            if (!j->finished())
-                loop.exec();
+            // The application is ending (no loop runs any more, and the job's end would never be
+            // delivered): the job's thread is joined instead.
+            if (!j->finished() && loop.exec() < 0) {
+                j->whenFinished([] {});
+                break;
+            }
         }
         thread.join();
         job.reset();

@@ -3,11 +3,14 @@ if(TARGET tarnix)
   mureld_add_test(editor_program_x11 LABEL x11 SOURCES ProgramTest.cpp LIBS editor)
   # Drops onto it, checked as a screen reader reads the status bar.
   mureld_add_test(editor_drop_atspi LABEL atspi SOURCES DropProgramTest.cpp LIBS editor)
-  foreach(t editor_program_x11 editor_drop_atspi)
+  # Paths that are no files, signals and damaged files, read as a screen reader reads the boxes.
+  mureld_add_test(editor_hostile_atspi LABEL atspi SOURCES HostileInputProgramTest.cpp LIBS editor)
+  foreach(t editor_program_x11 editor_drop_atspi editor_hostile_atspi)
     add_dependencies(${t} tarnix test_drag_source)
     target_compile_definitions(${t} PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>"
                                             DRAG_SOURCE="$<TARGET_FILE:test_drag_source>")
   endforeach()
+  target_compile_definitions(editor_hostile_atspi PRIVATE EDITOR_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 endif()
 
 # The editor's looks chosen from its Skin menu: popup shadows seen by the window system, shots of each look.
