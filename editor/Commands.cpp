@@ -102,7 +102,7 @@ void Tfrmmain::BuildMenus()
     item(edit, QStringLiteral("mnuPaste_OLD"), tr("Paste"), paste, QStringLiteral("paste"));
     item(edit, QStringLiteral("nmuPasteFromFile_OLD"), tr("Paste From File..."), [this] { nmuPasteFromFile_OLDClick(); });
     sep(edit);
-    item(edit, QStringLiteral("mnuCopytoWindowsClipboard_OLD"), tr("Copy to Windows Clipboard "),
+    item(edit, QStringLiteral("mnuCopytoWindowsClipboard_OLD"), tr("Copy to System Clipboard"),
          [this] { FEditor.CopyToClipboard(); });
     item(edit, QStringLiteral("mnuPastefromWindowsClipboard_OLD"), tr("Paste from Windows Clipboard"),
          [this] { FEditor.PasteFromClipboard(); });

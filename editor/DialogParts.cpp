@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -13,23 +12,18 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    Edit = new QLineEdit(this);
-    Edit->setReadOnly(true);
-    Edit->setFixedWidth(60);
     UpDown = new QSpinBox(this);
-    // The number shows in the edit; the spin box lends its arrows only.
-    UpDown->setFixedWidth(UpDown->sizeHint().height());
     UpDown->setAlignment(Qt::AlignRight);
-    UpDown->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; selection-color: transparent; }"));
-    row->addWidget(Edit);
+    // A number typed out of range becomes the nearest end, not the value before.
+    UpDown->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    UpDown->setMinimumWidth(76);
+    setFocusProxy(UpDown);
     row->addWidget(UpDown);
     row->addStretch();
     connect(UpDown, &QSpinBox::valueChanged, this, [this](int v) {
-        Edit->setText(QString::number(v));
         if (OnChange)
             OnChange(v);
     });
-    Edit->setText(QString::number(UpDown->value()));
 }
 
 int TUpDown::Position() const { return UpDown->value(); }
@@ -41,7 +35,6 @@ int TUpDown::Max() const { return UpDown->maximum(); }
 void TUpDown::SetRange(int minimum, int maximum)
 {
     UpDown->setRange(minimum, maximum);
-    Edit->setText(QString::number(UpDown->value()));
 }
 
 TTrackBar::TTrackBar(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent)

@@ -1,13 +1,12 @@
 #pragma once
-// Controls the editor's dialogs share: an up-down beside the read-only edit that shows its
-// number, a track bar whose hint is its position, and the OK/Cancel row.
+// Controls the editor's dialogs share: an up-down whose box shows its number and, focused, takes
+// typed numbers and Up/Down; a track bar whose hint is its position; the OK/Cancel row.
 #include <QSlider>
 #include <QWidget>
 
 #include <functional>
 
 class QBoxLayout;
-class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -26,8 +25,7 @@ public:
     // Increment of one click (1 unless a dialog says otherwise).
     void SetIncrement(int step);
 
-    QLineEdit* Edit = nullptr;   // shows the position, read-only
-    QSpinBox* UpDown = nullptr;  // only its arrows show
+    QSpinBox* UpDown = nullptr;
     // After every change of the position, also programmatic ones.
     std::function<void(int)> OnChange;
 };

@@ -1,7 +1,10 @@
 #include "editor/frmabout.h"
 
+#include "editor/HtmlHelp.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/Picture.h"
-#include "platform/shell/core/Process.h"
+#include "platform/shell/DesktopOpen.h"
+#include "platform/shell/core/DataPath.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -72,6 +75,7 @@ void Tfrmabout::BuildForm()
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     buttons->addWidget(Button1);
     layout->addLayout(buttons);
+    gui::keepEveryTitleWhole(this);
 }
 
 void Tfrmabout::Button1Click()
@@ -81,22 +85,29 @@ void Tfrmabout::Button1Click()
 
 void Tfrmabout::lwebClick()
 {
-    OpenWebSite();
+    OpenWebSite(this);
 }
 
 void Tfrmabout::lmailClick()
 {
-    OpenSupportMail();
+    OpenSupportMail(this);
 }
 
-void OpenWebSite()
+void OpenWebSite(QWidget* window)
 {
-    shell::startDetached(QStringLiteral("xdg-open"), {Tfrmabout::WebSite});
+    shell::OpenOnDesktop(window, QStringLiteral("xdg-open"), {Tfrmabout::WebSite}, Tfrmabout::WebSite);
 }
 
-void OpenSupportMail()
+void OpenSupportMail(QWidget* window)
 {
-    shell::startDetached(QStringLiteral("xdg-open"), {QStringLiteral("mailto:") + Tfrmabout::SupportMail});
+    shell::OpenOnDesktop(window, QStringLiteral("xdg-open"), {QStringLiteral("mailto:") + Tfrmabout::SupportMail},
+                         Tfrmabout::SupportMail);
+}
+
+void ShowHelp(QWidget* window)
+{
+    SetHtmlHelpFailed(shell::ErrorBoxOver(window));
+    HtmlHelpCall(window, shell::helpFile(QStringLiteral("tarnix")), HH_DISPLAY_TOPIC, 0);
 }
 
 } // namespace editor

@@ -38,9 +38,11 @@ private:
     void BuildForm();
 };
 
-// Opens the maker's web page and a mail to its support with the desktop's opener.
-void OpenWebSite();
-void OpenSupportMail();
+// The maker's web page, a mail to its support and the help pages, opened with the desktop's
+// opener; when that fails, a box over window says what failed and why.
+void OpenWebSite(QWidget* window);
+void OpenSupportMail(QWidget* window);
+void ShowHelp(QWidget* window);
 
 extern Tfrmabout* frmabout;
 

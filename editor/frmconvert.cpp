@@ -5,6 +5,7 @@
 #include "editor/frmvox.h"
 #include "platform/audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ TfrmConvert::TfrmConvert(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    gui::keepEveryTitleWhole(this);
 }
 
 void TfrmConvert::FormShow()

@@ -4,6 +4,7 @@
 #include "editor/frmmain.h"
 #include "platform/audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,6 +62,7 @@ TfrmDevices::TfrmDevices(Tfrmmain& main) : QDialog(&main), FMain(main)
     Device->setObjectName(QStringLiteral("Device"));
     Device->setGeometry(8, 12, 239, 24);
     setFixedSize(255, kFrameTop + kFrameHeight + 12);
+    gui::keepEveryTitleWhole(this);
     connect(Device, &QComboBox::activated, this, [this] { gui::guarded([this] { DeviceChange(); }); });
 }
 
@@ -204,6 +206,7 @@ TfrmAdv::TfrmAdv(audioeditor::IAudioEditor2Device& device, QWidget* parent) : QD
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     btnClose->setGeometry(403, GroupBox1->geometry().bottom() + 1 + 8, 75, 25);
     setFixedSize(486, GroupBox1->geometry().bottom() + 1 + 70);
+    gui::keepEveryTitleWhole(this);
 }
 
 void TfrmAdv::FormShow()

@@ -4,6 +4,7 @@
 #include "editor/RadioGroup.h"
 #include "platform/audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,6 +261,7 @@ void TEffectDialog::BuildForm()
     connect(buttons.ok, &QPushButton::clicked, this, [this] { gui::guarded([this] { Button1Click(); }); });
     connect(buttons.cancel, &QPushButton::clicked, this, [this] { reject(); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    gui::keepEveryTitleWhole(this);
 }
 
 void TEffectDialog::Prepare(const TEffectCommand& command)

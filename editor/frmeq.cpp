@@ -4,6 +4,7 @@
 #include "platform/audioeditor/IAudioEditor2.h"
 #include "platform/audioeditor/dsp/Contract.h"
 #include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -115,6 +116,7 @@ void Tfrmeq::BuildForm()
     connect(Button2, &QPushButton::clicked, this, [this] { gui::guarded([this] { Button2Click(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { reject(); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    gui::keepEveryTitleWhole(this);
 }
 
 void Tfrmeq::PrepareEqualizer()

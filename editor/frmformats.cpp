@@ -167,6 +167,7 @@ void TFormatDialog::AddButtons()
     connect(Button1, &QPushButton::clicked, this, [this] { gui::guarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     box->setSizeConstraint(QLayout::SetFixedSize);
+    gui::keepEveryTitleWhole(this);
 }
 
 void TFormatDialog::Button1Click()

@@ -8,7 +8,6 @@
 #include "audiotags/ui/MPEGFileInfoForm.h"
 #include "audiotags/ui/OggVorbisInfoForm.h"
 #include "audiotags/ui/WMAInfoForm.h"
-#include "editor/HtmlHelp.h"
 #include "editor/Paths.h"
 #include "editor/frmabout.h"
 #include "editor/frmraw.h"
@@ -18,7 +17,6 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/core/FileIO.h"
 #include "platform/gui/core/Result.h"
-#include "platform/shell/core/DataPath.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
@@ -747,17 +745,17 @@ void Tfrmmain::btnagcClick()
 
 void Tfrmmain::TBItem49Click()
 {
-    HtmlHelpCall(this, shell::helpFile(QStringLiteral("tarnix")), HH_DISPLAY_TOPIC, 0);
+    ShowHelp(this);
 }
 
 void Tfrmmain::TBItem50Click()
 {
-    OpenWebSite();
+    OpenWebSite(this);
 }
 
 void Tfrmmain::TBItem51Click()
 {
-    OpenSupportMail();
+    OpenSupportMail(this);
 }
 
 void Tfrmmain::mnuAbout_OLDClick()

@@ -3,6 +3,7 @@
 #include "editor/RadioGroup.h"
 #include "editor/frmvox.h"
 #include "platform/audioeditor/IAudioEditor2.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@ TfrmRaw::TfrmRaw(audioeditor::IAudioEditor2& editor, QWidget* parent) : QDialog(
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    gui::keepEveryTitleWhole(this);
 }
 
 void TfrmRaw::OKClick()

@@ -2,6 +2,7 @@
 
 #include "editor/RadioGroup.h"
 #include "platform/audioeditor/IAudioEditor2.h"
+#include "platform/gui/MessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -42,6 +43,7 @@ TfrmVox::TfrmVox(audioeditor::IAudioEditor2& editor, QWidget* parent) : QDialog(
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    gui::keepEveryTitleWhole(this);
 }
 
 void TfrmVox::OKClick()

@@ -1,16 +1,17 @@
 // tarnix: the sound editor.
 #include "dragdrop/core/Initialize.h"
 #include "editor/Application.h"
-#include "editor/HtmlHelp.h"
+#include "editor/frmabout.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/core/Messages.h"
-#include "platform/shell/core/DataPath.h"
 #include "png/PNG.h"
 #include "themes/Themes.h"
 #include "toolbar/Toolbar.h"
+
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     } themeUnits;
     // F1 in a menu opens the help; the pages have no per-item topics.
     gui::setHelpContextHandler([](int) {
-        editor::HtmlHelpCall(nullptr, shell::helpFile(QStringLiteral("tarnix")), editor::HH_DISPLAY_TOPIC, 0);
+        editor::ShowHelp(QApplication::activeWindow());
     });
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -1,7 +1,7 @@
 #include "recorder/frmabout.h"
 
 #include "platform/gui/MessageBox.h"
-#include "recorder/DesktopOpen.h"
+#include "platform/shell/DesktopOpen.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -58,12 +58,12 @@ void Tfrmabout::BuildForm()
 
 void Tfrmabout::lwebClick()
 {
-    OpenOnDesktop(this, QStringLiteral("xdg-open"), {WebSite}, WebSite);
+    shell::OpenOnDesktop(this, QStringLiteral("xdg-open"), {WebSite}, WebSite);
 }
 
 void Tfrmabout::lmailClick()
 {
-    OpenOnDesktop(this, QStringLiteral("xdg-open"), {QStringLiteral("mailto:") + SupportMail}, SupportMail);
+    shell::OpenOnDesktop(this, QStringLiteral("xdg-open"), {QStringLiteral("mailto:") + SupportMail}, SupportMail);
 }
 
 } // namespace recorder

@@ -3,8 +3,8 @@
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/QtColor.h"
+#include "platform/shell/DesktopOpen.h"
 #include "platform/shell/core/Process.h"
-#include "recorder/DesktopOpen.h"
 #include "recorder/core/EditorProgram.h"
 #include "recorder/core/RecordingInfo.h"
 #include "recorder/core/Settings.h"
@@ -214,7 +214,7 @@ void Tfrmhrl::audiolistMouseDown(QTreeWidgetItem* item)
     if (!item)
         return;
     const QString folder = QFileInfo(item->data(colFileName, kPathRole).toString()).absolutePath();
-    OpenOnDesktop(this, QStringLiteral("xdg-open"), {folder}, folder);
+    shell::OpenOnDesktop(this, QStringLiteral("xdg-open"), {folder}, folder);
 }
 
 bool Tfrmhrl::eventFilter(QObject* watched, QEvent* event)
@@ -280,7 +280,7 @@ void Tfrmhrl::SendFilesByMail(const QStringList& paths)
                      QStringLiteral("Please see the attached file.")};
     for (const QString& path : paths)
         args << QStringLiteral("--attach") << path;
-    OpenOnDesktop(this, QStringLiteral("xdg-email"), args, QStringLiteral("a mail with ") + paths.join(QStringLiteral(", ")));
+    shell::OpenOnDesktop(this, QStringLiteral("xdg-email"), args, QStringLiteral("a mail with ") + paths.join(QStringLiteral(", ")));
 }
 
 void Tfrmhrl::dxButton2Click()

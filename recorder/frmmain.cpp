@@ -6,10 +6,10 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Platform.h"
 #include "platform/gui/core/Keys.h"
+#include "platform/shell/DesktopOpen.h"
 #include "platform/shell/HotKeys.h"
 #include "platform/shell/core/DataPath.h"
 #include "platform/shell/core/Process.h"
-#include "recorder/DesktopOpen.h"
 #include "recorder/Forms.h"
 #include "recorder/core/FormatDescription.h"
 #include "recorder/core/EditorProgram.h"
@@ -41,7 +41,6 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -599,13 +598,7 @@ void Tfrmmain::TBItem1Click()
 void Tfrmmain::btnhelpClick()
 {
     try {
-        QPointer<QWidget> self(this);
-        editor::SetHtmlHelpFailed([self](const QString& text) {
-            try {
-                gui::errorBox(text, self.data());
-            } catch (...) {
-            }
-        });
+        editor::SetHtmlHelpFailed(shell::ErrorBoxOver(this));
         editor::HtmlHelpCall(this, shell::helpFile(QStringLiteral("mureld")), editor::HH_DISPLAY_TOPIC, 0);
     } catch (...) {
         gui::HandleException(std::current_exception());
@@ -762,7 +755,7 @@ void Tfrmmain::ShowInformation(const QString& text)
 
 void Tfrmmain::OpenFolder(const QString& folder)
 {
-    OpenOnDesktop(this, QStringLiteral("xdg-open"), {folder}, folder);
+    shell::OpenOnDesktop(this, QStringLiteral("xdg-open"), {folder}, folder);
 }
 
 // ---- spectrum ---------------------------------------------------------------------------------------

@@ -1,14 +1,33 @@
 #include "audiotags/ui/FormText.h"
 
 #include "platform/gui/Canvas.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/core/Helpers.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLocale>
 #include <QVBoxLayout>
 
 namespace audiotags {
+
+bool TagsWritable(QDialog& dialog, const QString& fileName)
+{
+    QString why;
+    QFile file(fileName);
+    // A file marked read-only stays untouched, also for a user the system would let write it.
+    if (!(QFileInfo(fileName).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)) &&
+        file.exists())
+        why = QObject::tr("the file is read-only");
+    else if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        why = file.errorString();
+    if (why.isEmpty())
+        return true;
+    gui::errorBox(QObject::tr("%1 cannot be written: %2.").arg(fileName, why), &dialog);
+    return false;
+}
 
 QString GroupedNumber(std::int64_t value)
 {

@@ -23,6 +23,9 @@ QString LengthText(double seconds);
 // The track text as a number; 0 when it is none ("5/12", "x") or lies outside 0..limit.
 std::uint32_t TrackOf(const QString& text, std::uint32_t limit);
 void SetControlsEnabled(const QList<QWidget*>& controls, bool enabled);
+// Whether the tags can be written into the file; when not, a box over dialog says so and why,
+// and the dialog stays open with what was typed.
+bool TagsWritable(QDialog& dialog, const QString& fileName);
 
 // A control named as the code and the tests find it.
 template <typename W>

@@ -353,6 +353,8 @@ void TMPEGFileInfoForm::btnUpdateClick()
         reject();
         return;
     }
+    if (!TagsWritable(*this, FFileName))
+        return;
     TID3v1& v1 = FSource->ID3v1();
     if (cbID3v1Tag->isChecked()) {
         v1.SetTrack(std::uint8_t(TrackOf(Tag1_TrackNo->text(), 255)));

@@ -265,6 +265,8 @@ void TOggVorbisInfoForm::btnUpdateClick()
         reject();
         return;
     }
+    if (!TagsWritable(*this, FFileName))
+        return;
     TOggVorbis& o = *FSource;
     o.SetTrack(std::uint16_t(TrackOf(Tag_TrackNo->text(), 65535)));
     o.SetTitle(Tag_Title->text());

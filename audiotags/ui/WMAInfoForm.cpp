@@ -147,6 +147,8 @@ void TWMAInfoForm::FormShow()
 
 void TWMAInfoForm::btnUpdateClick()
 {
+    if (!TagsWritable(*this, FFileName))
+        return;
     TTagsData data;
     data.EncodedBy = fEncoder->text();
     data.Genre = fGenre->text();

@@ -91,6 +91,27 @@ void keepTitleWhole(QWidget* window)
     window->setMinimumWidth(std::max(window->minimumWidth(), width));
 }
 
+namespace {
+class TitleKeeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && watched->isWidgetType())
+            keepTitleWhole(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void keepEveryTitleWhole(QWidget* window)
+{
+    keepTitleWhole(window);
+    window->installEventFilter(new TitleKeeper(window));
+}
+
 int messageBox(const MessageBoxRequest& request)
 {
     MessageBoxRequest r = request;

@@ -36,6 +36,8 @@ struct MessageBoxRequest {
 void keepTitleWhole(QWidget* window);
 // The width that is.
 int titleBarWidth(const QString& title);
+// The same now and each time the title is set again (call once the window's layout is built).
+void keepEveryTitleWhole(QWidget* window);
 
 // The caption every box carries: the application's display name.
 QString applicationTitle();

@@ -262,7 +262,7 @@ TEST(CommandTable, CaptionsAndHintsOfTheBarsAreTheProgramsOwn)
     editor::MenuSurface::Item editMenu = f.item(QStringLiteral("mnuEdit_OLD"));
     for (int i = 0; i < m.count(editMenu); ++i)
         edit << (m.isSeparator(m.itemAt(editMenu, i)) ? QStringLiteral("|") : m.captionAt(editMenu, i));
-    EXPECT_EQ(edit.join(u','), QStringLiteral("Copy,Cut,Paste,Paste From File...,|,Copy to Windows Clipboard ,"
+    EXPECT_EQ(edit.join(u','), QStringLiteral("Copy,Cut,Paste,Paste From File...,|,Copy to System Clipboard,"
                                               "Paste from Windows Clipboard,|,Mix,Mix From File,|,Insert Silence,"
                                               "DeleteSilence"));
 }

@@ -97,6 +97,9 @@ void openEach(const std::vector<Row>& rows)
         ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(title).size() == 1; }, 10000))
             << "the menu entry opened no \"" << row.title << "\"";
         const QString window = windowsNamed(title).value(0);
+        // Its title bar shows the title whole.
+        const int width = editortest::windowSize(window).width();
+        EXPECT_TRUE(editortest::titleFits(title, width)) << "a title bar " << width << " wide cuts the title";
         const QString shot = shots + u'/' + title.simplified().replace(u' ', u'_') + QStringLiteral(".png");
         const auto grab = testsupport::runProcess(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}, 20000);
         EXPECT_TRUE(grab.ok());

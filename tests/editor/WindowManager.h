@@ -5,7 +5,10 @@
 #include "tests/support/Xvfb.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -68,8 +71,19 @@ inline QStringList windowsNamed(const QString& title)
     return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// The centre of a window on the screen.
-inline QPoint windowCentre(const QString& window)
+// Whether openbox shows title whole in the title bar of a window that wide: it writes titles in
+// bold 8 point sans, and its icon, three buttons and paddings take about 120 pixels (it cuts
+// "PCM Settings" at 192).
+inline bool titleFits(const QString& title, int width)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(8);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 120 <= width;
+}
+
+// Where a window is on the screen and its size.
+inline QRect windowGeometry(const QString& window)
 {
     const QString text = QString::fromUtf8(
         testsupport::runProcess(QStringLiteral("xdotool"),
@@ -77,17 +91,28 @@ inline QPoint windowCentre(const QString& window)
             .out);
     int x = 0, y = 0, w = 0, h = 0;
     for (const QString& line : text.split(u'\n')) {
-        const QString value = line.section(u'=', 1);
+        const int value = line.section(u'=', 1).toInt();
         if (line.startsWith(QLatin1String("X=")))
-            x = value.toInt();
+            x = value;
         if (line.startsWith(QLatin1String("Y=")))
-            y = value.toInt();
+            y = value;
         if (line.startsWith(QLatin1String("WIDTH=")))
-            w = value.toInt();
+            w = value;
         if (line.startsWith(QLatin1String("HEIGHT=")))
-            h = value.toInt();
+            h = value;
     }
-    return {x + w / 2, y + h / 2};
+    return {x, y, w, h};
+}
+
+inline QSize windowSize(const QString& window)
+{
+    return windowGeometry(window).size();
+}
+
+// The centre of a window on the screen.
+inline QPoint windowCentre(const QString& window)
+{
+    return windowGeometry(window).center();
 }
 
 // A drag with the real pointer: pressed at from, moved to in steps, left held there.

@@ -20,3 +20,11 @@ if(TARGET tarnix)
   target_compile_definitions(editor_looks_x11 PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>"
                                                       EDITOR_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 endif()
+
+# What the editor says and keeps when something fails (read by a screen reader), and its number
+# boxes, driven from outside.
+if(TARGET tarnix AND TARGET audiotags)
+  mureld_add_test(editor_feedback_atspi LABEL atspi SOURCES FeedbackProgramTest.cpp LIBS editor audiotags_fixtures)
+  add_dependencies(editor_feedback_atspi tarnix)
+  target_compile_definitions(editor_feedback_atspi PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>")
+endif()
