@@ -672,8 +672,12 @@ void TTBCustomDockableWindow::ShowingChanged()
     if (fp) {
         if (vis) {
             QWidget* owner = FFloatingMode == fmOnTopOfAllForms ? nullptr : fp->ParentForm();
-            if (QWindow* h = fp->windowHandle(); h && owner && owner->windowHandle())
-                h->setTransientParent(owner->windowHandle());
+            // The window system learns whose tool window it is when it is mapped, so it stays
+            // above its form from the first show on: the native window exists before that.
+            if (owner && owner->window()->windowHandle()) {
+                fp->winId();
+                fp->windowHandle()->setTransientParent(owner->window()->windowHandle());
+            }
             UpdateCaptionState();
         }
         UpdateTopmost();

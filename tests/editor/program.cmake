@@ -28,3 +28,12 @@ if(TARGET tarnix AND TARGET audiotags)
   add_dependencies(editor_feedback_atspi tarnix)
   target_compile_definitions(editor_feedback_atspi PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>")
 endif()
+
+# The editor's windows as a user sees them: a floating toolbar among the windows, the view's
+# labels and the saved wave image, with shots for a person to look at.
+if(TARGET tarnix)
+  mureld_add_test(editor_frames_x11 LABEL x11 SOURCES FramesProgramTest.cpp LIBS editor)
+  add_dependencies(editor_frames_x11 tarnix)
+  target_compile_definitions(editor_frames_x11 PRIVATE TARNIX_PROGRAM="$<TARGET_FILE:tarnix>"
+                                                       EDITOR_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+endif()

@@ -626,7 +626,11 @@ void TAudioEditor2::paintXScale(QPainter& p, const Layout& l, bool gridOnly)
     const double unitsPerFrame = inMs ? 1000.0 / rate : 1.0;
     const QFont font = fontOf(ScaleX());
     p.setFont(font);
-    const int labelWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("00000000")) + 8;
+    // Room for the widest label the view can show, so neighbours never run into each other.
+    const QFontMetrics metrics(font);
+    const int labelWidth = std::max(metrics.horizontalAdvance(QStringLiteral("00000000")),
+                                    metrics.horizontalAdvance(QString::number((start + span) * unitsPerFrame, 'f', 1))) +
+                           8;
     // Never finer than a frame: a short or empty document would stack labels on one pixel.
     const double step =
         niceStep(std::max(span * unitsPerFrame * labelWidth / std::max(l.xScale.width(), 1), unitsPerFrame));
@@ -642,8 +646,11 @@ void TAudioEditor2::paintXScale(QPainter& p, const Layout& l, bool gridOnly)
         }
         p.setPen(colorOf(c.FontColor()));
         p.drawLine(x, l.xScale.top(), x, l.xScale.top() + 4);
-        p.drawText(QRect(x + 2, l.xScale.top() + 2, labelWidth, l.xScale.height() - 2), Qt::AlignLeft | Qt::AlignTop,
-                   QString::number(v, 'f', step < 1 ? 1 : 0));
+        // A label that would run past the ruler's end onto the vertical scale is left out.
+        const QString text = QString::number(v, 'f', step < 1 ? 1 : 0);
+        if (x + 2 + metrics.horizontalAdvance(text) > l.xScale.right())
+            continue;
+        p.drawText(QRect(x + 2, l.xScale.top() + 2, labelWidth, l.xScale.height() - 2), Qt::AlignLeft | Qt::AlignTop, text);
     }
 }
 
@@ -653,14 +660,25 @@ void TAudioEditor2::paintYScale(QPainter& p, const Layout& l, const std::vector<
         return;
     IAudioEditor2Colors& c = Colors();
     p.setFont(fontOf(ScaleY()));
+    const int textHeight = QFontMetrics(p.font()).height();
     const int type = ScaleY().ScaleType();
     const bool right = ScaleY().Orientation() != 2;
     const double nyquistKHz = std::max(document()->rate(), 1) / 2000.0;
+    p.setPen(colorOf(c.FontColor()));
     for (const QRect& lane : lanes) {
         const int mid = lane.top() + lane.height() / 2;
         const double half = std::max(lane.height() / 2 - 1, 1);
-        for (double v : {1.0, 0.5, 0.0, -0.5, -1.0}) {
+        // Labels lie whole inside their lane, clear of the next lane's and of the time ruler;
+        // where the lane is short, the ends and the middle come first and a label that would
+        // touch one already drawn is left out.
+        const QRect room = lane.adjusted(0, 1, 0, -1);
+        std::vector<QRect> drawn;
+        for (double v : {1.0, -1.0, 0.0, 0.5, -0.5}) {
             const int y = mid - int(std::lround(v * half));
+            const int tickX = right ? l.yScale.left() : l.yScale.right() - 4;
+            p.drawLine(tickX, y, tickX + 4, y);
+            if (room.height() < textHeight)
+                continue;
             QString text;
             if (TypeView() == 1)  // the spectral view's lanes run from 0 Hz up to half the rate
                 text = v == -1.0 ? QStringLiteral("0") : QStringLiteral("%1k").arg(nyquistKHz * (v + 1) / 2, 0, 'f', 1);
@@ -670,12 +688,12 @@ void TAudioEditor2::paintYScale(QPainter& p, const Layout& l, const std::vector<
                 text = v == 0 ? QStringLiteral("-inf") : QString::number(20 * std::log10(std::abs(v)), 'f', 0);
             else
                 text = QString::number(v, 'f', 1);
-            p.setPen(colorOf(c.FontColor()));
-            const int tickX = right ? l.yScale.left() : l.yScale.right() - 4;
-            p.drawLine(tickX, y, tickX + 4, y);
-            QRect box(l.yScale.left() + (right ? 6 : 0), y - 7, l.yScale.width() - 6, 14);
-            box = box.intersected(QRect(l.yScale.left(), lane.top(), l.yScale.width(), lane.height()));
+            const int top = std::clamp(y - textHeight / 2, room.top(), room.bottom() + 1 - textHeight);
+            const QRect box(l.yScale.left() + (right ? 6 : 0), top, l.yScale.width() - 6, textHeight);
+            if (std::any_of(drawn.begin(), drawn.end(), [&](const QRect& r) { return r.adjusted(0, -1, 0, 1).intersects(box); }))
+                continue;
             p.drawText(box, (right ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            drawn.push_back(box);
         }
     }
 }
@@ -802,7 +820,16 @@ void TAudioEditor2::dropEvent(QDropEvent* event)
 
 void TAudioEditor2::SaveWaveImage(const QString& path)
 {
-    const QImage image = grab().toImage();
+    // The view as painted, without its scroll bar: the rows above the bar and the border below it.
+    QImage whole(size(), QImage::Format_RGB32);
+    render(&whole, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRect bar = layoutOf(size()).scroll;
+    QImage image(width(), height() - bar.height(), QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        p.drawImage(QPoint(0, 0), whole, QRect(0, 0, width(), bar.top()));
+        p.drawImage(QPoint(0, bar.top()), whole, QRect(0, bar.bottom() + 1, width(), height() - bar.bottom() - 1));
+    }
     if (!image.save(path, "BMP"))
         throw gui::Exception(QStringLiteral("Cannot write the wave image to %1.").arg(path));
 }
