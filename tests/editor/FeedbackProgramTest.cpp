@@ -88,8 +88,8 @@ QString messageBox(const QString& main)
     return box;
 }
 
-// The texts of the boxes on screen, as a screen reader reads them.
-QString boxText()
+// The texts of the boxes on screen, as a screen reader reads them, once they hold awaited.
+QString boxText(const QString& awaited = {})
 {
     QString text;
     testsupport::waitUntil(
@@ -101,7 +101,7 @@ QString boxText()
             for (const QJsonValue label : QJsonDocument::fromJson(r.out).array())
                 texts << label.toString();
             text = texts.join(u'\n');
-            return !text.isEmpty();
+            return !text.isEmpty() && text.contains(awaited);
         },
         20000);
     return text;
@@ -281,7 +281,7 @@ TEST_F(EditorFeedback, ATagUpdateOnAReadOnlyFileSaysWhyAndKeepsTheEdits)
 
     const QString box = messageBox(main);
     ASSERT_FALSE(box.isEmpty()) << "Update said nothing";
-    const QString text = boxText();
+    const QString text = boxText(mp3 + QStringLiteral(" cannot be written"));
     EXPECT_TRUE(text.contains(mp3 + QStringLiteral(" cannot be written: the file is read-only."))) << text.toStdString();
     keys(box, {QStringLiteral("Return")});
     ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(kTitle).size() == 1; }, 10000));
