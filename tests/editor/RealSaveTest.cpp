@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +191,51 @@ TEST_F(RealSave, CuesSavedWithTheExtraInformationAreInTheWaveFile)
     EXPECT_TRUE(info.out.contains(QLatin1String("Count : 2"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains(QLatin1String("labl : 2 : cue at 22050"))) << info.out.toStdString();
     EXPECT_FALSE(info.out.contains(QLatin1String("Error"))) << info.out.toStdString();
+}
+
+namespace {
+
+// The frame count of a WAV's fact chunk, -1 when it has none.
+qint64 factFrames(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray b = f.read(4096);
+    for (qint64 at = 12; at + 12 <= b.size();) {
+        const quint32 size = qFromLittleEndian<quint32>(b.constData() + at + 4);
+        if (b.mid(at, 4) == "fact")
+            return qFromLittleEndian<quint32>(b.constData() + at + 8);
+        at += 8 + size + (size & 1);
+    }
+    return -1;
+}
+
+// What ffprobe says about the file on its error channel (warnings included).
+QString ffprobeWarnings(const QString& path)
+{
+    return QString::fromUtf8(testsupport::runProcess(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("warning"),
+                                                                                  QStringLiteral("-show_streams"), path})
+                                 .err);
+}
+
+} // namespace
+
+TEST_F(RealSave, AnAdpcmFileStatesTheFramesItHoldsInMonoAndStereo)
+{
+    const QString ten = folder + QStringLiteral("ten seconds.wav");
+    ASSERT_TRUE(testsupport::makeSound(ten, {QStringLiteral("synth"), QStringLiteral("10"), QStringLiteral("sine"), QStringLiteral("440")}));
+    start(ten);
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const QString name = QStringLiteral("ima%1").arg(channels);
+        messages.clear();
+        save(QStringLiteral("ADPCM"), name, [channels](QDialog& d) { radio(d, "rgChannels", channels - 1); });
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        const QString path = folder + name + QStringLiteral(".pcm");
+        EXPECT_EQ(firstStream(path).value(QStringLiteral("channels")).toInt(), channels);
+        EXPECT_EQ(factFrames(path), 441000);
+        EXPECT_EQ(firstStream(path).value(QStringLiteral("duration_ts")).toVariant().toLongLong(), 441000);
+        EXPECT_FALSE(ffprobeWarnings(path).contains(QLatin1String("sample_count"))) << ffprobeWarnings(path).toStdString();
+    }
 }

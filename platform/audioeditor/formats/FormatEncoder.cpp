@@ -3,6 +3,7 @@
 #include "platform/audio/av/AudioEncoder.h"
 #include "platform/audio/av/WmaEncoder.h"
 #include "platform/audioeditor/formats/EncoderSetup.h"
+#include "platform/gui/core/ByteView.h"
 #include "platform/gui/core/FileIO.h"
 #include "platform/gui/core/Result.h"
 
@@ -206,6 +207,7 @@ public:
             FQuantizer.toInt16(frames, n, FShorts.data());
             if (sf_write_short(FFile, FShorts.data(), sf_count_t(n)) < sf_count_t(n))
                 raise(failure(sf_strerror(FFile)));
+            FSamples += std::int64_t(n);
             return;
         }
         const int shift = 32 - std::min(FQuantizer.bits(), 32);
@@ -225,6 +227,8 @@ public:
         const int rc = sf_close(file);
         if (rc != 0 || FFailed)
             raise(failure(sf_error_number(rc)));
+        if ((FFormat & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
+            correctFactChunk();
     }
 
 private:
@@ -234,7 +238,31 @@ private:
             return;
         if (sf_write_int(FFile, FInts.data(), sf_count_t(n)) < sf_count_t(n))
             raise(failure(sf_strerror(FFile)));
+        FSamples += std::int64_t(n);
         FInts.erase(FInts.begin(), FInts.begin() + std::ptrdiff_t(n));
+    }
+    // libsndfile's stereo IMA ADPCM states about half the frames in its fact chunk, which
+    // players then trust over the data: the chunk gets the frames written. The device cannot
+    // be read back, so the header is found in the copy put() kept of the file's first bytes.
+    void correctFactChunk()
+    {
+        const gui::ByteView head(FHead);
+        for (std::int64_t at = 12; head.has(at, 8);) {
+            const std::int64_t size = head.u32le(at + 4).value_or(0);
+            if (head.startsWith(at, "fact", 4)) {
+                if (size < 4 || !head.has(at + 8, 4))
+                    return;
+                QByteArray frames;
+                append32(frames, std::uint32_t(std::min<std::int64_t>(FSamples / channels, 0xFFFFFFFFLL)));
+                const std::int64_t end = FOut->pos();
+                if (!FOut->seek(at + 8) || !gui::writeAll(*FOut, frames) || !FOut->seek(end))
+                    raise(writeError(*FOut));
+                return;
+            }
+            if (head.startsWith(at, "data", 4))
+                return;
+            at += 8 + size + (size & 1);
+        }
     }
     QString failure(const char* text) const
     {
@@ -257,9 +285,16 @@ private:
     static sf_count_t put(const void* data, sf_count_t count, void* self)
     {
         auto* s = static_cast<SndfileSink*>(self);
+        const std::int64_t at = s->FOut->pos();
         if (!gui::writeAll(*s->FOut, static_cast<const char*>(data), count)) {
             s->FFailed = true;
             return 0;
+        }
+        if (at < kHeadCopy) {
+            const std::int64_t n = std::min<std::int64_t>(count, kHeadCopy - at);
+            if (s->FHead.size() < at + n)
+                s->FHead.resize(at + n, '\0');
+            std::memcpy(s->FHead.data() + at, data, std::size_t(n));
         }
         return count;
     }
@@ -274,6 +309,9 @@ private:
     bool FShortsOnly;
     std::vector<std::int32_t> FInts;  // samples not yet handed to libsndfile
     std::vector<std::int16_t> FShorts;
+    std::int64_t FSamples = 0;        // samples handed to it
+    static constexpr std::int64_t kHeadCopy = 4096;
+    QByteArray FHead;                 // what was written to the file's first kHeadCopy bytes
     bool FFailed = false;
 };
 
