@@ -239,3 +239,30 @@ TEST_F(RealSave, AnAdpcmFileStatesTheFramesItHoldsInMonoAndStereo)
         EXPECT_FALSE(ffprobeWarnings(path).contains(QLatin1String("sample_count"))) << ffprobeWarnings(path).toStdString();
     }
 }
+
+TEST_F(RealSave, AWmaFileStatesTheLengthOfItsAudioWithinOneCodecFrame)
+{
+    const QString ten = folder + QStringLiteral("ten seconds.wav");
+    ASSERT_TRUE(testsupport::makeSound(ten, {QStringLiteral("synth"), QStringLiteral("10"), QStringLiteral("sine"), QStringLiteral("440")}));
+    start(ten);
+    save(QStringLiteral("WMA"), QStringLiteral("ten"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    const QString path = folder + QStringLiteral("ten.wma");
+    const double frame = 2048.0 / 44100;  // wmav2 at 44.1 kHz
+    const QJsonObject format = testsupport::ffprobe(path).value(QStringLiteral("format")).toObject();
+    EXPECT_NEAR(format.value(QStringLiteral("duration")).toString().toDouble(), 10.0, frame);
+    const testsupport::ProcessResult m =
+        testsupport::mutagen(QStringLiteral("import sys, mutagen\nprint(mutagen.File(sys.argv[1]).info.length)"), path);
+    ASSERT_TRUE(m.ok()) << m.err.toStdString();
+    EXPECT_NEAR(m.out.trimmed().toDouble(), 10.0, frame) << m.out.toStdString();
+    // All of the tone is still there to hear, up to its last frame.
+    const QString decoded = path + QStringLiteral(".decoded.wav");
+    ASSERT_TRUE(testsupport::runProcess(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                                                    path, decoded})
+                    .ok());
+    const testsupport::ProcessResult tail = testsupport::runProcess(
+        QStringLiteral("sox"), {decoded, QStringLiteral("-n"), QStringLiteral("trim"), QStringLiteral("9.8"), QStringLiteral("0.15"),
+                                QStringLiteral("stat")});
+    EXPECT_GT(tail.err.mid(tail.err.indexOf("RMS     amplitude:") + 18).trimmed().split('\n').value(0).toDouble(), 0.3)
+        << tail.err.toStdString();
+}

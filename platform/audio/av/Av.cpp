@@ -5,7 +5,9 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace audio::av {
@@ -62,9 +64,16 @@ DeviceIo::~DeviceIo()
 int DeviceIo::writePacket(void* opaque, std::uint8_t* data, int size)
 {
     auto* self = static_cast<DeviceIo*>(opaque);
+    const std::int64_t at = self->FDevice->pos();
     if (!gui::writeAll(*self->FDevice, reinterpret_cast<const char*>(data), size)) {
         self->FFailed = true;
         return AVERROR(EIO);
+    }
+    if (at < kHeadBytes) {
+        const std::int64_t n = std::min<std::int64_t>(size, kHeadBytes - at);
+        if (self->FHead.size() < at + n)
+            self->FHead.resize(at + n, '\0');
+        std::memcpy(self->FHead.data() + at, data, std::size_t(n));
     }
     return size;
 }

@@ -10,6 +10,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -64,12 +65,17 @@ public:
     DeviceIo& operator=(const DeviceIo&) = delete;
     AVIOContext* context() const { return FContext; }
     bool failed() const { return FFailed; }
+    // The file's first kHeadBytes as written so far: the device may not be readable, and a
+    // header the muxer rewrote at its end is found here.
+    static constexpr std::int64_t kHeadBytes = 4096;
+    const QByteArray& head() const { return FHead; }
 
 private:
     static int writePacket(void* opaque, std::uint8_t* data, int size);
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
     QIODevice* FDevice;
     AVIOContext* FContext = nullptr;
+    QByteArray FHead;
     bool FFailed = false;
 };
 

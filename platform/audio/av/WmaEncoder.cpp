@@ -2,10 +2,14 @@
 
 #include "platform/audio/Backend.h"
 #include "platform/audio/av/Av.h"
+#include "platform/gui/core/ByteView.h"
+#include "platform/gui/core/FileIO.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <array>
+#include <cmath>
 
 namespace audio::av {
 
@@ -81,8 +85,10 @@ struct WmaEncoder::Private {
     Packet packet{av_packet_alloc()};
     int channels = 0;
     int frameSize = 0;
+    QString path;                   // set when writing a file of that name
     std::vector<float> planar[2];   // samples waiting for a whole frame
     std::int64_t nextPts = 0;
+    std::int64_t audioFrames = 0;   // frames the caller gave
     bool headerWritten = false;
     bool failed = false;
     bool closed = false;
@@ -91,6 +97,8 @@ struct WmaEncoder::Private {
     bool writeHeader();
     bool encodeFrame(const float* left, const float* right, int samples);
     bool drainPackets();
+    bool stateAudioLength();
+    bool stateAudioLength(const QByteArray& head, QIODevice& out);
     bool fail(const QString& text)
     {
         error = text;
@@ -163,6 +171,45 @@ bool WmaEncoder::Private::drainPackets()
     }
 }
 
+bool WmaEncoder::Private::stateAudioLength()
+{
+    if (io)
+        return stateAudioLength(io->head(), *device);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return fail(file.errorString());
+    return stateAudioLength(file.read(DeviceIo::kHeadBytes), file);
+}
+
+// The muxer's play and send durations count the silent frames put before and after the audio
+// (and the padding of its last frame): they get the length of the audio the caller gave.
+bool WmaEncoder::Private::stateAudioLength(const QByteArray& head, QIODevice& out)
+{
+    static const QByteArray kHeaderObject = QByteArray::fromHex("3026b2758e66cf11a6d900aa0062ce6c");
+    static const QByteArray kFileProperties = QByteArray::fromHex("a1dcab8c47a9cf118ee400c00c205365");
+    const gui::ByteView v(head);
+    if (v.bytes(0, 16) != kHeaderObject)
+        return fail(QStringLiteral("the file's header was not written"));
+    for (std::int64_t at = 30; v.has(at, 24);) {
+        const std::uint64_t size = v.u64le(at + 16).value_or(0);
+        if (v.bytes(at, 16) == kFileProperties && v.has(at, 88)) {
+            const std::uint64_t prerollMs = v.u64le(at + 80).value_or(0);
+            const auto audioHns = std::uint64_t(std::llround(double(audioFrames) * 1e7 / codec->sample_rate));
+            QByteArray durations(16, '\0');
+            qToLittleEndian<quint64>(audioHns + prerollMs * 10000, durations.data());
+            qToLittleEndian<quint64>(audioHns, durations.data() + 8);
+            const std::int64_t end = out.size();
+            if (!out.seek(at + 64) || !gui::writeAll(out, durations) || !out.seek(end))
+                return fail(out.errorString());
+            return true;
+        }
+        if (size < 24)
+            break;
+        at += std::int64_t(size);
+    }
+    return fail(QStringLiteral("the file's header has no file properties"));
+}
+
 WmaEncoder::WmaEncoder(std::unique_ptr<Private> p) : d(std::move(p)) {}
 
 WmaEncoder::~WmaEncoder()
@@ -229,6 +276,7 @@ std::unique_ptr<WmaEncoder> WmaEncoder::open(DWORD freq, DWORD chans, DWORD bitr
     auto p = prepare(freq, chans, bitrate, error);
     if (!p)
         return nullptr;
+    p->path = path;
     const QByteArray name = QFile::encodeName(path);
     const int rc = avio_open(&p->format->pb, name.constData(), AVIO_FLAG_WRITE);
     if (rc < 0) {
@@ -288,6 +336,7 @@ bool WmaEncoder::write(const void* buffer, std::size_t bytes)
         for (std::size_t i = 0; i < frames; ++i)
             out[i] = float(in[i * stride]) / 32768.0f;
     }
+    d->audioFrames += std::int64_t(frames);
     std::size_t used = 0;
     const auto whole = std::size_t(d->frameSize);
     const int right = d->channels > 1 ? 1 : 0;
@@ -328,6 +377,8 @@ bool WmaEncoder::close()
         else
             avio_closep(&d->format->pb);
     }
+    if (ok && d->headerWritten)
+        ok = d->stateAudioLength();
     d->closed = true;
     return ok;
 }

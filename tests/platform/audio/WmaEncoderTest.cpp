@@ -70,7 +70,8 @@ TEST_P(WmaEncode, TwentySecondsKeepRateChannelsTagsAndBitRate)
     EXPECT_EQ(DWORD(stream[QStringLiteral("channels")].toInt()), c.channels);
     const QJsonObject format = probe[QStringLiteral("format")].toObject();
     const double duration = format[QStringLiteral("duration")].toString().toDouble();
-    EXPECT_NEAR(duration, 20.0, 0.25);
+    // The header states the audio written, within one 2048-sample codec frame.
+    EXPECT_NEAR(duration, 20.0, 2048.0 / c.rate);
     const QJsonObject t = format[QStringLiteral("tags")].toObject();
     EXPECT_EQ(t[QStringLiteral("title")].toString(), QStringLiteral("Morning take"));
     EXPECT_EQ(t[QStringLiteral("artist")].toString(), QStringLiteral("Ünïcode Ärtist"));
