@@ -66,6 +66,7 @@ bool LoadWmaAttributes(const QString& fileName, TTagsData& data)
         {"WM/YEAR", &data.Year},           {"COPYRIGHT", &data.Copyright},      {"DESCRIPTION", &data.Description},
         {"WM/LYRICS", &data.Lyrics}};
     QStringList taken;  // the first attribute of a name is the one shown
+    std::uint64_t playHns = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
         asf::Attribute a;
         if (editor.attributeByIndex(i, 0, a) != asf::kOk)
@@ -89,14 +90,20 @@ bool LoadWmaAttributes(const QString& fileName, TTagsData& data)
         } else if (name == QLatin1String("ISVBR") && a.value.type == asf::Type::Bool) {
             data.IsVBR = a.value.num != 0;
             used = true;
+        } else if (name == QLatin1String("DURATION") && a.value.type == asf::Type::QWord) {
+            playHns = a.value.num;
+            used = true;
         }
         if (used)
             taken << name;
-        data.DurationSeconds = data.FileSizeBytes > 0 && data.BitRateBps > 0
-                                   ? static_cast<std::int32_t>(gui::Round(static_cast<double>(data.FileSizeBytes) * 8 /
-                                                                          (data.BitRateBps / 1000.0) / 1000))
-                                   : 0;
     }
+    // The header's play time less the preroll is the audio's length; size over bit rate
+    // counts the header and the last packet's padding too, and serves only without it.
+    if (playHns > 0)
+        data.DurationSeconds = static_cast<std::int32_t>(gui::Round(static_cast<double>(playHns) / 1e7));
+    else if (data.FileSizeBytes > 0 && data.BitRateBps > 0)
+        data.DurationSeconds = static_cast<std::int32_t>(
+            gui::Round(static_cast<double>(data.FileSizeBytes) * 8 / (data.BitRateBps / 1000.0) / 1000));
     editor.close();
     g_loaded = true;
     return true;

@@ -128,7 +128,9 @@ void TWMAInfoForm::FormShow()
     lbLength->setText(LengthText(data.DurationSeconds));
     lbBitrate->setText(QStringLiteral("Bitrate: %1 KBPS").arg(data.BitRateBps / 1000));
     lbVBR->setText(data.IsVBR ? QStringLiteral("VBR: Yes") : QStringLiteral("VBR: No"));
+    // Only a file that names the version of the library that wrote it shows the line.
     lbVersion->setText(QStringLiteral("WMFSDK Version: ") + data.SdkVersion);
+    lbVersion->setVisible(!data.SdkVersion.isEmpty());
     fEncoder->setText(data.EncodedBy);
     fGenre->setText(data.Genre);
     fArtist->setText(data.Author);

@@ -115,7 +115,12 @@ TEST(WmaAttributesOracle, LoadShowsEveryTypeAndSaveKeepsWhatItDidNotChange)
     EXPECT_EQ(d.SdkVersion, QStringLiteral("12.0.1"));
     EXPECT_EQ(d.FileSizeBytes, QFileInfo(path).size());
     EXPECT_GT(d.BitRateBps, 0);
-    EXPECT_EQ(d.DurationSeconds, qRound(d.FileSizeBytes * 8.0 / (d.BitRateBps / 1000.0) / 1000));
+    // The header's play time less the preroll, as mutagen reads it; not size over bit rate,
+    // which counts the 40 KB of lyrics as audio.
+    const testsupport::ProcessResult length =
+        testsupport::mutagen(QStringLiteral("import sys, mutagen\nprint(mutagen.File(sys.argv[1]).info.length)"), path);
+    ASSERT_TRUE(length.ok()) << length.err.toStdString();
+    EXPECT_EQ(d.DurationSeconds, qRound(length.out.trimmed().toDouble())) << length.out.toStdString();
 
     const QJsonArray before = asfAttributes(path);
     d.Title = QString(300, QLatin1Char('T'));  // no 255-character cut

@@ -37,6 +37,12 @@ QString attribute(const QString& path, const QString& name)
     return {};
 }
 
+// The length line of a file of these seconds.
+QString lengthText(double seconds)
+{
+    return QStringLiteral("Length: 0:%1").arg(qRound(seconds), 2, 10, QLatin1Char('0'));
+}
+
 class WmaDialog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -87,8 +93,7 @@ TEST_F(WmaDialog, ShowsWhatMutagenReads)
         {"lbSamplingrate", QStringLiteral("Samplingrate: %1 Hz").arg(info[QStringLiteral("sample_rate")].toInt())},
         {"lbChannels", QStringLiteral("Channels: %1").arg(info[QStringLiteral("channels")].toInt())},
         {"lbBitrate", QStringLiteral("Bitrate: 128 KBPS")},
-        // The module derives the length from the file size and the bit rate.
-        {"lbLength", QStringLiteral("Length: 0:0%1").arg(qRound(QFileInfo(path).size() * 8 / 128000.0))},
+        {"lbLength", lengthText(info[QStringLiteral("length")].toDouble())},
         {"lbSize", QStringLiteral("File Size: %1 bytes").arg(QLocale().toString(QFileInfo(path).size()))},
         {"lbVBR", QStringLiteral("VBR: No")},
     };
@@ -96,6 +101,39 @@ TEST_F(WmaDialog, ShowsWhatMutagenReads)
         EXPECT_EQ(shownText(d.form, QString::fromLatin1(control)), expected) << control;
     EXPECT_TRUE(d.form.btnUpdate->isEnabled());
     QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(WmaDialog, TheLengthIsThePlayTimeAndTheLibraryVersionShowsOnlyWhereTheFileNamesIt)
+{
+    const struct {
+        const char* name;
+        double seconds;
+        const char* version;  // WMFSDKVersion stored by mutagen; none when empty
+    } cases[] = {{"long.wma", 16.02, ""}, {"versioned.wma", 3.0, "12.0.1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = makeWithFfmpeg(g_corpus.dir, name, {QStringLiteral("-c:a"), QStringLiteral("wmav2"),
+                                                                 QStringLiteral("-b:a"), QStringLiteral("128k")},
+                                            c.seconds);
+        ASSERT_FALSE(path.isEmpty());
+        if (*c.version) {
+            ASSERT_TRUE(runTool(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("import sys, mutagen.asf as a\nf = a.ASF(sys.argv[1])\n"
+                                                "f['WMFSDKVersion'] = [sys.argv[2]]\nf.save()\n"),
+                                 path, QString::fromLatin1(c.version)}));
+        }
+        const double length = mutagenDump(path)[QStringLiteral("info")].toObject()[QStringLiteral("length")].toDouble();
+        ASSERT_NEAR(length, c.seconds, 0.1);
+        ShownWma d(path);
+        EXPECT_EQ(d.messages.texts, QStringList());
+        EXPECT_EQ(shownText(d.form, QStringLiteral("lbLength")), lengthText(length));
+        EXPECT_EQ(d.form.lbVersion->isHidden(), !*c.version);
+        if (*c.version) {
+            EXPECT_EQ(d.form.lbVersion->text(), QStringLiteral("WMFSDK Version: ") + QString::fromLatin1(c.version));
+        }
+    }
 }
 
 TEST_F(WmaDialog, UpdateWritesTheChangeAndKeepsEveryOtherAttributeAsStored)
