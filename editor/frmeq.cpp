@@ -169,7 +169,7 @@ std::vector<float> Tfrmeq::FftCurve() const
 {
     std::vector<float> curve(dsp::kFftFilterPoints);
     for (int i = 0; i < dsp::kFftFilterPoints; ++i)
-        curve[i] = i <= 100 ? float(1.0 + (1.0 - i / 100.0) * -0.5) : float(1.0 + (i - 100) / 411.0 * 0.5);
+        curve[i] = float(dsp::fftNeutralFactor(i));
     for (int n = 0; n < 10; ++n)
         curve[dsp::kFftBandPoints[n]] = float(eq[n]->value());
     return curve;

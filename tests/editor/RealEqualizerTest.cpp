@@ -108,3 +108,64 @@ TEST_F(RealDialogs, AnEqualizerPresetChangesEachBandByItsLabel)
         w->Menus().click(w->Menus().find(QStringLiteral("btnundo")));
     }
 }
+
+namespace {
+
+// A mono 16-bit WAV holding one sine of kToneAmplitude at each of these frequencies.
+bool writeTones(const QString& path, const std::vector<double>& hz)
+{
+    const int frames = int(kRate * kSeconds);
+    QByteArray pcm;
+    pcm.reserve(frames * 2);
+    for (int i = 0; i < frames; ++i) {
+        double v = 0;
+        for (double f : hz)
+            v += kToneAmplitude * std::sin(2 * std::numbers::pi * f * i / kRate);
+        const qint16 s = qint16(std::lround(v * 32767));
+        pcm.append(char(s & 0xFF)).append(char((s >> 8) & 0xFF));
+    }
+    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    QByteArray wav = "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(kRate) +
+                     le32(kRate * 2) + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
+}
+
+} // namespace
+
+TEST_F(RealDialogs, TheFftFilterWithEverySliderAtZeroLeavesTheSoundAsItIs)
+{
+    const std::vector<double> hz{50, 200, 1000, 1600, 5000, 10000, 12800, 16000, 20000};
+    const QString tones = folder + QStringLiteral("tones.wav");
+    ASSERT_TRUE(writeTones(tones, hz));
+    start(tones);
+    onModal = [&](QDialog& d) {
+        auto& eq = dynamic_cast<editor::Tfrmeq&>(d);
+        eq.cmbEqualizerPreset->setCurrentText(QStringLiteral("(Default)"));
+        for (QLabel* l : eq.lab)
+            EXPECT_EQ(l->text(), QStringLiteral("0"));
+        eq.Button2Click();
+        return d.result();
+    };
+    w->Menus().click(w->Menus().find(QStringLiteral("tbFFT")));
+    onModal = nullptr;
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    save(QStringLiteral("WAV"), QStringLiteral("filtered"), [](QDialog& d) {
+        radio(d, "rgChannels", 0);
+        choose(d, "cmbBits", "24");
+    });
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    const std::vector<float> before = samplesBySox(tones);
+    const std::vector<float> after = samplesBySox(folder + QStringLiteral("filtered.wav"));
+    ASSERT_EQ(after.size(), before.size());
+    for (double f : hz)
+        EXPECT_NEAR(20 * std::log10(amplitudeAt(after, f) / amplitudeAt(before, f)), 0.0, 0.1) << f << " Hz";
+    // Edges included: no sample moves by more than 0.1 dB of the sound's peak.
+    float peak = 0, moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        peak = std::max(peak, std::abs(before[i]));
+        moved = std::max(moved, std::abs(after[i] - before[i]));
+    }
+    EXPECT_LT(moved, peak * (std::pow(10.0f, 0.1f / 20) - 1)) << "peak " << peak;
+}

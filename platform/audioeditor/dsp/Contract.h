@@ -74,10 +74,13 @@ constexpr double kMaxSpeedPercent = 1000.0;
 // past the last band. G[0] adds an overall gain in dB.
 constexpr int kEqualizerPoints = 1025;
 constexpr std::array<int, 10> kEqualizerBandPoints{0, 3, 9, 16, 29, 48, 100, 141, 280, 559};
-// FftFilter(C): 512 points over 0..Nyquist; C holds linear factors, except at the band points
-// halved, where a value is a slider position meaning -v/5 dB. Linear between points.
+// FftFilter(C): 512 points over 0..Nyquist; C holds linear factors against the dialog's
+// neutral curve (0.5 at point 0, 1 at point 100, 1.5 at point 511), so that curve leaves the
+// sound as it is; at the band points halved a value is a slider position meaning -v/5 dB.
+// Linear between points.
 constexpr int kFftFilterPoints = 512;
 constexpr std::array<int, 10> kFftBandPoints{0, 1, 4, 8, 14, 24, 50, 70, 140, 279};
+inline double fftNeutralFactor(int i) { return i <= 100 ? 1 + (1 - i / 100.0) * -0.5 : 1 + (i - 100) / 411.0 * 0.5; }
 inline double sliderDb(double position) { return -position / 5.0; }
 // Point i of n spread over 0..Nyquist.
 inline double pointFrequency(int i, int points, double rate) { return 0.5 * rate * i / (points - 1); }

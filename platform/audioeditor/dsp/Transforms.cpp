@@ -705,7 +705,7 @@ StreamPtr makeFftFilter(const Format& f, std::span<const float> curve)
     const Format g = clean(f);
     std::vector<double> factor(kFftFilterPoints);
     for (std::size_t i = 0; i < factor.size(); ++i)
-        factor[i] = std::min(std::abs(at(curve, i)), 1e4);
+        factor[i] = std::min(std::abs(at(curve, i)) / fftNeutralFactor(int(i)), 1e4);
     for (int p : kFftBandPoints)
         factor[std::size_t(p)] = dbToGain(sliderDb(std::clamp(at(curve, std::size_t(p)), -500.0, 500.0)));
     auto gain = [&factor, rate = g.rate](double hz) {

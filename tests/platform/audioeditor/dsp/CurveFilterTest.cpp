@@ -61,23 +61,41 @@ INSTANTIATE_TEST_SUITE_P(
                                          EqualizerCase{"Rock", {-40, -30, 30, 40, 20, -20, -40, -40, -40, -40}, 6}),
                        ::testing::Values(22050.0, 44100.0)));
 
-TEST(FftFilter, BandPointsAreSliderPositionsAndOtherPointsLinearFactors)
+// The dialog's curve: 0.5 rising to 1 at point 100, then to 1.5 at point 511, with the sliders
+// at the band points.
+std::vector<float> dialogCurve(const std::array<float, 10>& sliders)
 {
-    // The dialog's curve: 0.5 rising to 1 at point 100, then to 1.5 at point 511.
     std::vector<float> c(kFftFilterPoints);
     for (int i = 0; i < kFftFilterPoints; ++i)
         c[std::size_t(i)] = i <= 100 ? 1 + (1 - i / 100.0f) * -0.5f : 1 + (i - 100) / 411.0f * 0.5f;
-    const std::array<float, 10> sliders{-50, 0, 25, 0, -100, 0, 50, 0, 0, 75};
     for (std::size_t n = 0; n < 10; ++n)
         c[std::size_t(kFftBandPoints[n])] = sliders[n];
+    return c;
+}
+
+TEST(FftFilter, TheDialogsCurveWithEverySliderAtZeroIsFlat)
+{
+    const std::vector<float> c = dialogCurve({});
+    auto make = [&](const Format& f) { return makeFftFilter(f, c); };
+    for (double hz : {0.0, 50.0, 200.0, 1000.0, 1600.0, 5000.0, 12800.0, 16000.0, 20000.0})
+        EXPECT_NEAR(measuredDb(Format{kRate, 1, 0}, make, hz), 0.0, 0.1) << hz << " Hz";
+}
+
+TEST(FftFilter, BandPointsAreSliderPositionsAndOtherPointsFactorsOfTheNeutralCurve)
+{
+    const std::array<float, 10> sliders{-50, 0, 25, 0, -100, 0, 50, 0, 0, 75};
+    std::vector<float> c = dialogCurve(sliders);
+    const std::array<std::pair<int, float>, 4> factors{{{30, 2.0f}, {200, 0.5f}, {400, 1.5f}, {500, 0.25f}}};
+    for (const auto& [i, k] : factors)
+        c[std::size_t(i)] *= k;
     auto make = [&](const Format& f) { return makeFftFilter(f, c); };
     for (std::size_t n = 0; n < 10; ++n) {
         const double hz = pointFrequency(kFftBandPoints[n], kFftFilterPoints, kRate);
         EXPECT_NEAR(measuredDb(Format{kRate, 1, 0}, make, hz), -sliders[n] / 5.0, 1.0) << "band point " << kFftBandPoints[n];
     }
-    for (int i : {30, 200, 400, 500}) {
+    for (const auto& [i, k] : factors) {
         const double hz = pointFrequency(i, kFftFilterPoints, kRate);
-        EXPECT_NEAR(measuredDb(Format{kRate, 1, 0}, make, hz), db(c[std::size_t(i)]), 0.5) << "point " << i;
+        EXPECT_NEAR(measuredDb(Format{kRate, 1, 0}, make, hz), db(k), 0.5) << "point " << i;
     }
 }
 
