@@ -64,6 +64,15 @@ DocumentPtr documentOf(int rate, std::vector<std::vector<BlockPtr>> blocks)
     return std::make_shared<Document>(rate, std::move(tracks));
 }
 
+// An empty file opens as an empty document, but pasting or mixing it in would do nothing.
+DocumentPtr audioToInsert(const QString& path, SpillArea& area, const OutputFormat& format, JobContext& job)
+{
+    OpenedAudio a = openAudio(path, area, format, job);
+    if (a.frames() == 0)
+        throw gui::Exception(QStringLiteral("Cannot open %1: no audio").arg(path));
+    return documentOf(a.rate, std::move(a.blocks));
+}
+
 DocumentPtr emptyDocument(int rate, int channels)
 {
     return std::make_shared<Document>(rate, std::vector<Track>(std::size_t(channels)));
@@ -295,6 +304,7 @@ struct Engine::Private {
     std::shared_ptr<Job> job;
     MarkerList markers{[this] { return current.doc->frames(); }};
     std::unique_ptr<OutputFormat> format = makeFileFormat();
+    int documentBits = 16;  // the sample width of the document's file, kept through conversions
     FileInfoPart fileInfo{*this};
     PositionPart position{*this};
     ChannelPart channel{*this};
@@ -382,13 +392,15 @@ struct Engine::Private {
         self.viewChanged();
     }
 
-    void documentReplaced()
+    // bits: the sample width the document came in; description: what its file was.
+    void documentReplaced(int bits = 16, const QString& description = {})
     {
         enabled.assign(std::size_t(std::max(2, current.doc->channels())), true);
         selectedChannel = 1;
         viewStart = 0;
         viewEnd = current.doc->frames();
-        format->ResetToDocument(current.doc->rate(), current.doc->channels());
+        documentBits = bits;
+        format->ResetToDocument(current.doc->rate(), current.doc->channels(), bits, description);
         self.documentChanged();
         positionsChanged();
     }
@@ -734,7 +746,7 @@ Engine::Engine() : d(std::make_unique<Private>(*this))
     d->colors.changed = [this] { viewChanged(); };
     d->markers.changed = [this] { viewChanged(); };
     d->ensureSpill();
-    d->format->ResetToDocument(d->current.doc->rate(), d->current.doc->channels());
+    d->format->ResetToDocument(d->current.doc->rate(), d->current.doc->channels(), d->documentBits, {});
 }
 
 Engine::~Engine()
@@ -825,7 +837,7 @@ void Engine::OpenFile(const QString& path, int)
             d->clearHistory();
             d->current = Snapshot{documentOf(opened->rate, std::move(opened->blocks)), {}, 0};
             d->markers.assign(std::move(opened->markers));
-            d->documentReplaced();
+            d->documentReplaced(opened->bits, opened->description);
         };
     });
 }
@@ -1040,10 +1052,7 @@ void Engine::PasteFromFile(const QString& path)
     d->ensureSpill();
     auto area = d->spill;
     OutputFormat* format = d->format.get();
-    d->insertAudio([path, area, format](JobContext& job) {
-        OpenedAudio a = openAudio(path, *area, *format, job);
-        return documentOf(a.rate, std::move(a.blocks));
-    });
+    d->insertAudio([path, area, format](JobContext& job) { return audioToInsert(path, *area, *format, job); });
 }
 
 void Engine::MixPaste(float selectionPercent, float pastePercent)
@@ -1062,10 +1071,7 @@ void Engine::MixFromFile(const QString& path, float selectionPercent, float past
     auto area = d->spill;
     OutputFormat* format = d->format.get();
     d->mixAudio(
-        [path, area, format](JobContext& job) {
-            OpenedAudio a = openAudio(path, *area, *format, job);
-            return documentOf(a.rate, std::move(a.blocks));
-        },
+        [path, area, format](JobContext& job) { return audioToInsert(path, *area, *format, job); },
         selectionPercent, pastePercent);
 }
 
@@ -1088,7 +1094,7 @@ void Engine::ConvertFormat(int rate, int channels)
             auto scale = [&](std::int64_t f) { return convertedLength(f, from, rate); };
             d->commitEdit(Snapshot{doc, {scale(base.selection.start), scale(base.selection.end)}, scale(base.cursor)}, scale);
             d->enabled.assign(std::size_t(std::max(2, doc->channels())), true);
-            d->format->ResetToDocument(doc->rate(), doc->channels());
+            d->format->ResetToDocument(doc->rate(), doc->channels(), d->documentBits, {});
             d->viewStart = 0;
             d->viewEnd = doc->frames();
             d->positionsChanged();

@@ -29,6 +29,66 @@ namespace {
 
 enum class Kind { Unknown, Wav, Known };
 
+QString channelText(int channels)
+{
+    return channels == 1 ? QStringLiteral("mono") : channels == 2 ? QStringLiteral("stereo")
+                                                                   : QStringLiteral("%1 channels").arg(channels);
+}
+
+// "codec, rate Hz, detail, channels"; the detail is left out when empty.
+QString describe(const QString& codec, int rate, int channels, const QString& detail = {})
+{
+    QString text = QStringLiteral("%1, %2 Hz, ").arg(codec).arg(rate);
+    if (!detail.isEmpty())
+        text += detail + QStringLiteral(", ");
+    return text + channelText(channels);
+}
+
+// The PCM width a save can write that holds every sample of this width.
+int pcmWidth(int bits)
+{
+    if (bits >= 2 && bits <= 6)
+        return bits;
+    return bits <= 8 ? 8 : bits <= 16 ? 16 : bits <= 24 ? 24 : 32;
+}
+
+void describePcm(OpenedAudio& out, int bits, bool floating)
+{
+    out.bits = pcmWidth(bits);
+    out.description = describe(QStringLiteral("PCM"), out.rate, out.channels,
+                               floating ? QStringLiteral("%1 bit float").arg(bits) : QStringLiteral("%1 bit").arg(bits));
+}
+
+// Short names of the usual coded formats, so the description fits its status panel; others
+// go by the decoder's long name.
+QString codecLabel(const audio::av::Decoder::Source& source)
+{
+    static const std::pair<const char*, const char*> kLabels[] = {
+        {"mp3", "MP3"},           {"mp2", "MP2"},           {"mp1", "MP1"},
+        {"wmav1", "WMA 1"},       {"wmav2", "WMA 2"},       {"wmapro", "WMA Pro"},
+        {"wmavoice", "WMA Voice"}, {"wmalossless", "WMA Lossless"}, {"vorbis", "Vorbis"},
+        {"opus", "Opus"},         {"flac", "FLAC"},         {"aac", "AAC"},
+        {"musepack7", "Musepack"}, {"musepack8", "Musepack"}, {"adpcm_ima_wav", "IMA ADPCM"},
+        {"adpcm_ms", "MS ADPCM"}, {"adpcm_g726", "G.726 ADPCM"}, {"pcm_alaw", "A-law"},
+        {"pcm_mulaw", "u-law"},   {"gsm_ms", "GSM 6.10"},   {"gsm", "GSM 6.10"},
+    };
+    for (const auto& [name, label] : kLabels)
+        if (source.name == QLatin1String(name))
+            return QString::fromLatin1(label);
+    return source.codec;
+}
+
+void describeSource(OpenedAudio& out, const audio::av::Decoder::Source& source)
+{
+    if (source.pcm && source.bits > 0) {
+        describePcm(out, source.bits, source.floating);
+        return;
+    }
+    out.bits = 16;
+    const QString rate = source.bitRate > 0 ? QStringLiteral("%1 kbps").arg((source.bitRate + 500) / 1000) : QString();
+    out.description = describe(codecLabel(source), out.rate, out.channels, rate);
+}
+
 struct WavInfo {
     bool pcm16 = false;
     WavFile::Layout layout;
@@ -136,6 +196,13 @@ OpenedAudio openWavInPlace(const QString& path, const WavInfo& info, SpillArea& 
 
 using audio::av::Decoder;
 
+// The audio of a file that holds no frames: every channel without blocks.
+OpenedAudio& leftEmpty(OpenedAudio& out)
+{
+    out.blocks.assign(std::size_t(out.channels), {});
+    return out;
+}
+
 std::unique_ptr<Decoder> openDecoder(const QString& path)
 {
     QString error;
@@ -150,11 +217,13 @@ std::unique_ptr<Decoder> openDecoder(const QString& path)
     throw gui::Exception(QStringLiteral("Cannot decode %1: %2").arg(path, decoder.errorString()));
 }
 
-OpenedAudio decodeWhole(const QString& path, Decoder& decoder, SpillArea& area, JobContext& job)
+// recognized: the file starts as its format does (else only the decoder's guess says what it is).
+OpenedAudio decodeWhole(const QString& path, bool recognized, Decoder& decoder, SpillArea& area, JobContext& job)
 {
     OpenedAudio out;
     out.rate = decoder.rate();
     out.channels = decoder.channels();
+    describeSource(out, decoder.source());
     TrackBuilder builder(area, out.channels);
     const std::int64_t length = decoder.exactLength();
     constexpr std::int64_t kChunk = 16384;
@@ -175,8 +244,11 @@ OpenedAudio decodeWhole(const QString& path, Decoder& decoder, SpillArea& area, 
         if (length > 0)
             job.progress(builder.frames(), length);
     }
-    if (builder.frames() == 0)
+    // A header without frames is an empty document; a file only guessed at must hold audio.
+    if (builder.frames() == 0 && !recognized)
         throw gui::Exception(QStringLiteral("Cannot decode %1: no audio").arg(path));
+    if (builder.frames() == 0)
+        return leftEmpty(out);
     out.blocks = builder.finish();
     return out;
 }
@@ -246,6 +318,7 @@ OpenedAudio decodeSpans(const QString& path, std::unique_ptr<Decoder> first, std
     const std::int64_t length = first->exactLength();
     const int channels = first->channels();
     const int rate = first->rate();
+    const Decoder::Source source = first->source();
     const std::int64_t blocks = (length + kBlockFrames - 1) / kBlockFrames;
     const std::int64_t per = (blocks + std::int64_t(count) - 1) / std::int64_t(count) * kBlockFrames;
     std::vector<Span> spans;
@@ -295,11 +368,12 @@ OpenedAudio decodeSpans(const QString& path, std::unique_ptr<Decoder> first, std
     OpenedAudio out;
     out.rate = rate;
     out.channels = channels;
+    describeSource(out, source);
     out.blocks = builder.finish();
     return out;
 }
 
-OpenedAudio decode(const QString& path, SpillArea& area, JobContext& job)
+OpenedAudio decode(const QString& path, bool recognized, SpillArea& area, JobContext& job)
 {
     auto decoder = openDecoder(path);
     const std::int64_t length = decoder->exactLength();
@@ -311,7 +385,7 @@ OpenedAudio decode(const QString& path, SpillArea& area, JobContext& job)
         // A span failed or the file ended before its stated length: one decoder says what it holds.
         decoder = openDecoder(path);
     }
-    return decodeWhole(path, *decoder, area, job);
+    return decodeWhole(path, recognized, *decoder, area, job);
 }
 
 struct SndfileCloser {
@@ -342,6 +416,12 @@ OpenedAudio openRaw(const QString& path, const RawImport& settings, SpillArea& a
     OpenedAudio out;
     out.rate = info.samplerate;
     out.channels = info.channels;
+    static const char* const kNames[] = {"RAW PCM", "RAW A-law", "RAW u-law", "GSM 6.10", "VOX (OKI ADPCM)"};
+    if (settings.codec == RawImport::Pcm)
+        describePcm(out, settings.bits, false);
+    else
+        out.description = describe(QString::fromLatin1(kNames[settings.codec]), out.rate, out.channels,
+                                   settings.codec == RawImport::Vox ? QStringLiteral("4 bit") : QString());
     TrackBuilder builder(area, out.channels);
     constexpr sf_count_t kChunk = 16384;
     std::vector<float> buf(static_cast<std::size_t>(kChunk * info.channels));
@@ -355,7 +435,7 @@ OpenedAudio openRaw(const QString& path, const RawImport& settings, SpillArea& a
             job.progress(builder.frames(), info.frames);
     }
     if (builder.frames() == 0)
-        throw gui::Exception(QStringLiteral("Cannot open %1: no audio").arg(path));
+        return leftEmpty(out);
     out.blocks = builder.finish();
     return out;
 }
@@ -379,12 +459,15 @@ OpenedAudio openAudio(const QString& path, SpillArea& area, const OutputFormat& 
             markers.push_back(Marker{m.position, m.length, std::move(m.label), std::move(m.note), std::move(m.text)});
         f.close();
         OpenedAudio out;
-        if (info.pcm16) {
-            if (info.layout.frames == 0)
-                throw gui::Exception(QStringLiteral("Cannot open %1: no audio").arg(path));
+        if (info.pcm16 && info.layout.frames == 0) {
+            out.rate = info.rate;
+            out.channels = info.layout.channels;
+            describePcm(leftEmpty(out), 16, false);
+        } else if (info.pcm16) {
             out = openWavInPlace(path, info, area, job);
+            describePcm(out, 16, false);
         } else {
-            out = decode(path, area, job);
+            out = decode(path, true, area, job);
         }
         // Markers past the audio (a lying file) are dropped rather than refused.
         const std::int64_t frames = out.frames();
@@ -394,12 +477,12 @@ OpenedAudio openAudio(const QString& path, SpillArea& area, const OutputFormat& 
     }
     f.close();
     if (kind == Kind::Known)
-        return decode(path, area, job);
+        return decode(path, true, area, job);
     const QString ext = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String(".raw") || ext == QLatin1String(".pcm") || ext == QLatin1String(".gsm") ||
         ext == QLatin1String(".vox"))
         return openRaw(path, format.Import(ext), area, job);
-    return decode(path, area, job);
+    return decode(path, false, area, job);
 }
 
 } // namespace audioeditor

@@ -13,6 +13,8 @@ struct OpenedAudio {
     int channels = 0;
     std::vector<std::vector<BlockPtr>> blocks;  // per channel
     std::vector<Marker> markers;                 // a WAV's cue points and regions
+    int bits = 16;                               // the PCM width that keeps its samples (16 for coded audio)
+    QString description;                         // what the file holds: codec, rate, sample type, channels
     std::int64_t frames() const;
 };
 

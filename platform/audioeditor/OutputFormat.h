@@ -41,7 +41,10 @@ class OutputFormat : public IAudioEditor2FileFormat {
 public:
     // The text FileInfo().Description() shows: the current output format.
     virtual QString Description() const = 0;
-    virtual void ResetToDocument(int rate, int channels) = 0;
+    // A new document: saves write PCM of its rate, channels and sample width (bits) until a
+    // format call chooses otherwise, and the description tells what its file was (empty: the
+    // PCM format's own text).
+    virtual void ResetToDocument(int rate, int channels, int bits, const QString& description) = 0;
     // A writer of the current format; raises when it cannot write (e.g. a failed check).
     virtual std::unique_ptr<FormatWriter> Writer() const = 0;
     // Settings for a headerless file with this lower-case extension (".raw", ".pcm", ".gsm", ".vox");

@@ -87,6 +87,56 @@ TEST_F(RealEngine, ACommandLineFileFillsTheStatusBarAndTheChannelButtons)
     }
 }
 
+TEST_F(RealEngine, TheStatusBarShowsTheSampleTypeAndTheFormatOfTheOpenedFile)
+{
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("import"), QStringLiteral("imagemagick")));
+    const QString dir = testsupport::makeTempDir(QStringLiteral("formats"));
+    const QString wav = dir + QStringLiteral("/source.wav");
+    ASSERT_TRUE(testsupport::makeSound(wav, {QStringLiteral("synth"), QStringLiteral("2"), QStringLiteral("sine"), QStringLiteral("440")}));
+    auto sox = [&](const QString& name, const QStringList& encoding) {
+        const QString path = dir + u'/' + name;
+        EXPECT_TRUE(testsupport::runProcess(QStringLiteral("sox"), QStringList{wav} + encoding + QStringList{path}).ok()) << name.toStdString();
+        return path;
+    };
+    auto ffmpeg = [&](const QString& name, const QStringList& codec) {
+        const QString path = dir + u'/' + name;
+        EXPECT_TRUE(testsupport::runProcess(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"),
+                                                                                   QStringLiteral("-i"), wav} +
+                                                                          codec + QStringList{path})
+                        .ok())
+            << name.toStdString();
+        return path;
+    };
+    const struct {
+        QString path;
+        QString shown;
+    } cases[] = {
+        {sox(QStringLiteral("s16.wav"), {}), QStringLiteral("PCM, 44100 Hz, 16 bit, stereo")},
+        {sox(QStringLiteral("u8.wav"), {QStringLiteral("-b"), QStringLiteral("8"), QStringLiteral("-c"), QStringLiteral("1"),
+                                        QStringLiteral("-r"), QStringLiteral("8000")}),
+         QStringLiteral("PCM, 8000 Hz, 8 bit, mono")},
+        {sox(QStringLiteral("s24.wav"), {QStringLiteral("-b"), QStringLiteral("24"), QStringLiteral("-r"), QStringLiteral("48000")}),
+         QStringLiteral("PCM, 48000 Hz, 24 bit, stereo")},
+        {sox(QStringLiteral("f32.wav"), {QStringLiteral("-e"), QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32")}),
+         QStringLiteral("PCM, 44100 Hz, 32 bit float, stereo")},
+        {ffmpeg(QStringLiteral("take.mp3"), {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k")}),
+         QStringLiteral("MP3, 44100 Hz, 128 kbps, stereo")},
+        {ffmpeg(QStringLiteral("take.wma"), {QStringLiteral("-c:a"), QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("96k"),
+                                             QStringLiteral("-ac"), QStringLiteral("1")}),
+         QStringLiteral("WMA 2, 44100 Hz, 96 kbps, mono")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        editor::Application app({c.path});
+        app.Start();
+        editor::Tfrmmain& w = *app.MainWindow();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(w.PanelText(1), c.shown);
+        const QString shot = QStringLiteral(EDITOR_SHOT_DIR "/status_%1.png").arg(QFileInfo(c.path).fileName());
+        EXPECT_TRUE(testsupport::runProcess(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}, 20000).ok());
+    }
+}
+
 TEST_F(RealEngine, PlayReachesTheSoundServer)
 {
     const QString path = tone(QStringLiteral("play.wav"), 2);

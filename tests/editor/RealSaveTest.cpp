@@ -3,6 +3,7 @@
 // cues saved with the extra information.
 #include "tests/editor/RealDialogFixture.h"
 #include "editor/RadioGroup.h"
+#include "editor/frmconvert.h"
 #include "editor/frmcuelist.h"
 #include "editor/frmmain.h"
 #include "editor/frmoptions.h"
@@ -265,4 +266,48 @@ TEST_F(RealSave, AWmaFileStatesTheLengthOfItsAudioWithinOneCodecFrame)
                                 QStringLiteral("stat")});
     EXPECT_GT(tail.err.mid(tail.err.indexOf("RMS     amplitude:") + 18).trimmed().split('\n').value(0).toDouble(), 0.3)
         << tail.err.toStdString();
+}
+
+TEST_F(RealSave, AnEmptyFileOfAValidFormatOpensAsAnEmptyDocument)
+{
+    start(tone());
+    // A WAV this editor saved from a new, empty document.
+    onModal = [](QDialog& d) {
+        auto& convert = dynamic_cast<editor::TfrmConvert&>(d);
+        convert.OKClick();
+        return d.result();
+    };
+    w->Menus().click(w->Menus().find(QStringLiteral("mnuNew_OLD")));
+    ASSERT_EQ(w->PanelText(2), QStringLiteral("0"));
+    save(QStringLiteral("WAV"), QStringLiteral("saved empty"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    QStringList files{folder + QStringLiteral("saved empty.wav")};
+    // And empty files sox makes: 8, 16, 24 and 32-bit float WAV, AIFF, AU.
+    const struct {
+        const char* name;
+        QStringList encoding;
+    } made[] = {{"u8.wav", {"-b", "8"}},         {"s16.wav", {"-b", "16"}},   {"s24.wav", {"-b", "24"}},
+                {"f32.wav", {"-e", "floating-point", "-b", "32"}}, {"s16.aiff", {"-b", "16"}}, {"s16.au", {"-b", "16"}}};
+    for (const auto& m : made) {
+        const QString path = folder + QString::fromLatin1(m.name);
+        ASSERT_TRUE(testsupport::runProcess(QStringLiteral("sox"), QStringList{QStringLiteral("-n"), QStringLiteral("-r"),
+                                                                              QStringLiteral("22050"), QStringLiteral("-c"),
+                                                                              QStringLiteral("1")} +
+                                                                      m.encoding + QStringList{path, QStringLiteral("trim"),
+                                                                                               QStringLiteral("0"), QStringLiteral("0")})
+                        .ok());
+        files << path;
+    }
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        messages.clear();
+        answers = QStringList{path};
+        w->Menus().click(w->Menus().find(QStringLiteral("mnuOpen_OLD")));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(w->PanelText(0), QFileInfo(path).fileName());
+        EXPECT_EQ(w->PanelText(2), QStringLiteral("0"));
+        EXPECT_TRUE(w->EditorView()->isEnabled());
+    }
+    EXPECT_EQ(w->editor().FileInfo().SampleRate(), 22050u);
+    EXPECT_EQ(w->editor().FileInfo().Channels(), 1);
 }

@@ -22,6 +22,20 @@ struct PacketIndexEntry {
     std::int64_t frame = 0;
 };
 
+Decoder::Source describeSource(const AVCodecParameters& p, std::int64_t fileBitRate)
+{
+    Decoder::Source s;
+    const AVCodecDescriptor* d = avcodec_descriptor_get(p.codec_id);
+    const QByteArray name = d ? QByteArray(d->name) : QByteArray();
+    s.name = QString::fromUtf8(avcodec_get_name(p.codec_id));
+    s.codec = d && d->long_name ? QString::fromUtf8(d->long_name) : QString::fromUtf8(avcodec_get_name(p.codec_id));
+    s.pcm = name.startsWith("pcm_s") || name.startsWith("pcm_u") || name.startsWith("pcm_f");
+    s.floating = name.startsWith("pcm_f");
+    s.bits = p.bits_per_raw_sample > 0 ? p.bits_per_raw_sample : av_get_bits_per_sample(p.codec_id);
+    s.bitRate = p.bit_rate > 0 ? p.bit_rate : std::max<std::int64_t>(fileBitRate, 0);
+    return s;
+}
+
 } // namespace
 
 struct Decoder::Private {
@@ -34,6 +48,7 @@ struct Decoder::Private {
     AVRational timeBase{1, 1};
     int rate = 0;
     int channels = 0;
+    Decoder::Source source;
     std::int64_t length = 0;
     bool counted = false;  // seeking through our own packet index
     std::int64_t ptsOffset = 0;  // time stamp of the first decoded frame (ASF's lie two frames late)
@@ -104,6 +119,7 @@ bool Decoder::Private::openCodec(const QString& path)
         error = errorText(rc);
         return false;
     }
+    source = describeSource(*stream->codecpar, format->bit_rate);
     rate = codec->sample_rate;
     if (rate <= 0) {
         error = QStringLiteral("no sample rate");
@@ -307,6 +323,7 @@ std::unique_ptr<Decoder> Decoder::open(const QString& path, QString* error, Outp
     return std::unique_ptr<Decoder>(new Decoder(std::move(p)));
 }
 
+Decoder::Source Decoder::source() const { return d->source; }
 int Decoder::rate() const { return d->rate; }
 int Decoder::channels() const { return d->channels; }
 std::int64_t Decoder::exactLength() const { return d->length; }

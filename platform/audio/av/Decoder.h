@@ -14,6 +14,16 @@ public:
     static std::unique_ptr<Decoder> open(const QString& path, QString* error = nullptr, Output output = Output::Int16);
     ~Decoder();
 
+    // What the file holds, as its stream says.
+    struct Source {
+        QString name;               // the codec's short name, e.g. "mp3"
+        QString codec;              // its long name
+        bool pcm = false;           // linear samples, integer or floating point
+        bool floating = false;
+        int bits = 0;               // PCM sample width
+        std::int64_t bitRate = 0;   // bits per second, 0 when unknown
+    };
+    Source source() const;
     int rate() const;
     int channels() const;
     // Length in frames: the demuxer's when it is exact, else counted over every packet.

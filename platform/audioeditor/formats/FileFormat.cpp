@@ -82,17 +82,17 @@ public:
 
     QString Description() const override { return FState.Description(); }
 
-    // A new document saves as 16-bit PCM of its own format, and the next headerless open
-    // starts from the default import settings again.
-    void ResetToDocument(int rate, int channels) override
+    // The next headerless open starts from the default import settings again.
+    void ResetToDocument(int rate, int channels, int bits, const QString& description) override
     {
         FRate = rate;
         FChannels = channels;
         try {
-            FState.setFormat(SaveFormat::Pcm(rate, channels, 16));
+            FState.setFormat(SaveFormat::Pcm(rate, channels, bits));
         } catch (const gui::Exception&) {
             FState.setFormat(SaveFormat::Dsp());
         }
+        FState.setDocumentDescription(description);
         FState.resetImport();
     }
 

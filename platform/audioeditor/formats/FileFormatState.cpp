@@ -13,7 +13,7 @@ namespace audioeditor {
 
 void FileFormatState::SetRaw(std::int32_t codec, std::int32_t rate, std::int32_t channels, std::int32_t bits)
 {
-    FFormat = SaveFormat::Raw(codec, rate, channels, bits);
+    use(SaveFormat::Raw(codec, rate, channels, bits));
     FImport.rawCodec = codec;
     FImport.rawRate = rate;
     FImport.rawChannels = channels;
@@ -22,7 +22,7 @@ void FileFormatState::SetRaw(std::int32_t codec, std::int32_t rate, std::int32_t
 
 void FileFormatState::SetVox(std::int32_t rate)
 {
-    FFormat = SaveFormat::Vox(rate);
+    use(SaveFormat::Vox(rate));
     FImport.voxRate = rate;
 }
 
@@ -31,7 +31,7 @@ bool FileFormatState::CheckMp2(std::int32_t rate, std::int32_t kbps, std::int32_
     QString why;
     if (SaveFormat::Mp2Accepted(rate, kbps, mode, &why))
         return true;
-    FFormat = SaveFormat::Unusable(why);
+    use(SaveFormat::Unusable(why));
     return false;
 }
 
@@ -41,7 +41,7 @@ bool FileFormatState::CheckOgg(std::int32_t rate, std::int32_t channels, std::in
     QString why;
     if (SaveFormat::OggAccepted(rate, channels, nominal, minimum, maximum, &why))
         return true;
-    FFormat = SaveFormat::Unusable(why);
+    use(SaveFormat::Unusable(why));
     return false;
 }
 

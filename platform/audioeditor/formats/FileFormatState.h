@@ -22,25 +22,25 @@ struct ImportSettings {
 class FileFormatState {
 public:
     // Each Set* replaces the output format, or raises and keeps it (gui::Exception).
-    void SetPcm(std::int32_t rate, std::int32_t channels, std::int32_t bits) { FFormat = SaveFormat::Pcm(rate, channels, bits); }
+    void SetPcm(std::int32_t rate, std::int32_t channels, std::int32_t bits) { use(SaveFormat::Pcm(rate, channels, bits)); }
     void SetRaw(std::int32_t codec, std::int32_t rate, std::int32_t channels, std::int32_t bits);
-    void SetALaw(std::int32_t rate, std::int32_t channels) { FFormat = SaveFormat::ALaw(rate, channels); }
-    void SetULaw(std::int32_t rate, std::int32_t channels) { FFormat = SaveFormat::ULaw(rate, channels); }
-    void SetAdpcm(std::int32_t rate, std::int32_t channels) { FFormat = SaveFormat::Adpcm(rate, channels); }
-    void SetGsm(std::int32_t rate) { FFormat = SaveFormat::Gsm(rate); }
+    void SetALaw(std::int32_t rate, std::int32_t channels) { use(SaveFormat::ALaw(rate, channels)); }
+    void SetULaw(std::int32_t rate, std::int32_t channels) { use(SaveFormat::ULaw(rate, channels)); }
+    void SetAdpcm(std::int32_t rate, std::int32_t channels) { use(SaveFormat::Adpcm(rate, channels)); }
+    void SetGsm(std::int32_t rate) { use(SaveFormat::Gsm(rate)); }
     void SetVox(std::int32_t rate);
-    void SetDsp() { FFormat = SaveFormat::Dsp(); }
-    void SetMp2(std::int32_t rate, std::int32_t kbps, std::int32_t mode) { FFormat = SaveFormat::Mp2(rate, kbps, mode); }
-    void SetMp3Encoder(const IAudioEditor2LameEnc& settings) { FFormat = SaveFormat::Mp3(settings); }
+    void SetDsp() { use(SaveFormat::Dsp()); }
+    void SetMp2(std::int32_t rate, std::int32_t kbps, std::int32_t mode) { use(SaveFormat::Mp2(rate, kbps, mode)); }
+    void SetMp3Encoder(const IAudioEditor2LameEnc& settings) { use(SaveFormat::Mp3(settings)); }
     void SetOgg(std::int32_t rate, std::int32_t channels, std::int32_t nominal, std::int32_t minimum,
                 std::int32_t maximum, std::int32_t quality)
     {
-        FFormat = SaveFormat::Ogg(rate, channels, nominal, minimum, maximum, quality);
+        use(SaveFormat::Ogg(rate, channels, nominal, minimum, maximum, quality));
     }
-    void SetWmaFormat(std::int32_t number) { FFormat = SaveFormat::Wma(number); }
-    void SetG721(std::int32_t rate) { FFormat = SaveFormat::G721(rate); }
-    void SetG723(std::int32_t rate, std::int32_t bits) { FFormat = SaveFormat::G723(rate, bits); }
-    void SetG726(std::int32_t rate, std::int32_t bits) { FFormat = SaveFormat::G726(rate, bits); }
+    void SetWmaFormat(std::int32_t number) { use(SaveFormat::Wma(number)); }
+    void SetG721(std::int32_t rate) { use(SaveFormat::G721(rate)); }
+    void SetG723(std::int32_t rate, std::int32_t bits) { use(SaveFormat::G723(rate, bits)); }
+    void SetG726(std::int32_t rate, std::int32_t bits) { use(SaveFormat::G726(rate, bits)); }
     // Whether SetMp2/SetOgg of the same values would succeed. A refusal leaves no usable
     // output format until the next Set*, so a save cannot write another format instead.
     bool CheckMp2(std::int32_t rate, std::int32_t kbps, std::int32_t mode);
@@ -48,15 +48,23 @@ public:
                   std::int32_t maximum);
 
     const SaveFormat& format() const { return FFormat; }
-    void setFormat(const SaveFormat& format) { FFormat = format; }
-    QString Description() const { return FFormat.description; }
+    void setFormat(const SaveFormat& format) { use(format); }
+    // What an opened file was, shown as the description until the next format call.
+    void setDocumentDescription(const QString& text) { FDocumentDescription = text; }
+    QString Description() const { return FDocumentDescription.isEmpty() ? FFormat.description : FDocumentDescription; }
 
     const ImportSettings& importSettings() const { return FImport; }
     // An open used them: the next headerless open starts from the defaults again.
     void resetImport() { FImport = ImportSettings{}; }
 
 private:
+    void use(const SaveFormat& format)
+    {
+        FFormat = format;
+        FDocumentDescription.clear();
+    }
     SaveFormat FFormat = SaveFormat::Dsp();
+    QString FDocumentDescription;
     ImportSettings FImport;
 };
 

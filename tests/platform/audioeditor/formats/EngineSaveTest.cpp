@@ -187,8 +187,12 @@ TEST_F(EngineFormat, ImportSettingsServeTheNextHeaderlessOpenOnly)
     engine.FileFormat().SetVox(16000);
     engine.OpenFile(dir.filePath(QStringLiteral("a.vox")));
     EXPECT_EQ(engine.FileInfo().SampleRate(), 16000u);
-    // The open did not leave VOX as the output format, and the next .vox opens at 8000 Hz.
-    EXPECT_EQ(engine.FileInfo().Description(), QStringLiteral("PCM, 16000 Hz, 16 bit, mono"));
+    // The description tells what was opened, but the open did not leave VOX as the output
+    // format, and the next .vox opens at 8000 Hz.
+    EXPECT_EQ(engine.FileInfo().Description(), QStringLiteral("VOX (OKI ADPCM), 16000 Hz, 4 bit, mono"));
+    engine.SaveFile(dir.filePath(QStringLiteral("a.wav")), false);
+    EXPECT_EQ(testsupport::ffprobe(dir.filePath(QStringLiteral("a.wav"))).value(QStringLiteral("streams")).toArray().at(0).toObject().value(QStringLiteral("codec_name")).toString(),
+              QStringLiteral("pcm_s16le"));
     engine.OpenFile(dir.filePath(QStringLiteral("a.vox")));
     EXPECT_EQ(engine.FileInfo().SampleRate(), 8000u);
     EXPECT_NEAR(double(engine.Position().Length()), 32000.0, 2.0);
