@@ -209,11 +209,10 @@ TEST(WavWriter, HeaderSizesFollowTheDataWhileRecordingAndAtClose)
     std::vector<std::uint8_t> data(1001, 128);  // odd-sized 8-bit mono: no pad byte
     ASSERT_TRUE(w.Write(data.data(), std::ssize(data)));
     h = header();
-    EXPECT_EQ(u32(h, 40), 0u) << "the header moves only when patched";
-    ASSERT_TRUE(w.Patch());
-    h = header();
-    EXPECT_EQ(u32(h, 4), 1001u + 36);
+    EXPECT_EQ(u32(h, 4), 1001u + 36) << "the header follows every buffer written";
     EXPECT_EQ(u32(h, 40), 1001u);
+    ASSERT_TRUE(w.Patch());
+    EXPECT_EQ(header(), h) << "a patch of what the header already says changes nothing";
     ASSERT_TRUE(w.Write(data.data(), 500));
     ASSERT_TRUE(w.Close());
     h = header();
