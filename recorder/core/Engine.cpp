@@ -293,14 +293,7 @@ void TRecorderEngine::StartRecording(int format, const QString& requested, bool 
         FRecording = true;
         FPlaying = false;
         FPaused = false;
-        FRecordTime->SetEnabled(false);
-        FRecordTime->SetInterval(1000);
-        FClockCarried = {};
-        SetRecordClock(true);
-        ++FFileCounter;
-        FSilentSeconds = 0;
-        FElapsedSeconds = 0;
-        FEstimatedSize = 0;
+        StartFileClocks();
         FStarted = FSettings;
 
         if (!StartFormat(path)) {
@@ -406,6 +399,19 @@ bool TRecorderEngine::StartFormat(const QString& path)
     FCaptureBufferMs = 0;
     UpdateCaptureBuffer();
     return true;
+}
+
+// A new file's clocks, counters and estimate start from nothing: at Record and at every split.
+void TRecorderEngine::StartFileClocks()
+{
+    FRecordTime->SetEnabled(false);
+    FRecordTime->SetInterval(1000);
+    FClockCarried = {};
+    SetRecordClock(true);
+    ++FFileCounter;
+    FSilentSeconds = 0;
+    FElapsedSeconds = 0;
+    FEstimatedSize = 0;
 }
 
 void TRecorderEngine::SetRecordClock(bool on)
@@ -713,14 +719,7 @@ void TRecorderEngine::SplitRecording()
         const QString reason = done->ErrorText();
 
         FSilentTimer->SetEnabled(false);
-        FRecordTime->SetEnabled(false);  // the new file's seconds count from now
-        FRecordTime->SetInterval(1000);
-        FClockCarried = {};
-        SetRecordClock(true);
-        ++FFileCounter;
-        FSilentSeconds = 0;
-        FElapsedSeconds = 0;
-        FEstimatedSize = 0;
+        StartFileClocks();
         AddToHistory(path);
         FView.lstatus = QStringLiteral("Recording");
         Changed();

@@ -149,6 +149,7 @@ private:
     // The record clock on or off while recording: a part-second it ran before it stopped
     // counts on when it starts again, so over pauses its seconds are those of the audio.
     void SetRecordClock(bool on);
+    void StartFileClocks();
     void Changed();
     void PublishSwitches();
     void UpdateDisplayClock();
