@@ -70,28 +70,64 @@ void TShadow::ShowLayered()
     FAlpha = FillAlpha();
 }
 
+namespace {
+
+// Posted at the priority of Qt's own repaint requests, so it arrives after every repaint
+// already asked for.
+const QEvent::Type GrabUnderEvent = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
+
 void TShadow::ShowBehind(QWidget* wnd)
 {
     if (RenderMode == smBlend && FBlended.isNull()) {
-        // What lies under the strip before it shows, once our own windows have painted;
-        // the blend is painted opaque.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QScreen* screen = QGuiApplication::screenAt(geometry().center());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-        QImage under = screen ? screen->grabWindow(0, x() - origin.x(), y() - origin.y(), width(), height()).toImage()
-                              : QImage();
-        if (under.isNull()) {
-            RenderMode = smPlain;
-        } else {
-            FBlended = under.convertToFormat(QImage::Format_RGB32);
-            FBlended.setDevicePixelRatio(1);
-            QPainter p(&FBlended);
-            p.setOpacity(Opacity / 255.0);
-            p.drawImage(QRect(0, 0, FBlended.width(), FBlended.height()), FillAlpha());
-        }
+        // What lies under the strip is grabbed once our own windows have painted; the strip
+        // shows then.
+        FBehind = wnd;
+        FBehindGiven = wnd != nullptr;
+        if (!FGrabPosted)
+            QCoreApplication::postEvent(this, new QEvent(GrabUnderEvent), Qt::LowEventPriority);
+        FGrabPosted = true;
+        return;
     }
+    showStacked(wnd);
+}
+
+bool TShadow::event(QEvent* e)
+{
+    if (e->type() != GrabUnderEvent)
+        return QWidget::event(e);
+    FGrabPosted = false;
+    // A popup gone meanwhile takes its strips' place with it.
+    if (FBehindGiven && FBehind.isNull())
+        return true;
+    grabUnder();
+    showStacked(FBehind.data());
+    return true;
+}
+
+void TShadow::grabUnder()
+{
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    QImage under = screen ? screen->grabWindow(0, x() - origin.x(), y() - origin.y(), width(), height()).toImage()
+                          : QImage();
+    if (under.isNull()) {
+        RenderMode = smPlain;
+        return;
+    }
+    // The blend is painted opaque.
+    FBlended = under.convertToFormat(QImage::Format_RGB32);
+    FBlended.setDevicePixelRatio(1);
+    QPainter p(&FBlended);
+    p.setOpacity(Opacity / 255.0);
+    p.drawImage(QRect(0, 0, FBlended.width(), FBlended.height()), FillAlpha());
+}
+
+void TShadow::showStacked(QWidget* wnd)
+{
     // Stacked before it maps, so it never shows above the popup, and again after, in case
     // mapping raised it.
     if (wnd)

@@ -7,6 +7,7 @@
 #include "themes/core/ShadowGeometry.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -35,13 +36,21 @@ public:
     virtual QImage FillAlpha() const = 0;
     // Translucent mode only: renders the alpha once.
     void ShowLayered();
-    // Shows the strip directly under wnd, without activating anything.
+    // Shows the strip directly under wnd, without activating anything; in blend mode once
+    // the repaints already asked for have run (it returns before).
     void ShowBehind(QWidget* wnd);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void grabUnder();
+    void showStacked(QWidget* wnd);
+
+    bool FGrabPosted = false;
+    bool FBehindGiven = false;
+    QPointer<QWidget> FBehind;
     QImage FAlpha;    // smLayered: what the window shows
     QImage FBlended;  // smBlend: the screen under it, darkened
 };

@@ -24,6 +24,11 @@ public:
     Plain(QColor colour, Qt::WindowFlags flags) : QWidget(nullptr, flags), FColour(colour) {}
     int clicks = 0;
     QPoint lastClick;
+    void setColour(QColor colour)
+    {
+        FColour = colour;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), FColour); }
@@ -186,6 +191,29 @@ TEST_F(ShadowsX11, TranslucentUnderACompositor)
         EXPECT_FALSE(order.contains(id));
     compositor.stop();
     ASSERT_TRUE(testsupport::waitUntil([] { return !gui::Platform::compositorActive(); }));
+}
+
+// Without a compositor the strip blends what our own windows show once their pending
+// repaints have run, and showing it dispatches nothing else meanwhile.
+TEST_F(ShadowsX11, BlendWaitsForPendingRepaintsAndRunsNothingElse)
+{
+    ASSERT_FALSE(gui::Platform::compositorActive());
+    TShadows shadows({}, gui::Rect(150, 150, 250, 230), 4, 61, false);
+    ASSERT_EQ(shadows.Shadow(0)->RenderMode, smBlend);
+    below.setColour(QColor(100, 100, 100));
+    bool otherRan = false;
+    QObject other;
+    QMetaObject::invokeMethod(&other, [&] { otherRan = true; }, Qt::QueuedConnection);
+    shadows.ShowBehind(&popup);
+    EXPECT_FALSE(otherRan);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return mapped(shadows.Shadow(0)) && mapped(shadows.Shadow(1)); }));
+    EXPECT_TRUE(otherRan);
+    // 100 x (1 - 61/255) = 76 in the ramp's dark column: grey under it, not the old white.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return qRed(grab(QRect(250, 200, 1, 1)).pixel(0, 0)) < 100 && qRed(grab(QRect(200, 230, 1, 1)).pixel(0, 0)) < 100;
+    })) << qRed(grab(QRect(250, 200, 1, 1)).pixel(0, 0)) << " " << qRed(grab(QRect(200, 230, 1, 1)).pixel(0, 0));
+    EXPECT_NEAR(qRed(grab(QRect(250, 200, 1, 1)).pixel(0, 0)), 76, 2);
+    EXPECT_NEAR(qRed(grab(QRect(200, 230, 1, 1)).pixel(0, 0)), 76, 2);
 }
 
 // A drop-down under its toolbar button: strips right of the button and right of and under
