@@ -4,6 +4,7 @@
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>
@@ -70,7 +71,15 @@ protected:
     {
         player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, tone});
         ASSERT_TRUE(player.waitForStarted(5000)) << "apt-get install pulseaudio-utils";
-        QThread::msleep(1500);  // the player is under way before the capture starts
+        // The player is under way before the capture starts: its stream plays on our sink.
+        auto& pa = sharedPulse();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            const QStringList sinks = pa.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).split(u'\n');
+            return std::any_of(sinks.begin(), sinks.end(), [&](const QString& line) {
+                const QStringList fields = line.split(u'\t');
+                return fields.value(1) == sink && fields.value(4) == QLatin1String("RUNNING");
+            });
+        })) << pa.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).toStdString();
     }
     void startChild(int seconds, qint64 fileLimit = -1, const QStringList& options = {}, const QString& name = QStringLiteral("take.wav"))
     {
@@ -189,7 +198,8 @@ TEST_F(EnginePulse, TerminatedRecorderFinalizesTheFile)
     const QString tick = waitForLine(QStringLiteral("tick 2"));
     ASSERT_FALSE(tick.isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
     const double atTick = tick.section(QLatin1Char(' '), 2, 2).toDouble() / 176400.0;
-    QThread::msleep(400);
+    // More than the last tick covers is written before the signal.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo(path()).size() - 44 > (atTick + 0.3) * 176400; }));
     ::kill(static_cast<pid_t>(child->processId()), SIGTERM);
     ASSERT_FALSE(waitForLine(QStringLiteral("finalized"), 10000).isEmpty());
     ASSERT_TRUE(child->waitForFinished(5000));

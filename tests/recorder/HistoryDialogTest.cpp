@@ -4,7 +4,9 @@
 #include "platform/gui/MessageBox.h"
 #include "recorder/core/RecordingInfo.h"
 #include "recorder/core/Settings.h"
+#include "tests/support/Processes.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -179,6 +181,7 @@ TEST_F(HistoryTest, ClearListStartsTheHistoryAgainAtOne)
 
 TEST_F(HistoryTest, MailAttachesEverySelectedFile)
 {
+    const QSet<qint64> before = testsupport::runningChildren();
     for (const char* n : {"a.wav", "b.wav", "c.wav"}) {
         writeWav(file(QString::fromLatin1(n)), 8000, 1, 0.2);
         record(file(QString::fromLatin1(n)));
@@ -189,7 +192,8 @@ TEST_F(HistoryTest, MailAttachesEverySelectedFile)
     select({0, 2});
     FList.dxButton3->click();
     waitFor([] { return !testsupport::stubCalls().isEmpty(); });
-    QTest::qWait(200); // a stray second call would show up by now
+    // Every program the clicks started has ended, so a stray second call is in the log.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (testsupport::runningChildren() - before).isEmpty(); }));
     const QList<QStringList> calls = testsupport::stubCalls();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0], (QStringList{"xdg-email", "--subject", "Share", "--body", "Please see the attached file.",

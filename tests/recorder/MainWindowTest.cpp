@@ -16,6 +16,7 @@
 #include "skin/CorvelControls.h"
 #include "skin/SysTrayIcon.h"
 #include "tests/support/Oracle.h"
+#include "tests/support/Processes.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
@@ -143,7 +144,8 @@ TEST_F(MureldProgram, RunRecordsAtOnceTheStopHotKeyFinalizesAndASecondCopyEndsAt
         return false;
     }));
     const qint64 size = QFileInfo(file).size();
-    QThread::msleep(600);
+    // Closed, so it cannot grow any more, and nothing came after the stop.
+    ASSERT_TRUE(waitUntil([&] { return !testsupport::holdsFileOpen(first.process.processId(), file); }));
     EXPECT_EQ(QFileInfo(file).size(), size);
     const QJsonObject probe = testsupport::ffprobe(file);
     EXPECT_EQ(probe.value(QStringLiteral("streams")).toArray().at(0).toObject().value(QStringLiteral("codec_name")).toString(),
@@ -298,10 +300,11 @@ TEST_F(MainWindow, TheEditorGetsTheLastRecordingAsOneArgumentAndPlayStopsAtTheEn
     window->Settings().option.outputfolder = false;
     window->btnrecordClick();
     ASSERT_TRUE(window->Recording());
-    QThread::msleep(700);
+    const QString recorded = outputFolder() + QStringLiteral("my take.wav");
+    // Half a second of sound written before the stop.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(recorded).size() > 44 + 88200; }));
     window->btnstopClick();
     ASSERT_FALSE(window->Recording());
-    const QString recorded = outputFolder() + QStringLiteral("my take.wav");
     EXPECT_EQ(window->LastFile(), recorded);
 
     window->btneditorClick();
