@@ -1,10 +1,10 @@
 #include "editor/frmabout.h"
 
-#include "editor/HtmlHelp.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Picture.h"
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/core/DataPath.h"
+#include "platform/shell/core/HtmlHelp.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -106,8 +106,8 @@ void OpenSupportMail(QWidget* window)
 
 void ShowHelp(QWidget* window)
 {
-    SetHtmlHelpFailed(shell::ErrorBoxOver(window));
-    HtmlHelpCall(window, shell::helpFile(QStringLiteral("tarnix")), HH_DISPLAY_TOPIC, 0);
+    shell::SetHtmlHelpFailed(shell::ErrorBoxOver(window));
+    shell::HtmlHelpCall(window, shell::helpFile(QStringLiteral("tarnix")), shell::HH_DISPLAY_TOPIC, 0);
 }
 
 } // namespace editor

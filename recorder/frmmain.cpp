@@ -1,6 +1,5 @@
 #include "recorder/frmmain.h"
 
-#include "editor/HtmlHelp.h"
 #include "platform/audio/Backend.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/MessageBox.h"
@@ -9,6 +8,7 @@
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/HotKeys.h"
 #include "platform/shell/core/DataPath.h"
+#include "platform/shell/core/HtmlHelp.h"
 #include "platform/shell/core/Process.h"
 #include "recorder/Forms.h"
 #include "recorder/core/FormatDescription.h"
@@ -598,8 +598,8 @@ void Tfrmmain::TBItem1Click()
 void Tfrmmain::btnhelpClick()
 {
     try {
-        editor::SetHtmlHelpFailed(shell::ErrorBoxOver(this));
-        editor::HtmlHelpCall(this, shell::helpFile(QStringLiteral("mureld")), editor::HH_DISPLAY_TOPIC, 0);
+        shell::SetHtmlHelpFailed(shell::ErrorBoxOver(this));
+        shell::HtmlHelpCall(this, shell::helpFile(QStringLiteral("mureld")), shell::HH_DISPLAY_TOPIC, 0);
     } catch (...) {
         gui::HandleException(std::current_exception());
     }

@@ -1,4 +1,4 @@
-# The help binding and the path helpers both programs share.
+# The editor's path helpers.
 mureld_add_test(editor_core_unit LABEL unit
-  SOURCES PathsTest.cpp HtmlHelpTest.cpp
+  SOURCES PathsTest.cpp
   LIBS editor_core)

@@ -1,10 +1,10 @@
 #include "recorder/frmmain.h"
 
-#include "editor/HtmlHelp.h"
 #include "platform/audio/Backend.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/core/IniFile.h"
+#include "platform/shell/core/HtmlHelp.h"
 #include "recorder/core/FormatDescription.h"
 #include "recorder/core/Settings.h"
 #include "recorder/Application.h"
@@ -1103,7 +1103,7 @@ protected:
         }
         // Only our folder and the system's basic tools: the sandbox's logging stub is gone.
         qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin/nonexistent");
-        editor::detail::resetHtmlHelpBinding();
+        shell::detail::resetHtmlHelpBinding();
         // As the program's main does: an error raised in a handler shows the error box.
         gui::installErrorBox();
     }
@@ -1111,7 +1111,7 @@ protected:
     {
         gui::SetExceptionHandler({});
         qputenv("PATH", FPath);
-        editor::detail::resetHtmlHelpBinding();
+        shell::detail::resetHtmlHelpBinding();
         MainWindow::TearDown();
     }
     QByteArray FPath;

@@ -1,4 +1,4 @@
-#include "editor/HtmlHelp.h"
+#include "platform/shell/core/HtmlHelp.h"
 
 #include "platform/gui/core/Result.h"
 #include "platform/shell/core/Process.h"
@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace editor {
+namespace shell {
 
 namespace {
 
@@ -31,7 +31,7 @@ HelpBinding& binding()
 
 QString text(const char* source)
 {
-    return QCoreApplication::translate("editor", source);
+    return QCoreApplication::translate("shell", source);
 }
 
 // The opener's entry: one start per call. Initialising needs no work here.
@@ -93,4 +93,4 @@ void resetHtmlHelpBinding()
 }
 } // namespace detail
 
-} // namespace editor
+} // namespace shell

@@ -6,7 +6,7 @@
 
 class QObject;
 
-namespace editor {
+namespace shell {
 
 constexpr int HH_DISPLAY_TOPIC = 0;
 constexpr int HH_INITIALIZE = 28;
@@ -24,4 +24,4 @@ namespace detail {
 void resetHtmlHelpBinding();
 } // namespace detail
 
-} // namespace editor
+} // namespace shell

@@ -1,4 +1,4 @@
-#include "editor/HtmlHelp.h"
+#include "platform/shell/core/HtmlHelp.h"
 
 #include "platform/gui/core/Result.h"
 #include "platform/shell/core/DataPath.h"
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace editor;
+using namespace shell;
 
 namespace {
 
