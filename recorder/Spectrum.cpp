@@ -41,7 +41,7 @@ void Spectrum::ResetMarkers()
 
 void Spectrum::ClearSpectrum()
 {
-    FChanged = FShownFace != EmptyFace();
+    FChangedRect = Difference(FShownFace, EmptyFace());
     FShown = FBackground;
     FShownFace = EmptyFace();
 }
@@ -98,8 +98,32 @@ int Spectrum::TakeSteadyFrames(const float* const* ffts, int count)
         }
     }
     if (taken > 0)
-        FChanged = false;
+        FChangedRect = {};
     return taken;
+}
+
+QRect Spectrum::Difference(const Face& a, const Face& b)
+{
+    QRect changed;
+    for (int k = 0; k < Bands; ++k) {
+        if (a.bar[k] == b.bar[k] && a.marker[k] == b.marker[k])
+            continue;
+        // Rows of the bar between the two heights, and both marker rows.
+        int top = Height;
+        int bottom = -1;
+        if (a.bar[k] != b.bar[k]) {
+            top = 24 - std::max(a.bar[k], b.bar[k]);
+            bottom = 23 - std::min(a.bar[k], b.bar[k]);
+        }
+        for (const int row : {int(a.marker[k]), int(b.marker[k])})
+            if (row >= 0 && a.marker[k] != b.marker[k]) {
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        if (bottom >= top)
+            changed |= QRect(4 * k + 2, top, 3, bottom - top + 1);
+    }
+    return changed;
 }
 
 Spectrum::Face Spectrum::StepFace()
@@ -135,8 +159,8 @@ void Spectrum::DrawSpectrum()
 void Spectrum::Show(const Face& face)
 {
     // A steady signal or silence gives the frame that is shown already: nothing to draw.
-    FChanged = face != FShownFace;
-    if (!FChanged)
+    FChangedRect = Difference(FShownFace, face);
+    if (FChangedRect.isEmpty())
         return;
     // Drawn over the background in a picture of our own, so a frame allocates nothing.
     if (FWork.size() != FBackground.size() || FWork.format() != FBackground.format())

@@ -2,6 +2,7 @@
 // The 25-band spectrum of the main window: bars that fall back slowly and grey peak markers
 // that hold, then drop with growing speed. Every frame is composed off screen.
 #include <QImage>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
@@ -31,9 +32,11 @@ public:
     void ClearSpectrum();
     void ResetMarkers();
 
-    // What the paint box shows, and whether the last frame or clearing changed it.
+    // What the paint box shows, and whether the last frame or clearing changed it: the
+    // rectangle of the picture that differs from the one before (empty when none).
     const QImage& picture() const { return FShown; }
-    bool Changed() const { return FChanged; }
+    bool Changed() const { return !FChangedRect.isEmpty(); }
+    QRect ChangedRect() const { return FChangedRect; }
     const QImage& colourStrip() const { return FStrip; }
 
     std::array<std::uint16_t, Bands> FBandLevels{};
@@ -48,6 +51,7 @@ private:
         bool operator==(const Face&) const = default;
     };
     static Face EmptyFace();
+    static QRect Difference(const Face& a, const Face& b);
     void FeedLevels(const float* fft);
     Face StepFace();  // the bars and markers one frame on
     void Show(const Face& face);
@@ -57,7 +61,7 @@ private:
     QImage FWork;
     QImage FStrip;
     QImage FShown;
-    bool FChanged = false;
+    QRect FChangedRect;
 };
 
 } // namespace recorder

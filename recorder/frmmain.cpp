@@ -81,10 +81,11 @@ TGaugePaintBox::TGaugePaintBox(const Spectrum& spectrum, QWidget* parent) : QWid
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TGaugePaintBox::paintEvent(QPaintEvent*)
+void TGaugePaintBox::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.drawImage(0, 0, FSpectrum.picture());
+    const QRect r = event->rect();
+    p.drawImage(r.topLeft(), FSpectrum.picture(), r);
 }
 
 // ---- creation -----------------------------------------------------------------------------------
@@ -772,7 +773,9 @@ int Tfrmmain::UpdateSpectrum()
         return 0;
     if (FSpectrum.Changed()) {
         // A changing sound seldom holds still over the next frames: no spectra ahead for it.
-        GaugePaintBox->update();
+        // Drawn at once, the bars that moved only: a later update would cost the loop a
+        // round of its own.
+        GaugePaintBox->repaint(FSpectrum.ChangedRect());
         return 0;
     }
     // A steady picture: this frame and those of the next ticks whose audio has come already
@@ -790,7 +793,7 @@ void Tfrmmain::ClearSpectrum()
 {
     FSpectrum.ClearSpectrum();
     if (GaugePaintBox && FSpectrum.Changed())
-        GaugePaintBox->update();
+        GaugePaintBox->update(FSpectrum.ChangedRect());
 }
 
 // ---- playback ---------------------------------------------------------------------------------------
