@@ -20,6 +20,12 @@ namespace recorder {
 
 Application::Application(const QStringList& args) : FArgs(args) {}
 
+void Application::PrepareDisplay()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 Application::~Application()
 {
     // Reverse order of creation; the global names go first so nobody reaches a dying form.

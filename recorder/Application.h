@@ -24,6 +24,11 @@ class Application final {
 public:
     explicit Application(const QStringList& args);
     ~Application();
+    // Before the application object exists. The windows are small and the spectrum repaints
+    // many times a second: their pictures go to the X server in the request itself, not
+    // through shared memory, whose every reuse waits for the server's answer (two wake-ups
+    // a frame instead of one).
+    static void PrepareDisplay();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 

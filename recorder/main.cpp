@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     gui::Application::prepare(argc, argv);
+    recorder::Application::PrepareDisplay();
     gui::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mureld"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MURELD_VERSION));
