@@ -154,13 +154,38 @@ struct PulseCapture {
     // How far behind the newest frame the display reads: the audio arrives a buffer at a
     // time, the display follows it at its own pace, at most a buffer (and a little) late.
     std::size_t displayBehind();
+    // The analyzer is fed only while a display reads it: a recording nobody watches skips
+    // that work. A reader that comes back starts from fresh audio, never from stale.
+    bool spectrumWanted() const
+    {
+        return nowMs() - FSpectrumReadAt.load(std::memory_order_relaxed) < kSpectrumIdleMs;
+    }
+    void spectrumSkipped() { FSpectrumStale.store(true, std::memory_order_relaxed); }
+    void spectrumRead();
     void run();
 
 private:
+    static constexpr std::int64_t kSpectrumIdleMs = 1000;
+    static std::int64_t nowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    std::atomic<std::int64_t> FSpectrumReadAt{nowMs()};
+    std::atomic<bool> FSpectrumStale{false};
     std::mutex FShownLock;
     double FShownFrame = -1;
     std::chrono::steady_clock::time_point FShownAt;
 };
+
+void PulseCapture::spectrumRead()
+{
+    FSpectrumReadAt.store(nowMs(), std::memory_order_relaxed);
+    if (!FSpectrumStale.exchange(false, std::memory_order_relaxed))
+        return;
+    analyzer.reset();
+    std::lock_guard guard(FShownLock);
+    FShownFrame = -1;
+}
 
 std::size_t PulseCapture::displayBehind()
 {
@@ -1002,20 +1027,23 @@ bool PulseBackend::setInput(int input, DWORD setting)
 
 namespace {
 
-void captureRead(pa_stream* s, std::size_t, void* self) noexcept
+void captureRead(pa_stream* s, std::size_t readable, void* self) noexcept
 {
     auto* c = static_cast<PulseCapture*>(self);
     const void* data = nullptr;
     std::size_t bytes = 0;
-    // Each call into the library costs a system call here (its fork check): peek until empty.
-    while (pa_stream_peek(s, &data, &bytes) == 0 && bytes > 0) {
+    // Each call into the library costs a system call here (its fork check): take what the
+    // server handed over, without a last peek to find it empty.
+    for (std::size_t taken = 0; taken < readable && pa_stream_peek(s, &data, &bytes) == 0 && bytes > 0; taken += bytes) {
         if (!c->ended && !c->holding && !c->lost) {
             const std::size_t samples = bytes / sizeof(std::int16_t);
             // A hole (data == nullptr) becomes silence of the same length.
             const std::size_t written = c->ring.write(static_cast<const std::int16_t*>(data), samples);
             if (written < samples)
                 c->dropped += std::int64_t((samples - written) / kCaptureChannels);
-            if (data)
+            if (!c->spectrumWanted())
+                c->spectrumSkipped();
+            else if (data)
                 c->analyzer.push(static_cast<const std::int16_t*>(data), samples / kCaptureChannels, kCaptureChannels);
             else
                 c->analyzer.push(nullptr, samples / kCaptureChannels, kCaptureChannels);
@@ -1383,6 +1411,7 @@ int PulseBackend::spectraAhead(DWORD handle, std::uint32_t stepMs, float (*out)[
         return Backend::spectraAhead(handle, stepMs, out, most);
     if (c->finished)
         return 0;
+    c->spectrumRead();
     // The display follows the audio a buffer late: what it reads next has mostly come already.
     const std::size_t behind = c->displayBehind();
     const std::size_t step = std::size_t(stepMs) * kCaptureRate / 1000;
@@ -1394,8 +1423,12 @@ int PulseBackend::spectraAhead(DWORD handle, std::uint32_t stepMs, float (*out)[
 
 bool PulseBackend::fft(DWORD handle, float* magnitudes)
 {
-    if (const auto c = d->capture(handle))
-        return !c->finished && c->analyzer.fft(magnitudes, c->displayBehind());
+    if (const auto c = d->capture(handle)) {
+        if (c->finished)
+            return false;
+        c->spectrumRead();
+        return c->analyzer.fft(magnitudes, c->displayBehind());
+    }
     if (const auto s = d->stream(handle))
         return !s->ended && s->analyzer.fft(magnitudes);
     setLastError(QStringLiteral("unknown channel"));

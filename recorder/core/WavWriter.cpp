@@ -124,11 +124,10 @@ bool TWavWriter::Patch() noexcept
     if (FFd < 0)
         return false;
     const std::int64_t data = std::min(FWritten.load(std::memory_order_acquire), FMaxData);
-    std::uint8_t riff[4];
-    std::uint8_t size[4];
-    put32(riff, static_cast<std::uint32_t>(data + 36));
-    put32(size, static_cast<std::uint32_t>(data));
-    return ::pwrite(FFd, riff, 4, 4) == 4 && ::pwrite(FFd, size, 4, 40) == 4;
+    // Both sizes in one write: the bytes between them are the header as it stands.
+    const TWavHeader h = WavHeader(FFormat, static_cast<std::uint32_t>(data));
+    constexpr std::size_t from = 4;
+    return ::pwrite(FFd, h.data() + from, h.size() - from, from) == static_cast<ssize_t>(h.size() - from);
 }
 
 bool TWavWriter::Close()
