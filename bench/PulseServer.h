@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -55,6 +56,39 @@ public:
 
 private:
     QTemporaryDir FDir;
+    pid_t FPid = -1;
+};
+
+// Plays a raw 44.1 kHz 16-bit stereo PCM file into a sink of the server, over and over, at
+// the sink's pace, until destroyed. The loop runs in processes of its own (a shell feeding
+// pacat), so none of its work counts as the benchmark's.
+class LoopPlayer {
+public:
+    LoopPlayer(const std::string& sink, const std::string& rawFile)
+    {
+        const std::string loop = "while cat \"$0\"; do :; done | exec pacat --playback --raw --format=s16le --rate=44100 "
+                                 "--channels=2 --device=\"$1\"";
+        const char* argv[] = {"sh", "-c", loop.c_str(), rawFile.c_str(), sink.c_str(), nullptr};
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group, ended as one
+        posix_spawnattr_setpgroup(&attr, 0);
+        if (posix_spawnp(&FPid, "sh", nullptr, &attr, const_cast<char**>(argv), environ) != 0)
+            FPid = -1;
+        posix_spawnattr_destroy(&attr);
+    }
+    LoopPlayer(const LoopPlayer&) = delete;
+    LoopPlayer& operator=(const LoopPlayer&) = delete;
+    ~LoopPlayer()
+    {
+        if (FPid <= 0)
+            return;
+        kill(-FPid, SIGTERM);
+        waitpid(FPid, nullptr, 0);
+    }
+    bool running() const { return FPid > 0; }
+
+private:
     pid_t FPid = -1;
 };
 

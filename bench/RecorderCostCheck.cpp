@@ -1,12 +1,16 @@
 // What a running recorder costs, beside parecord on the same source: one private
-// PulseAudio with a null sink playing a tone; parecord records its monitor for the whole
-// run while the recorder's main window (the real one, on an X server and a tray of its own)
-// goes through four situations: idle shown, idle hidden in the tray, recording WAV hidden,
-// recording WAV shown. Each window measures the CPU time of every thread (from /proc) of
-// both sides and the recorder's wake-ups. Targets: recording hidden at most 2x parecord's
-// CPU; recording shown at most 3 ms/s; idle hidden no periodic wake-up; idle shown at
-// most 1 ms/s. The situations run --rounds N times (3); the targets hold for the median.
-// --smoke: one round of 2 s windows, targets printed but not enforced; --seconds N.
+// PulseAudio with a null sink playing one input after another (a steady 1 kHz tone, the
+// 440 Hz tone of scripts/run.sh, music and speech made by bench/recorder_inputs.sh);
+// parecord records its monitor for the whole run while the recorder's main window (the real
+// one, on an X server and a tray of its own) goes through the situations: idle shown, idle
+// hidden in the tray, then for each input recording WAV hidden and recording WAV shown. Each
+// window measures the CPU time of every thread (from /proc) of both sides in the same
+// seconds, and the wake-ups of ours and of its GUI thread. Targets: recording hidden at most
+// 1.5x parecord's CPU; recording shown at most 2 ms per second of audio; idle hidden no
+// periodic wake-up; idle shown at most 1 ms/s. The situations run --rounds N times (5); the
+// targets hold for the median. --smoke: one round of 2 s windows, targets printed but not
+// enforced; --seconds N (8).
+#include "recorder/Application.h"
 #include "recorder/core/RecorderSettings.h"
 #include "recorder/frmmain.h"
 
@@ -29,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -108,10 +113,12 @@ struct Usage {
     double msPerSecond = 0;
     double wakeupsPerSecond = 0;
     long long wakeups = 0;
+    double mainMs = 0;  // the main (GUI) thread's ms/s and wake-ups/s
+    double mainWakeups = 0;
     std::map<std::string, std::pair<double, double>> byThread;  // ms/s and wake-ups/s by thread name
 };
 
-Usage difference(const Snapshot& before, const Snapshot& after, double seconds)
+Usage difference(const Snapshot& before, const Snapshot& after, double seconds, pid_t mainThread)
 {
     Usage u;
     for (const auto& [tid, t] : after) {
@@ -122,6 +129,10 @@ Usage difference(const Snapshot& before, const Snapshot& after, double seconds)
         u.wakeups += sleeps;
         u.byThread[t.name].first += ns / 1e6 / seconds;
         u.byThread[t.name].second += double(sleeps) / seconds;
+        if (tid == mainThread) {
+            u.mainMs = ns / 1e6 / seconds;
+            u.mainWakeups = double(sleeps) / seconds;
+        }
     }
     u.wakeupsPerSecond = double(u.wakeups) / seconds;
     return u;
@@ -185,18 +196,59 @@ bool waitFor(F done, std::chrono::milliseconds limit = 10s)
     return true;
 }
 
+// The inputs, raw 44.1 kHz 16-bit stereo PCM files to loop: two tones written here, music
+// and speech made by the script beside this source.
+struct Input {
+    std::string name;
+    std::string file;
+};
+
+bool writeTone(const QString& path, double frequency)
+{
+    // A whole number of periods in a second, so the loop has no seam.
+    std::vector<std::int16_t> pcm(2 * 44100);
+    for (int i = 0; i < 44100; ++i)
+        pcm[2 * i] = pcm[2 * i + 1] = std::int16_t(std::lround(0.25 * 32767 * std::sin(2 * M_PI * frequency * i / 44100.0)));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size() * 2)) == qint64(pcm.size() * 2);
+}
+
+std::vector<Input> makeInputs(const QString& folder)
+{
+    const pid_t maker = spawn({"sh", RECORDER_INPUTS_SCRIPT, QFile::encodeName(folder).toStdString()});
+    int status = -1;
+    if (maker <= 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed: it needs sox and espeak-ng\n", RECORDER_INPUTS_SCRIPT);
+        return {};
+    }
+    const std::string base = QFile::encodeName(folder).toStdString() + "/";
+    if (!writeTone(folder + QStringLiteral("/tone1000.raw"), 1000) || !writeTone(folder + QStringLiteral("/tone440.raw"), 440))
+        return {};
+    std::vector<Input> inputs{{"tone 1 kHz", base + "tone1000.raw"},
+                              {"tone 440 Hz", base + "tone440.raw"},
+                              {"music", base + "music.raw"},
+                              {"speech", base + "speech.raw"}};
+    for (const Input& input : inputs)
+        if (QFileInfo(QFile::decodeName(input.file.c_str())).size() < 44100 * 4) {
+            std::fprintf(stderr, "no %s input\n", input.name.c_str());
+            return {};
+        }
+    return inputs;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool smoke = false;
-    int seconds = 30;
-    int rounds = 3;
+    int seconds = 8;
+    int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
             smoke = true;
         else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
-            seconds = std::atoi(argv[++i]);
+            seconds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
     }
@@ -206,12 +258,14 @@ int main(int argc, char** argv)
     }
 
     bench::PulseServer server;  // also gives HOME and the runtime folder a fresh place
-    if (!server.start("load-module module-null-sink sink_name=tone_sink\n"
-                      "load-module module-sine sink=tone_sink frequency=1000\n"
-                      "set-default-source tone_sink.monitor\n")) {
+    if (!server.start("load-module module-null-sink sink_name=bench_sink\n"
+                      "set-default-source bench_sink.monitor\n")) {
         std::fprintf(stderr, "pulseaudio did not start\n");
         return 1;
     }
+    const std::vector<Input> inputs = makeInputs(server.folder());
+    if (inputs.empty())
+        return 1;
     QString display;
     const pid_t xvfb = startXvfb(display);
     if (xvfb <= 0) {
@@ -222,7 +276,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     const pid_t tray = spawn({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
     const QString peerFile = server.folder() + QStringLiteral("/parecord.raw");
-    const pid_t parecord = spawn({"parecord", "--raw", "--device=tone_sink.monitor", "--format=s16le", "--rate=44100",
+    const pid_t parecord = spawn({"parecord", "--raw", "--device=bench_sink.monitor", "--format=s16le", "--rate=44100",
                                   "--channels=2", QFile::encodeName(peerFile).toStdString()});
     if (parecord <= 0) {
         std::fprintf(stderr, "parecord did not start\n");
@@ -231,6 +285,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    recorder::Application::PrepareDisplay();  // as the program does
     int argcQt = 1;
     QApplication app(argcQt, argv);
     auto window = std::make_unique<recorder::Tfrmmain>();
@@ -255,7 +310,7 @@ int main(int argc, char** argv)
         auto onGui = [&](const std::function<void()>& f) {
             QMetaObject::invokeMethod(&app, f, Qt::BlockingQueuedConnection);
         };
-        auto measure = [&](const char* situation) {
+        auto measure = [&](const std::string& situation) {
             std::this_thread::sleep_for(1s);  // let the change settle
             const Snapshot oursBefore = snapshot(getpid(), self);
             const Snapshot peerBefore = snapshot(parecord);
@@ -264,12 +319,14 @@ int main(int argc, char** argv)
             const Snapshot oursAfter = snapshot(getpid(), self);
             const Snapshot peerAfter = snapshot(parecord);
             const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            const Usage ours = difference(oursBefore, oursAfter, elapsed);
-            const Usage peer = difference(peerBefore, peerAfter, elapsed);
-            std::printf("%-18s ours %7.3f ms/s  parecord %7.3f ms/s  ratio %6.2f  ours wake-ups %6.1f/s (%lld)\n", situation,
-                        ours.msPerSecond, peer.msPerSecond, peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0,
-                        ours.wakeupsPerSecond, ours.wakeups);
-            std::printf("%-18s   by thread (ms/s, wake-ups/s):", "");
+            const Usage ours = difference(oursBefore, oursAfter, elapsed, getpid());
+            const Usage peer = difference(peerBefore, peerAfter, elapsed, parecord);
+            std::printf("%-24s ours %7.3f ms/s  parecord %7.3f ms/s  ratio %6.2f  ours wake-ups %6.1f/s  GUI thread %6.3f ms/s "
+                        "%5.1f wake-ups/s\n",
+                        situation.c_str(), ours.msPerSecond, peer.msPerSecond,
+                        peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0, ours.wakeupsPerSecond, ours.mainMs,
+                        ours.mainWakeups);
+            std::printf("%-24s   by thread (ms/s, wake-ups/s):", "");
             for (const auto& [name, use] : ours.byThread)
                 if (use.first >= 0.005 || use.second >= 0.05)
                     std::printf(" %s %.3f %.1f", name.c_str(), use.first, use.second);
@@ -288,46 +345,62 @@ int main(int argc, char** argv)
             onGui([&] { app.quit(); });
             return;
         }
-        std::printf("%d s windows, %d round(s), all threads of both sides\n", seconds, rounds);
+        std::printf("%d s windows, %d round(s), all threads of both sides, measured in the same seconds\n", seconds, rounds);
 
-        // Per situation and round: ours in ms/s, parecord's, and our wake-ups in the window.
+        // Per situation and round: ours in ms/s, parecord's, the ratio and the wake-ups.
         struct Figures {
-            std::vector<double> ours, peer, ratio, wakeups;
+            std::vector<double> ours, peer, ratio, wakeups, guiMs, guiWakeups;
         };
-        std::map<int, Figures> figures;
-        auto keep = [&](int situation, const std::pair<Usage, Usage>& u) {
+        std::vector<std::string> names;  // in the order first measured
+        std::map<std::string, Figures> figures;
+        auto keep = [&](const std::string& situation) {
+            const auto [ours, peer] = measure(situation);
+            if (!figures.count(situation))
+                names.push_back(situation);
             Figures& f = figures[situation];
-            f.ours.push_back(u.first.msPerSecond);
-            f.peer.push_back(u.second.msPerSecond);
-            f.ratio.push_back(u.second.msPerSecond > 0 ? u.first.msPerSecond / u.second.msPerSecond : 0.0);
-            f.wakeups.push_back(double(u.first.wakeups));
+            f.ours.push_back(ours.msPerSecond);
+            f.peer.push_back(peer.msPerSecond);
+            f.ratio.push_back(peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0);
+            f.wakeups.push_back(double(ours.wakeups));
+            f.guiMs.push_back(ours.mainMs);
+            f.guiWakeups.push_back(ours.mainWakeups);
         };
         for (int round = 1; round <= rounds; ++round) {
             if (rounds > 1)
                 std::printf("round %d\n", round);
-            keep(0, measure("idle shown"));
+            keep("idle shown");
             onGui([&] { window->TBItem11Click(); });
-            keep(1, measure("idle hidden"));
-            onGui([&] { window->btnrecordClick(); });
-            keep(2, measure("recording hidden"));
-            onGui([&] { window->btnrestoryClick(); });
-            keep(3, measure("recording shown"));
+            keep("idle hidden");
+            for (const Input& input : inputs) {
+                const bench::LoopPlayer player("bench_sink", input.file);
+                if (!player.running()) {
+                    std::fprintf(stderr, "pacat did not start\n");
+                    ++failures;
+                    break;
+                }
+                onGui([&] { window->btnrecordClick(); });
+                keep("recording hidden " + input.name);
+                onGui([&] { window->btnrestoryClick(); });
+                keep("recording shown " + input.name);
 
-            qint64 clock = 0;
-            onGui([&] {
-                clock = window->Engine().ElapsedSeconds();
-                window->btnstopClick();
-            });
-            // The length by the header's own byte rate (the stored format need not be CD quality).
-            QFile wav(recording);
-            const QByteArray header = wav.open(QIODevice::ReadOnly) ? wav.read(44) : QByteArray();
-            const qint64 size = wav.size();
-            const std::uint32_t byteRate = header.size() == 44 ? qFromLittleEndian<std::uint32_t>(header.constData() + 28) : 0;
-            const double recorded = byteRate ? double(size - 44) / byteRate : 0.0;
-            std::printf("recorded %.1f s of WAV (%lld bytes), the record clock says %lld s\n", recorded, (long long)size,
-                        (long long)clock);
-            if (recorded < 2.0 * seconds)
-                ++failures;
+                qint64 clock = 0;
+                onGui([&] {
+                    clock = window->Engine().ElapsedSeconds();
+                    window->btnstopClick();
+                });
+                // The length by the header's own byte rate (the stored format need not be CD quality).
+                QFile wav(recording);
+                const QByteArray header = wav.open(QIODevice::ReadOnly) ? wav.read(44) : QByteArray();
+                const qint64 size = wav.size();
+                const std::uint32_t byteRate = header.size() == 44 ? qFromLittleEndian<std::uint32_t>(header.constData() + 28) : 0;
+                const double recorded = byteRate ? double(size - 44) / byteRate : 0.0;
+                std::printf("%-24s recorded %.1f s of WAV (%lld bytes), the record clock says %lld s\n", "", recorded,
+                            (long long)size, (long long)clock);
+                if (recorded < 2.0 * seconds)
+                    ++failures;
+                if (&input != &inputs.back())
+                    onGui([&] { window->TBItem11Click(); });
+            }
         }
 
         // The targets hold for the median round; the spread shows how loaded the machine was.
@@ -340,33 +413,28 @@ int main(int argc, char** argv)
             return std::pair{*lo, *hi};
         };
         auto check = [&](bool met, const char* target) {
-            std::printf("%-18s   target %s: %s\n", "", target, met ? "met" : "MISSED");
+            std::printf("%-24s   target %s: %s\n", "", target, met ? "met" : "MISSED");
             if (!met && !smoke)
                 ++failures;
         };
-        const char* names[] = {"idle shown", "idle hidden", "recording hidden", "recording shown"};
         std::printf("median of %d round(s) [min .. max]\n", rounds);
-        for (const auto& [situation, f] : figures) {
+        for (const std::string& situation : names) {
+            const Figures& f = figures[situation];
             const auto [oursLo, oursHi] = spread(f.ours);
             const auto [ratioLo, ratioHi] = spread(f.ratio);
-            std::printf("%-18s ours %7.3f ms/s [%.3f .. %.3f]  parecord %7.3f ms/s  ratio %6.2f [%.2f .. %.2f]  ours wake-ups %.0f\n",
-                        names[situation], median(f.ours), oursLo, oursHi, median(f.peer), median(f.ratio), ratioLo, ratioHi,
-                        median(f.wakeups));
-            switch (situation) {
-            case 0:
+            std::printf("%-24s ours %7.3f ms/s [%.3f .. %.3f]  parecord %7.3f ms/s  ratio %6.2f [%.2f .. %.2f]  "
+                        "ours wake-ups %.1f/s  GUI thread %.3f ms/s %.1f wake-ups/s\n",
+                        situation.c_str(), median(f.ours), oursLo, oursHi, median(f.peer), median(f.ratio), ratioLo, ratioHi,
+                        median(f.wakeups) / seconds, median(f.guiMs), median(f.guiWakeups));
+            if (situation == "idle shown")
                 check(median(f.ours) <= 1.0, "at most 1 ms/s");
-                break;
-            case 1:
+            else if (situation == "idle hidden")
                 // No periodic wake-up: fewer than two in the whole window, whatever its length.
                 check(median(f.wakeups) < 2, "no periodic wake-up");
-                break;
-            case 2:
-                check(median(f.ratio) <= 2.0, "at most 2x parecord");
-                break;
-            default:
-                check(median(f.ours) <= 3.0, "at most 3 ms/s");
-                break;
-            }
+            else if (situation.starts_with("recording hidden"))
+                check(median(f.ratio) <= 1.5, "at most 1.5x parecord");
+            else
+                check(median(f.ours) <= 2.0, "at most 2 ms/s");
         }
         std::fflush(stdout);
         onGui([&] { app.quit(); });

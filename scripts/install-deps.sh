@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus cron ffmpeg lame vorbis-tools sox libsox-fmt-all
   python3-mutagen imagemagick trayer openbox pngcheck python3-png netpbm fonts-dejavu-core fontconfig
-  xdg-utils id3v2 sndfile-programs clang libclang-rt-14-dev desktop-file-utils systemd
+  xdg-utils id3v2 sndfile-programs espeak-ng clang libclang-rt-14-dev desktop-file-utils systemd
   xclip unrtf python3-olefile qt6-base-private-dev python3-gi gir1.2-gtk-3.0 pcmanfm
   at-spi2-core python3-pyatspi x11-apps picom
 )
