@@ -1,6 +1,7 @@
 #include "recorder/core/WavFile.h"
 
 #include "platform/gui/core/ByteView.h"
+#include "platform/gui/core/FileIO.h"
 
 #include <QFile>
 
@@ -32,8 +33,8 @@ std::uint16_t extensibleFormat(const QByteArray& guid)
 
 bool readWavHeader(const QString& fileName, WavRecord& record)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!gui::openRegularFile(file, fileName))
         return false;
     record.head = file.read(40);
     if (record.head.size() != 40)

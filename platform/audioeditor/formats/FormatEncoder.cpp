@@ -30,8 +30,15 @@ namespace {
 
 QString writeError(QIODevice& out)
 {
-    const QString why = out.errorString();
-    return QStringLiteral("Cannot write the file: %1").arg(why.isEmpty() ? QStringLiteral("write error") : why);
+    return QStringLiteral("Cannot write the file: %1").arg(gui::writeFailure(out));
+}
+
+// An encoder's failure: its own words, unless the disk under out is full (which an encoder
+// reports as a bare I/O error at best).
+QString encoderError(const QIODevice* out, const QString& reason)
+{
+    const QString full = out ? gui::diskFullText(*out) : QString();
+    return QStringLiteral("Cannot write the file: %1").arg(full.isEmpty() ? reason : full);
 }
 
 void put(QIODevice& out, const QByteArray& bytes)
@@ -404,9 +411,10 @@ public:
     void begin(QIODevice& out) override
     {
         QString error;
+        FOut = &out;
         FEncoder = audio::av::AudioEncoder::open(FSettings, &out, &error);
         if (!FEncoder)
-            raise(QStringLiteral("Cannot write the file: %1").arg(error));
+            raise(encoderError(FOut, error));
     }
     void write(const float* frames, std::size_t count) override
     {
@@ -418,15 +426,16 @@ public:
             ok = FEncoder->writeFloat(frames, count);
         }
         if (!ok)
-            raise(QStringLiteral("Cannot write the file: %1").arg(FEncoder->errorString()));
+            raise(encoderError(FOut, FEncoder->errorString()));
     }
     void finish() override
     {
         if (!FEncoder->close())
-            raise(QStringLiteral("Cannot write the file: %1").arg(FEncoder->errorString()));
+            raise(encoderError(FOut, FEncoder->errorString()));
     }
 
 private:
+    const QIODevice* FOut = nullptr;
     audio::av::EncoderSettings FSettings;
     std::unique_ptr<audio::av::AudioEncoder> FEncoder;
     Quantizer FQuantizer{16};
@@ -439,23 +448,25 @@ public:
     void begin(QIODevice& out) override
     {
         QString error;
+        FOut = &out;
         FEncoder = audio::av::WmaEncoder::open(audio::DWORD(rate), audio::DWORD(channels), audio::DWORD(FKbps) * 1000, &out, &error);
         if (!FEncoder || !FEncoder->setTag(QString(), QString()))
-            raise(QStringLiteral("Cannot write the file: %1").arg(FEncoder ? FEncoder->errorString() : error));
+            raise(encoderError(FOut, FEncoder ? FEncoder->errorString() : error));
     }
     void write(const float* frames, std::size_t count) override
     {
         toS16(FQuantizer, frames, count * std::size_t(channels), FShorts);
         if (!FEncoder->write(FShorts.data(), FShorts.size() * sizeof(std::int16_t)))
-            raise(QStringLiteral("Cannot write the file: %1").arg(FEncoder->errorString()));
+            raise(encoderError(FOut, FEncoder->errorString()));
     }
     void finish() override
     {
         if (!FEncoder->close())
-            raise(QStringLiteral("Cannot write the file: %1").arg(FEncoder->errorString()));
+            raise(encoderError(FOut, FEncoder->errorString()));
     }
 
 private:
+    const QIODevice* FOut = nullptr;
     int FKbps;
     std::unique_ptr<audio::av::WmaEncoder> FEncoder;
     Quantizer FQuantizer{16};

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace gui {
@@ -84,6 +85,32 @@ bool writeAllAt(int fd, const char* data, std::int64_t size, std::int64_t offset
     return true;
 }
 
+QString diskFullText(const QIODevice& out)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&out);
+    if (!file)
+        return {};
+    // QSaveFile's name is the target's; the temporary file lies beside it.
+    const QString folder = QFileInfo(file->fileName()).absolutePath();
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return {};
+    const std::uint64_t blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    // A write that failed with less than this left was refused for the room.
+    constexpr std::uint64_t kNearlyFull = 1 << 20;
+    if (blocks * fs.f_frsize >= kNearlyFull)
+        return {};
+    return QStringLiteral("%1: the disk holding %2 is full").arg(QString::fromLocal8Bit(std::strerror(ENOSPC)), folder);
+}
+
+QString writeFailure(const QIODevice& out)
+{
+    if (const QString full = diskFullText(out); !full.isEmpty())
+        return full;
+    const QString why = out.errorString();
+    return why.isEmpty() || why == QLatin1String("Unknown error") ? QStringLiteral("write error") : why;
+}
+
 bool writeAll(QIODevice& out, const QByteArray& bytes)
 {
     return writeAll(out, bytes.constData(), bytes.size());
@@ -107,13 +134,19 @@ Result<void> rewriteFileAtomically(const QString& path, const Producer& produce)
         return fail(error);
     }
     if (!file.flush()) {
+        const QString why = writeFailure(file);
         file.cancelWriting();
-        return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
+        return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + why);
     }
     // QSaveFile keeps the mode of an existing file; make sure its data reaches the disk first.
     if (haveStat)
         ::fchmod(file.handle(), st.st_mode & 07777);
-    ::fsync(file.handle());
+    const bool synced = ::fsync(file.handle()) == 0;
+    const QString why = synced ? QString() : writeFailure(file);
+    if (!synced) {
+        file.cancelWriting();
+        return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + why);
+    }
     if (!file.commit())
         return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
     syncFolder(info.absolutePath());

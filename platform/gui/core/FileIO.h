@@ -28,6 +28,13 @@ Result<void> rewriteFileAtomically(const QString& path, const Producer& produce)
 bool writeAll(QIODevice& out, const QByteArray& bytes);
 bool writeAll(QIODevice& out, const char* data, std::int64_t size);
 
+// Why a write to out failed, in words for the user: a full disk as such, naming the folder of
+// the file (whatever the device made of it: a buffered write's failure may come without its
+// reason), else the device's own text.
+QString writeFailure(const QIODevice& out);
+// The full-disk part of that alone: empty while the disk under out's file has room.
+QString diskFullText(const QIODevice& out);
+
 // A checked positional write to a descriptor (spill files): every byte or a failure with errno set.
 bool writeAllAt(int fd, const char* data, std::int64_t size, std::int64_t offset);
 

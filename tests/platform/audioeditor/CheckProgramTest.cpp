@@ -3,13 +3,19 @@
 #include "tests/platform/audioeditor/dsp/Signals.h"
 #include "tests/support/Oracle.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -88,6 +94,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"ogg:22050:2:64:0:0:0", "ogg", "vorbis", "", 22050, 2},
                       FormatCase{"wma:19", "wma", "wmav2", "", 44100, 1}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// A save onto a full disk says that the disk is full and names the folder, for the formats
+// written through the sound-file library and through an encoder. The folder is a small file
+// system of the program's own (a private mount, gone with it).
+TEST_F(CheckProgram, ASaveOntoAFullDiskSaysSoAndNamesTheFolder)
+{
+    const QString in = path("long.wav");
+    ASSERT_TRUE(testsupport::makeSound(in, words("synth 30 sine 440 sine 660")));
+    const QString small = dir.filePath(QStringLiteral("small disk"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    const QByteArray mountPoint = QFile::encodeName(small);
+    for (const char* format : {"wav:44100:2:16", "mp3:44100:2:128"}) {
+        SCOPED_TRACE(format);
+        QProcess p;
+        p.setProgram(QStringLiteral(TARNIX_ENGINECHECK));
+        p.setArguments({QStringLiteral("--format"), QLatin1String(format), in, small + QStringLiteral("/out.file")});
+        p.setChildProcessModifier([&mountPoint] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
+                ::_exit(77);
+        });
+        p.start();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_NE(p.exitCode(), 77) << "a private mount needs root (as on our machines)";
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("No space left on device: the disk holding %1 is full").arg(small)))
+            << err.toStdString();
+    }
+}
 
 TEST_F(CheckProgram, RefusedEntriesSaveNothing)
 {
