@@ -266,49 +266,69 @@ QByteArray TID3v1::BuildTrailer(bool withLyrics) const
     return (withLyrics ? buildLyrics() : QByteArray()) + buildTag();
 }
 
-bool TID3v1::replaceTrailer(const QString& fileName, const QByteArray& trailer)
+std::optional<TID3v1::TrailerChange> TID3v1::plan(const QString& fileName, const QByteArray& trailer, bool tag,
+                                                   std::int32_t lyricsSize) const
 {
     TID3v1 old(FProfile);
-    std::int64_t size = 0;
+    TrailerChange change;
     {
         TagFile file;
         if (!file.open(fileName) || !old.readTag(file, false))
-            return false;
-        size = file.size();
+            return std::nullopt;
+        change.fileSize = file.size();
     }
-    const std::int64_t oldLength = old.TotalTagSize();
-    if (oldLength == 0 && trailer.isEmpty())
-        return true;
-    if (!EnsureOwnerWritable(fileName))
-        return false;
-    if (oldLength == trailer.size())
-        return WriteInPlace(fileName, size - oldLength, trailer);
-    return RewriteWithCopy(fileName, {}, 0, size - oldLength, trailer);
+    change.oldLength = old.TotalTagSize();
+    change.trailer = trailer;
+    change.tag = tag;
+    change.lyricsSize = lyricsSize;
+    return change;
+}
+
+std::optional<TID3v1::TrailerChange> TID3v1::PlanWrite(const QString& fileName) const
+{
+    if (FProfile == rpRecorder)
+        return std::nullopt;
+    const QByteArray lyrics = buildLyrics();
+    return plan(fileName, lyrics + buildTag(), true,
+                lyrics.isEmpty() ? 0 : static_cast<std::int32_t>(lyrics.size() - kTrailerSize));
+}
+
+std::optional<TID3v1::TrailerChange> TID3v1::PlanStrip(const QString& fileName, bool keepID3v1) const
+{
+    if (FProfile == rpRecorder)
+        return std::nullopt;
+    return plan(fileName, keepID3v1 ? buildTag() : QByteArray(), keepID3v1, 0);
+}
+
+void TID3v1::Applied(const TrailerChange& change)
+{
+    FExists = change.tag;
+    FLyricsExists = change.lyricsSize > 0;
+    FLyricsSize = change.lyricsSize;
+}
+
+bool TID3v1::apply(const QString& fileName, const TrailerChange& change)
+{
+    const std::int64_t keep = change.fileSize - change.oldLength;
+    const bool done = (change.oldLength == 0 && change.trailer.isEmpty())
+                      || (EnsureOwnerWritable(fileName)
+                          && (change.oldLength == change.trailer.size() ? WriteInPlace(fileName, keep, change.trailer)
+                                                                        : RewriteWithCopy(fileName, {}, 0, keep, change.trailer)));
+    if (done)
+        Applied(change);
+    return done;
 }
 
 bool TID3v1::WriteTagFile(const QString& fileName)
 {
-    if (FProfile == rpRecorder)
-        return false;
-    const QByteArray lyrics = buildLyrics();
-    if (!replaceTrailer(fileName, lyrics + buildTag()))
-        return false;
-    FExists = true;
-    FLyricsExists = !lyrics.isEmpty();
-    FLyricsSize = FLyricsExists ? static_cast<std::int32_t>(lyrics.size() - kTrailerSize) : 0;
-    return true;
+    const std::optional<TrailerChange> change = PlanWrite(fileName);
+    return change && apply(fileName, *change);
 }
 
 bool TID3v1::StripTagFile(const QString& fileName, bool keepID3v1)
 {
-    if (FProfile == rpRecorder)
-        return false;
-    if (!replaceTrailer(fileName, keepID3v1 ? buildTag() : QByteArray()))
-        return false;
-    FExists = keepID3v1;
-    FLyricsExists = false;
-    FLyricsSize = 0;
-    return true;
+    const std::optional<TrailerChange> change = PlanStrip(fileName, keepID3v1);
+    return change && apply(fileName, *change);
 }
 
 } // namespace audiotags

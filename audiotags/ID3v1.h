@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace audiotags {
 
@@ -60,6 +61,21 @@ public:
     bool WriteTagFile(const QString& fileName);
     bool StripTagFile(const QString& fileName, bool keepID3v1 = false);
 
+    // What writing or stripping the tag would make of the end of a file, for an update that
+    // rewrites the file once for both tags (UpdateTagsFile): the old trailer's length there and
+    // the bytes that replace it. Nothing when the file cannot be read.
+    struct TrailerChange {
+        std::int64_t fileSize = 0;
+        std::int64_t oldLength = 0;
+        QByteArray trailer;
+        bool tag = false;             // an ID3v1 tag at the end afterwards
+        std::int32_t lyricsSize = 0;  // the Lyrics3 block's size field afterwards
+    };
+    std::optional<TrailerChange> PlanWrite(const QString& fileName) const;
+    std::optional<TrailerChange> PlanStrip(const QString& fileName, bool keepID3v1 = false) const;
+    // The fields once change is in the file.
+    void Applied(const TrailerChange& change);
+
     // The bytes WriteTagFile appends: the Lyrics3 block (when one is due) and the tag.
     QByteArray BuildTrailer(bool withLyrics) const;
 
@@ -69,7 +85,9 @@ private:
     void readLyricsFields(const QByteArray& block);
     QByteArray buildLyrics() const;
     QByteArray buildTag() const;
-    bool replaceTrailer(const QString& fileName, const QByteArray& trailer);
+    std::optional<TrailerChange> plan(const QString& fileName, const QByteArray& trailer, bool tag,
+                                      std::int32_t lyricsSize) const;
+    bool apply(const QString& fileName, const TrailerChange& change);
 
     TReaderProfile FProfile;
     bool FExists = false;

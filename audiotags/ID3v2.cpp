@@ -794,61 +794,81 @@ QByteArray TID3v2::BuildTag(std::int64_t paddedSize) const
     return w.take();
 }
 
-bool TID3v2::WriteTagFile(const QString& fileName)
+namespace {
+
+// The size of the tag at the start of fileName: 0 for none, nothing when it cannot be read or trusted.
+std::optional<std::int64_t> tagSizeAtStart(const QString& fileName)
+{
+    TagFile file;
+    if (!file.open(fileName))
+        return std::nullopt;
+    const std::optional<QByteArray> header = file.readUpTo(0, 10);
+    if (!header)
+        return std::nullopt;
+    if (!header->startsWith("ID3"))
+        return 0;
+    const std::int64_t size = ID3v2TagSize(*header, file.size());
+    if (size == 0)
+        return std::nullopt;  // a header whose size cannot be trusted is never written over
+    return size;
+}
+
+} // namespace
+
+std::optional<TID3v2::HeadChange> TID3v2::PlanWrite(const QString& fileName) const
 {
     if (FProfile == rpRecorder)
-        return false;
-    std::int64_t oldSize = 0;
-    {
-        TagFile file;
-        if (!file.open(fileName))
-            return false;
-        const std::optional<QByteArray> header = file.readUpTo(0, 10);
-        if (!header)
-            return false;
-        if (header->startsWith("ID3")) {
-            oldSize = ID3v2TagSize(*header, file.size());
-            if (oldSize == 0)
-                return false;  // a header whose size cannot be trusted is never written over
-        }
-    }
+        return std::nullopt;
+    const std::optional<std::int64_t> oldSize = tagSizeAtStart(fileName);
+    if (!oldSize)
+        return std::nullopt;
     const std::int64_t needed = BuildTag(0).size();
     if (needed - 10 >= (std::int64_t{1} << 28))
+        return std::nullopt;
+    HeadChange change;
+    change.oldSize = *oldSize;
+    change.inPlace = !(*oldSize == 0 || *oldSize < needed || *oldSize > kDefaultTagSize);
+    change.head = BuildTag(change.inPlace ? *oldSize : kDefaultTagSize);
+    return change;
+}
+
+std::optional<TID3v2::HeadChange> TID3v2::PlanStrip(const QString& fileName) const
+{
+    if (FProfile == rpRecorder)
+        return std::nullopt;
+    const std::optional<std::int64_t> oldSize = tagSizeAtStart(fileName);
+    if (!oldSize || *oldSize == 0)
+        return std::nullopt;
+    HeadChange change;
+    change.oldSize = *oldSize;
+    return change;
+}
+
+void TID3v2::Applied(const HeadChange& change)
+{
+    FExists = !change.head.isEmpty();
+    FVersionID = FExists ? 3 : FVersionID;
+    FSize = change.head.size();
+}
+
+bool TID3v2::WriteTagFile(const QString& fileName)
+{
+    const std::optional<HeadChange> change = PlanWrite(fileName);
+    if (!change || !EnsureOwnerWritable(fileName))
         return false;
-    const bool needRewrite = oldSize == 0 || oldSize < needed || oldSize > kDefaultTagSize;
-    const QByteArray tag = BuildTag(needRewrite ? kDefaultTagSize : oldSize);
-    if (!EnsureOwnerWritable(fileName))
-        return false;
-    const bool ok = needRewrite ? RewriteWithCopy(fileName, tag, oldSize, -1, {})
-                                : WriteInPlace(fileName, 0, tag);
-    if (ok) {
-        FExists = true;
-        FVersionID = 3;
-        FSize = tag.size();
-    }
+    const bool ok = change->inPlace ? WriteInPlace(fileName, 0, change->head)
+                                    : RewriteWithCopy(fileName, change->head, change->oldSize, -1, {});
+    if (ok)
+        Applied(*change);
     return ok;
 }
 
 bool TID3v2::StripTagFile(const QString& fileName)
 {
-    if (FProfile == rpRecorder)
+    const std::optional<HeadChange> change = PlanStrip(fileName);
+    if (!change || !EnsureOwnerWritable(fileName) || !RewriteWithCopy(fileName, {}, change->oldSize, -1, {}))
         return false;
-    std::int64_t oldSize = 0;
-    {
-        TagFile file;
-        if (!file.open(fileName))
-            return false;
-        const std::optional<QByteArray> header = file.readUpTo(0, 10);
-        if (!header || !header->startsWith("ID3"))
-            return false;
-        oldSize = ID3v2TagSize(*header, file.size());
-    }
-    if (oldSize == 0 || !EnsureOwnerWritable(fileName))
-        return false;
-    if (!RewriteWithCopy(fileName, {}, oldSize, -1, {}))
-        return false;
-    FExists = false;
-    FSize = 0;
+    Applied(*change);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace audiotags {
@@ -64,6 +65,20 @@ public:
     bool LoadTagFile(TagFile& file);  // from a file the caller already opened
     bool WriteTagFile(const QString& fileName);
     bool StripTagFile(const QString& fileName);
+
+    // What writing or stripping the tag would make of the start of a file, for an update that
+    // rewrites the file once for both tags (UpdateTagsFile): the old tag's size there and the
+    // bytes that replace it, and whether they fit in its place. Nothing when the file cannot be
+    // read, a tag there cannot be trusted, or there is no tag to strip.
+    struct HeadChange {
+        std::int64_t oldSize = 0;
+        QByteArray head;
+        bool inPlace = false;
+    };
+    std::optional<HeadChange> PlanWrite(const QString& fileName) const;
+    std::optional<HeadChange> PlanStrip(const QString& fileName) const;
+    // The fields once change is in the file.
+    void Applied(const HeadChange& change);
 
     // The ID3v2.3 tag the writer makes, padded to paddedSize when that is larger.
     QByteArray BuildTag(std::int64_t paddedSize) const;

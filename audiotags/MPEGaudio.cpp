@@ -371,4 +371,22 @@ bool TMPEGaudio::IsValidStream() const
     return FFrame.Found && rate >= 8 && rate <= 448 && Duration() >= 0.1;
 }
 
+bool UpdateTagsFile(const QString& fileName, TID3v2& v2, TTagAction a2, TID3v1& v1, TTagAction a1)
+{
+    if (a1 == taKeep || a2 == taKeep) {
+        const bool ok1 = a1 == taKeep || (a1 == taWrite ? v1.WriteTagFile(fileName) : v1.StripTagFile(fileName));
+        const bool ok2 = a2 == taKeep || (a2 == taWrite ? v2.WriteTagFile(fileName) : v2.StripTagFile(fileName));
+        return ok1 && ok2;
+    }
+    const std::optional<TID3v2::HeadChange> head = a2 == taWrite ? v2.PlanWrite(fileName) : v2.PlanStrip(fileName);
+    const std::optional<TID3v1::TrailerChange> tail = a1 == taWrite ? v1.PlanWrite(fileName) : v1.PlanStrip(fileName);
+    if (!head || !tail || tail->fileSize - tail->oldLength < head->oldSize || !EnsureOwnerWritable(fileName))
+        return false;
+    if (!RewriteWithCopy(fileName, head->head, head->oldSize, tail->fileSize - tail->oldLength, tail->trailer))
+        return false;
+    v2.Applied(*head);
+    v1.Applied(*tail);
+    return true;
+}
+
 } // namespace audiotags

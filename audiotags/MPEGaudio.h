@@ -95,4 +95,13 @@ private:
     TID3v2 FID3v2;
 };
 
+// What an update does with one tag of an MPEG file.
+enum TTagAction : std::uint8_t { taKeep, taWrite, taStrip };
+
+// Both tags of an MPEG file in one update. When both change, the new file is written once,
+// through one temporary file renamed over it, so an update cut short leaves both tags as they
+// were or both new; one tag alone is written as its own writer does. False, with the file as it
+// was, when anything fails; each tag's fields follow the file.
+bool UpdateTagsFile(const QString& fileName, TID3v2& v2, TTagAction a2, TID3v1& v1, TTagAction a1);
+
 } // namespace audiotags

@@ -369,15 +369,7 @@ void TMPEGFileInfoForm::btnUpdateClick()
             v1.SetGenreID(std::uint8_t(std::max(genreIndexOf(genre), 0)));
         else if (v1.GenreID() < MAX_MUSIC_GENRES)
             v1.SetGenreID(NO_GENRE);
-        if (!v1.WriteTagFile(FFileName))
-            gui::ShowMessage(FHadID3v1 ? tr("Can't update ID3v1 tag of an opened MPEG file.")
-                                       : tr("Can't add ID3v1 tag to an opened MPEG file."),
-                             this);
-    } else if (FHadID3v1) {
-        if (!v1.StripTagFile(FFileName, false))
-            gui::ShowMessage(tr("Can't remove ID3v1 tag of an opened MPEG file."), this);
     }
-
     TID3v2& v2 = FSource->ID3v2();
     if (cbID3v2Tag->isChecked()) {
         v2.SetTrack(std::uint16_t(TrackOf(Tag2_TrackNo->text(), 65535)));
@@ -392,13 +384,21 @@ void TMPEGFileInfoForm::btnUpdateClick()
         v2.SetCopyright(Tag2_Copyright->text());
         v2.SetLink(Tag2_URL->text());
         v2.SetEncoder(Tag2_Encodedby->text());
-        if (!v2.WriteTagFile(FFileName))
-            gui::ShowMessage(FHadID3v2 ? tr("Can't reconstruct ID3v2 tag of an opened MPEG file.")
-                                       : tr("Can't add ID3v2 tag to an opened MPEG file."),
+    }
+    // Both tags go into the file in one update; when it fails, neither changed.
+    const TTagAction a1 = cbID3v1Tag->isChecked() ? taWrite : FHadID3v1 ? taStrip : taKeep;
+    const TTagAction a2 = cbID3v2Tag->isChecked() ? taWrite : FHadID3v2 ? taStrip : taKeep;
+    if (!UpdateTagsFile(FFileName, v2, a2, v1, a1)) {
+        if (a1 != taKeep)
+            gui::ShowMessage(a1 == taStrip ? tr("Can't remove ID3v1 tag of an opened MPEG file.")
+                             : FHadID3v1   ? tr("Can't update ID3v1 tag of an opened MPEG file.")
+                                           : tr("Can't add ID3v1 tag to an opened MPEG file."),
                              this);
-    } else if (FHadID3v2) {
-        if (!v2.StripTagFile(FFileName))
-            gui::ShowMessage(tr("Can't remove ID3v2 tag of an opened MPEG file."), this);
+        if (a2 != taKeep)
+            gui::ShowMessage(a2 == taStrip ? tr("Can't remove ID3v2 tag of an opened MPEG file.")
+                             : FHadID3v2   ? tr("Can't reconstruct ID3v2 tag of an opened MPEG file.")
+                                           : tr("Can't add ID3v2 tag to an opened MPEG file."),
+                             this);
     }
     accept();
 }

@@ -298,12 +298,16 @@ TEST_F(MpegDialog, AFailedWriteLeavesTheFileAsItWasAndSaysSo)
         const char* file;
         std::function<void(audiotags::TMPEGFileInfoForm&)> change;
         QStringList messages;
+        // Where the writes start to fail: this many bytes past the start of the file written,
+        // or (when negative) past the old file's end, so that a same-size write at its end goes through.
+        std::int64_t failAfter = 100;
     };
     const std::vector<FailCase> cases = {
         {"v2 grows past its room", "full.mp3",
          [](auto& f) { f.Tag2_Comment->setPlainText(QString(5000, u'x')); },
          {QStringLiteral("Can't update ID3v1 tag of an opened MPEG file."),
-          QStringLiteral("Can't reconstruct ID3v2 tag of an opened MPEG file.")}},
+          QStringLiteral("Can't reconstruct ID3v2 tag of an opened MPEG file.")},
+         100},
         {"v2 added", "v1.mp3",
          [](auto& f) {
              f.cbID3v1Tag->click();
@@ -311,14 +315,26 @@ TEST_F(MpegDialog, AFailedWriteLeavesTheFileAsItWasAndSaysSo)
              f.Tag2_Title->setText(QStringLiteral("new"));
          },
          {QStringLiteral("Can't remove ID3v1 tag of an opened MPEG file."),
-          QStringLiteral("Can't add ID3v2 tag to an opened MPEG file.")}},
+          QStringLiteral("Can't add ID3v2 tag to an opened MPEG file.")},
+         100},
         {"v2 removed", "full.mp3",
          [](auto& f) {
              f.cbID3v1Tag->click();
              f.cbID3v2Tag->click();
          },
          {QStringLiteral("Can't remove ID3v1 tag of an opened MPEG file."),
-          QStringLiteral("Can't remove ID3v2 tag of an opened MPEG file.")}},
+          QStringLiteral("Can't remove ID3v2 tag of an opened MPEG file.")},
+         100},
+        // ID3v1 alone would be rewritten in place and the grown ID3v2 through a new file: the
+        // failure in the new file leaves neither tag changed.
+        {"v1 fits, v2 grows, the write fails part-way", "full.mp3",
+         [](auto& f) {
+             f.Tag1_Title->setText(QStringLiteral("new v1 title"));
+             f.Tag2_Comment->setPlainText(QString(5000, u'x'));
+         },
+         {QStringLiteral("Can't update ID3v1 tag of an opened MPEG file."),
+          QStringLiteral("Can't reconstruct ID3v2 tag of an opened MPEG file.")},
+         -200},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,7 +343,7 @@ TEST_F(MpegDialog, AFailedWriteLeavesTheFileAsItWasAndSaysSo)
         {
             tagtest::ShownMpeg d(path);
             c.change(d.form);
-            gui::testhooks::failWritesAfter(100);
+            gui::testhooks::failWritesAfter(c.failAfter >= 0 ? c.failAfter : before.size() - c.failAfter);
             d.form.btnUpdate->click();
             gui::testhooks::failWritesAfter(-1);
             EXPECT_EQ(d.messages.texts, c.messages);
