@@ -1,4 +1,6 @@
 #include "editor/frmmain.h"
+
+#include "editor/RecentList.h"
 #include "toolbar/AppKeys.h"
 #include "toolbar/Dock.h"
 
@@ -455,10 +457,7 @@ void Tfrmmain::AddRecentFile(const QString& path)
     while (RecentList.size() > MaxRecent)
         RecentList.removeAt(MaxRecent);
     if (FSettingsUsable) {
-        QByteArray bytes;
-        for (const QString& p : RecentList)
-            bytes += p.toUtf8() + '\n';
-        const gui::Result<void> written = gui::writeFileAtomically(RecentFileName(), bytes);
+        const gui::Result<void> written = gui::writeFileAtomically(RecentFileName(), FormatRecentList(RecentList));
         if (!written)
             throw gui::Exception(tr("Cannot create file \"%1\". %2").arg(RecentFileName(), written.error()));
     }
@@ -473,16 +472,8 @@ void Tfrmmain::LoadRecentFiles()
 {
     if (FSettingsUsable) {
         QFile file(RecentFileName());
-        if (file.exists() && file.open(QIODevice::ReadOnly)) {
-            RecentList.clear();
-            const QList<QByteArray> lines = file.readAll().split('\n');
-            for (QByteArray line : lines) {
-                if (line.endsWith('\r'))
-                    line.chop(1);
-                if (!line.isEmpty())
-                    RecentList << QString::fromUtf8(line);
-            }
-        }
+        if (file.exists() && file.open(QIODevice::ReadOnly))
+            RecentList = ParseRecentList(file.read(kRecentListReadLimit + 1), MaxRecent);
     }
     int k = 0;
     for (const QString& path : RecentList) {

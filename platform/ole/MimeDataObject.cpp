@@ -135,11 +135,18 @@ QList<QUrl> fileUrls(const QMimeData& data, bool clipboard)
     return urls;
 }
 
+// A name no file system holds ("file:///a%00b" decodes to a NUL) is left out: the blocks end a
+// name at its NUL, which would hand the target another file ("/a").
+bool isFileName(const QString& path)
+{
+    return !path.isEmpty() && !path.contains(QChar(0));
+}
+
 QStringList localFiles(const QList<QUrl>& urls)
 {
     QStringList files;
     for (const QUrl& url : urls)
-        if (url.isLocalFile())
+        if (url.isLocalFile() && isFileName(url.toLocalFile()))
             files << url.toLocalFile();
     return files;
 }
@@ -246,8 +253,12 @@ bool QtMimeDataObject::build(const QMimeData& data, ClipFormat format, HGlobal& 
         if (!files)
             return false;
         QStringList names;
-        for (const QUrl& url : readUrls(data))
-            names << (url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
+        for (const QUrl& url : readUrls(data)) {
+            if (!url.isLocalFile())
+                names << url.toString(QUrl::FullyEncoded);
+            else if (isFileName(url.toLocalFile()))
+                names << url.toLocalFile();
+        }
         const auto lists = shell::NamesToIDLists(names);
         if (!lists)
             return false;

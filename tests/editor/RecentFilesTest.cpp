@@ -60,6 +60,12 @@ TEST(RecentFiles, ScenariosOfOpeningAndListing)
     const QString a = file(QStringLiteral("a.wav")), b = file(QStringLiteral("b.wav")), c = file(QStringLiteral("c.wav")),
                   d = file(QStringLiteral("d.wav")), e = file(QStringLiteral("e.wav")), upper = file(QStringLiteral("A.wav"));
     const QString missing = dir + QStringLiteral("/gone.wav");
+    // A name with a line break whose first line names another file.
+    file(QStringLiteral("split"));
+    const QString split = file(QStringLiteral("split\n.wav"));
+    QByteArray thousands;
+    for (int i = 0; i < 2000; ++i)
+        thousands += (a + u'\n' + b + u'\n' + c + u'\n' + d + u'\n' + e + u'\n').toUtf8();
 
     struct Scenario {
         const char* name;
@@ -84,6 +90,8 @@ TEST(RecentFiles, ScenariosOfOpeningAndListing)
         {"missing files are neither shown nor kept", lines({a, missing, b}), {}, {a, b}, {a, b}, lines({a, missing, b})},
         {"a missing file leaves the file at the next add", lines({a, missing, b}), {c}, {c, a, b}, {c, a, b},
          lines({c, a, b})},
+        {"a list of thousands gives its first four", thousands, {}, {a, b, c, d}, {a, b, c, d}, thousands},
+        {"a name with a line break is not written as other paths", {}, {a, split}, {a}, {a}, lines({a})},
         {"carriage returns of another system are dropped", "x\r\n" + a.toUtf8() + "\r\n", {}, {a}, {a},
          "x\r\n" + a.toUtf8() + "\r\n"},
     };
