@@ -10,6 +10,9 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <cmath>
+#include <limits>
+
 namespace taskservice {
 namespace {
 
@@ -146,6 +149,20 @@ QString TaskStore::statePath(const QString& fileName) const
     return pathOf(baseOf(fileName) + StateExt);
 }
 
+namespace {
+
+// A whole number in [0, max] (exactly representable in a double), else 0: a double outside
+// the range of the integer it becomes has no value there.
+qint64 wholeNumber(const QJsonValue& value, std::int64_t max)
+{
+    const double d = value.toDouble();
+    if (!(d >= 0 && d <= double(max)) || d != std::floor(d))
+        return 0;
+    return qint64(d);
+}
+
+} // namespace
+
 RunState TaskStore::loadState(const QString& name) const
 {
     RunState s;
@@ -157,8 +174,8 @@ RunState TaskStore::loadState(const QString& name) const
         return s;
     const QJsonObject o = QJsonDocument::fromJson(f.read(1 << 20)).object();
     s.lastRun = QDateTime::fromString(o[QStringLiteral("lastRun")].toString(), Qt::ISODateWithMs);
-    s.pid = qint64(o[QStringLiteral("pid")].toDouble());
-    s.pidStartTicks = qint64(o[QStringLiteral("pidStartTicks")].toDouble());
+    s.pid = wholeNumber(o[QStringLiteral("pid")], std::numeric_limits<std::int32_t>::max());
+    s.pidStartTicks = wholeNumber(o[QStringLiteral("pidStartTicks")], std::int64_t(1) << 53);
     s.killAt = QDateTime::fromString(o[QStringLiteral("killAt")].toString(), Qt::ISODateWithMs);
     s.terminated = o[QStringLiteral("terminated")].toBool();
     s.lastError = o[QStringLiteral("lastError")].toString();

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 namespace recorder {
 
 namespace {
@@ -81,8 +83,13 @@ bool TWAVfile::LoadWavFile(const QString& fileName)
     Valid = true;
     FormatID = tag;
     Channels = static_cast<std::uint8_t>(v.u16le(22).value_or(0));
-    SampleRate = static_cast<std::int32_t>(v.u32le(24).value_or(0));
-    BytesPerSecond = static_cast<std::int32_t>(v.u32le(28).value_or(0));
+    // A rate past the int32 fields is no rate: read as one, it would be negative.
+    const auto rate = [&v](std::int64_t offset) {
+        const std::uint32_t value = v.u32le(offset).value_or(0);
+        return value > std::uint32_t(std::numeric_limits<std::int32_t>::max()) ? 0 : static_cast<std::int32_t>(value);
+    };
+    SampleRate = rate(24);
+    BytesPerSecond = rate(28);
     BlockAlign = v.u16le(32).value_or(0);
     BitsPerSample = static_cast<std::uint8_t>(v.u16le(34).value_or(0));
     SampleNumber = r.sampleCount;

@@ -206,6 +206,15 @@ TEST(WavHeaderReader, FixtureTable)
                                       QByteArray(88200, 0));
          },
          true, 0, 0, 2, 1},
+        // A rate of 2^31 or more is no rate (it read as a negative one, and so did the duration).
+        {"rates past 2^31 with a fact count",
+         [](const QString& p) {
+             const QByteArray fmt = QByteArray("fmt ") + le32(16) + QByteArray("\x01\x00\x02\x00", 4) + le32(0x80000000u) +
+                                    le32(0xFFFFFFF0u) + QByteArray("\x04\x00\x10\x00", 4);
+             const QByteArray body = QByteArray("WAVE") + fmt + "fact" + le32(4) + le32(44100) + "data" + le32(400) + QByteArray(400, 0);
+             return writeBytes(p, QByteArray("RIFF") + le32(static_cast<std::uint32_t>(body.size())) + body);
+         },
+         true, 0, 0, 2, 1},
         {"never patched (0)",
          [](const QString& p) {
              return writeBytes(p, QByteArray("RIFF") + le32(0) + "WAVE" + fmt16(2, 44100, 16) + "data" + le32(0) +

@@ -322,6 +322,16 @@ QString firstLine(const QString& value)
     return value;
 }
 
+// The text that reads back as value: one that reading would change (blanks or a pair of
+// quotes at its ends) goes inside quotes of its own.
+QString stored(const QString& value)
+{
+    const bool blankEnd = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    if (blankEnd || unquoted(value) != value)
+        return u'"' + value + u'"';
+    return value;
+}
+
 } // namespace
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
@@ -373,7 +383,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
         return false;
     std::vector<Line> lines = parsed->lines;
     const QString name = key.trimmed();
-    const QString text = firstLine(value);
+    const QString text = stored(firstLine(value));
     const Parsed::Section* s = parsed->section(section);
     if (!s) {
         lines.push_back(parse(u'[' + section.trimmed() + u']'));

@@ -101,6 +101,26 @@ TEST_F(IniFileTest, ValuesAreOneLineOfUtf8)
               QStringLiteral("/home/jö/Aufnahmen/тест.mp3"));
 }
 
+// What a write stores reads back as it was, though reading takes quotes and blanks at the ends
+// off: such a value is written inside quotes of its own.
+TEST_F(IniFileTest, WrittenValuesReadBackAsTheyWere)
+{
+    const QString values[] = {QStringLiteral("\"quoted\""), QStringLiteral("'single'"), QStringLiteral("\"\""),
+                              QStringLiteral(" blank at both ends "), QStringLiteral("\ttab"), QStringLiteral("\""),
+                              QStringLiteral("a \"middle\" quote"), QStringLiteral("\"open"), QStringLiteral("")};
+    IniFile ini(FPath);
+    int k = 0;
+    for (const QString& value : values) {
+        const QString key = QString::number(++k);
+        SCOPED_TRACE(value.toStdString());
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("s"), key, value));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("s"), key, QStringLiteral("def")), value);
+    }
+    // Plain values are stored as they are.
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("a \"middle\" quote")));
+    EXPECT_TRUE(bytes().endsWith("[t]\nk=a \"middle\" quote\n"));
+}
+
 struct ReadCase {
     const char* file;    // the whole file
     const char* key;     // in section [s]

@@ -139,4 +139,30 @@ TEST_F(TaskStoreTest, RunStateLivesApartAndGoesWithTheTask)
     EXPECT_FALSE(QFile::exists(store.pathOf(QStringLiteral("Alarm.state"))));
 }
 
+// A run state another program or a damaged disk left: a process number no process can have
+// is no process (not a number the conversion makes up, such as a negative one).
+TEST_F(TaskStoreTest, ARunStatesImpossibleProcessNumbersAreNoProcess)
+{
+    ASSERT_TRUE(store.save(QStringLiteral("Alarm"), sample()));
+    struct Case {
+        const char* value;
+        qint64 pid, ticks;
+    };
+    const Case cases[] = {{"1e300", 0, 0},      {"-1e300", 0, 0}, {"-5", 0, 0},
+                          {"0.5", 0, 0},        {"9.3e18", 0, 0}, {"4294967297", 0, 4294967297},
+                          {"2147483647", 2147483647, 2147483647}};
+    for (const auto& [value, pid, ticks] : cases) {
+        SCOPED_TRACE(value);
+        QFile out(store.pathOf(QStringLiteral("Alarm.state")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(R"({"pid":)") + value + R"(,"pidStartTicks":)" + value + "}");
+        out.close();
+        const RunState s = store.loadState(QStringLiteral("Alarm"));
+        EXPECT_EQ(s.pid, pid);
+        EXPECT_EQ(s.pidStartTicks, ticks);
+        ASSERT_TRUE(store.saveState(QStringLiteral("Alarm"), s));
+        EXPECT_EQ(store.loadState(QStringLiteral("Alarm")), s);
+    }
+}
+
 } // namespace
