@@ -3,13 +3,16 @@
 #include <QIODevice>
 #include <QtEndian>
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
 
 namespace audioeditor {
 
 namespace {
 
-constexpr std::int64_t kMaxChunk = 16 * 1024 * 1024;  // markers never need more
+constexpr std::int64_t kMaxChunk = 16 * 1024 * 1024;  // one label never needs more
+// Far more markers than any view can show; a cue chunk's count beyond it is not believed.
+constexpr std::int64_t kMaxCuePoints = std::int64_t(1) << 24;
 
 void append32(QByteArray& b, std::uint32_t v)
 {
@@ -103,6 +106,71 @@ QByteArray adtlListChunk(const std::vector<WavMarker>& markers)
     return b;
 }
 
+namespace {
+
+struct MarkerInfo {
+    QString label, note, text;
+    std::int64_t length = 0;
+};
+
+// A cue chunk's points (id, position), read a block at a time: a file may hold millions.
+std::vector<std::pair<std::uint32_t, std::int64_t>> readCues(QIODevice& in, std::int64_t size)
+{
+    std::vector<std::pair<std::uint32_t, std::int64_t>> cues;
+    const QByteArray head = in.read(4);
+    if (head.size() != 4)
+        return cues;
+    const std::int64_t count = std::min({std::int64_t(le32(head.constData())), (size - 4) / 24, kMaxCuePoints});
+    cues.reserve(std::size_t(count));
+    constexpr std::int64_t kBlock = 4096;
+    for (std::int64_t done = 0; done < count;) {
+        const std::int64_t n = std::min(kBlock, count - done);
+        const QByteArray block = in.read(n * 24);
+        if (block.size() != n * 24)
+            break;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const char* p = block.constData() + i * 24;
+            cues.emplace_back(le32(p), std::int64_t(le32(p + 20)));
+        }
+        done += n;
+    }
+    return cues;
+}
+
+// The labels, notes and region texts of an "adtl" list, one sub-chunk at a time.
+void readLabels(QIODevice& in, std::int64_t size, std::unordered_map<std::uint32_t, MarkerInfo>& infos)
+{
+    if (size < 4 || in.read(4) != "adtl")
+        return;
+    std::int64_t at = 4;
+    while (at + 8 <= size) {
+        const QByteArray header = in.read(8);
+        if (header.size() != 8)
+            return;
+        const QByteArray subId = header.left(4);
+        const std::int64_t subSize = le32(header.constData() + 4);
+        if (subSize < 4 || subSize > size - at - 8 || subSize > kMaxChunk)
+            return;
+        const QByteArray sb = in.read(subSize + (subSize % 2 && at + 8 + subSize < size ? 1 : 0)).left(subSize);
+        if (sb.size() != subSize)
+            return;
+        at += 8 + subSize + (subSize % 2);
+        if (subId != "labl" && subId != "note" && subId != "ltxt")
+            continue;
+        MarkerInfo& info = infos[le32(sb.constData())];
+        if (subId == "labl")
+            info.label = textAt(sb, 4);
+        else if (subId == "note")
+            info.note = textAt(sb, 4);
+        else if (sb.size() >= 20) {
+            info.length = le32(sb.constData() + 4);
+            info.text = textAt(sb, 20);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<WavMarker> readWavMarkers(QIODevice& in)
 {
     std::vector<WavMarker> result;
@@ -113,11 +181,7 @@ std::vector<WavMarker> readWavMarkers(QIODevice& in)
         return result;
     const std::int64_t fileEnd = std::min<std::int64_t>(in.size(), 8 + std::int64_t(le32(head.constData() + 4)));
     std::vector<std::pair<std::uint32_t, std::int64_t>> cues;  // id, position
-    struct Info {
-        QString label, note, text;
-        std::int64_t length = 0;
-    };
-    std::map<std::uint32_t, Info> infos;
+    std::unordered_map<std::uint32_t, MarkerInfo> infos;
     std::int64_t at = 12;
     while (at + 8 <= fileEnd) {
         if (!in.seek(at))
@@ -129,43 +193,14 @@ std::vector<WavMarker> readWavMarkers(QIODevice& in)
         const QByteArray id = header.left(4);
         const std::int64_t bodyStart = at + 8;
         at = bodyStart + size + (size % 2);
-        const bool wanted = id == "cue " || id == "LIST";
-        if (!wanted || size > kMaxChunk || bodyStart + size > fileEnd)
+        if (bodyStart + size > fileEnd)
             continue;
-        const QByteArray body = in.read(size);
-        if (body.size() != size)
-            break;
-        if (id == "cue ") {
-            if (size < 4)
-                continue;
-            const std::int64_t count = std::min<std::int64_t>(le32(body.constData()), (size - 4) / 24);
-            cues.clear();
-            for (std::int64_t i = 0; i < count; ++i) {
-                const char* p = body.constData() + 4 + i * 24;
-                cues.emplace_back(le32(p), std::int64_t(le32(p + 20)));
-            }
-        } else if (body.startsWith("adtl")) {
-            qsizetype sub = 4;
-            while (sub + 8 <= body.size()) {
-                const QByteArray subId = body.mid(sub, 4);
-                const qsizetype subSize = qsizetype(le32(body.constData() + sub + 4));
-                const qsizetype start = sub + 8;
-                if (subSize < 4 || subSize > body.size() - start)
-                    break;
-                const QByteArray sb = body.mid(start, subSize);
-                Info& info = infos[le32(sb.constData())];
-                if (subId == "labl")
-                    info.label = textAt(sb, 4);
-                else if (subId == "note")
-                    info.note = textAt(sb, 4);
-                else if (subId == "ltxt" && sb.size() >= 20) {
-                    info.length = le32(sb.constData() + 4);
-                    info.text = textAt(sb, 20);
-                }
-                sub = start + subSize + (subSize % 2);
-            }
-        }
+        if (id == "cue " && size >= 4)
+            cues = readCues(in, size);
+        else if (id == "LIST")
+            readLabels(in, size, infos);
     }
+    result.reserve(cues.size());
     for (const auto& [id, position] : cues) {
         WavMarker m;
         m.position = position;

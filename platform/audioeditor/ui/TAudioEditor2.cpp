@@ -92,6 +92,39 @@ private:
     QByteArray FWav;
 };
 
+// Which pixel columns already hold a marker's mark: a file may hold millions of markers, and a
+// second mark in a column would only be drawn over the first.
+class MarkColumns {
+public:
+    MarkColumns(int left, int width) : FLeft(left), FUsed(std::size_t(std::max(width, 0)), 0) {}
+    bool claim(int x)
+    {
+        if (x < FLeft || x - FLeft >= int(FUsed.size()) || FUsed[std::size_t(x - FLeft)])
+            return false;
+        FUsed[std::size_t(x - FLeft)] = 1;
+        return true;
+    }
+
+private:
+    int FLeft;
+    std::vector<char> FUsed;
+};
+
+// TAudioEditor2::xOf for many frames of one view, without working out the layout for each.
+struct FrameToX {
+    QRect wave;
+    std::int64_t start;
+    double span;
+    int operator()(std::int64_t frame) const
+    {
+        return wave.left() + int(std::llround(std::clamp(double(frame - start) * wave.width() / span, -1e6, 1e6)));
+    }
+    FrameToX(const QRect& waveRect, std::int64_t viewStart, std::int64_t viewEnd)
+        : wave(waveRect), start(viewStart), span(double(std::max<std::int64_t>(viewEnd - viewStart, 1)))
+    {
+    }
+};
+
 } // namespace
 
 TAudioEditor2::TAudioEditor2(QWidget* parent) : QWidget(parent)
@@ -334,13 +367,16 @@ void TAudioEditor2::paintAll(QPainter& p)
         const int endX = xOf(Position().Length());
         if (endX >= l.wave.left() && endX <= l.wave.right())
             p.drawLine(endX, l.wave.top(), endX, l.wave.bottom());
-        // Markers, cursor, play cursor.
+        // Markers (the first line in each column), cursor, play cursor.
+        const FrameToX x(waveRect(), Position().ViewStart(), Position().ViewEnd());
+        MarkColumns lined(l.wave.left(), l.wave.width());
         for (const Marker& m : markerList().items()) {
-            p.setPen(colorOf(m.length > 0 ? c.RangeMarker() : c.CueMarker()));
             for (std::int64_t at : {m.position, m.position + m.length}) {
-                const int x = xOf(at);
-                if (x >= l.wave.left() && x <= l.wave.right())
-                    p.drawLine(x, l.wave.top(), x, l.wave.bottom());
+                const int mx = x(at);
+                if (lined.claim(mx)) {
+                    p.setPen(colorOf(m.length > 0 ? c.RangeMarker() : c.CueMarker()));
+                    p.drawLine(mx, l.wave.top(), mx, l.wave.bottom());
+                }
                 if (m.length == 0)
                     break;
             }
@@ -591,14 +627,21 @@ void TAudioEditor2::paintMarkers(QPainter& p, const Layout& l)
     p.fillRect(l.markers, colorOf(c.ScaleColor()));
     p.setFont(fontOf(ScaleX()));
     p.setClipRect(l.markers);
+    // Each pixel column of the strip gets the first flag and the first caption that fall on it.
+    const FrameToX x(waveRect(), Position().ViewStart(), Position().ViewEnd());
+    const int left = l.markers.left();
+    const int columns = l.markers.width();
+    MarkColumns flagged(left, columns), captioned(left, columns);
     int number = 0;
     for (const Marker& m : markerList().items()) {
         ++number;
-        const int x0 = xOf(m.position);
+        const int x0 = x(m.position);
         if (m.length > 0) {
-            const int x1 = xOf(m.position + m.length);
+            const int x1 = x(m.position + m.length);
+            if (x1 < left || x0 >= left + columns || (x1 - x0 <= 1 && !flagged.claim(x0)))
+                continue;
             p.fillRect(QRect(x0, l.markers.top() + 3, std::max(x1 - x0, 1), l.markers.height() - 6), colorOf(c.RangeMarker()));
-        } else {
+        } else if (flagged.claim(x0)) {
             QPolygon flag;
             flag << QPoint(x0, l.markers.bottom()) << QPoint(x0, l.markers.top() + 1) << QPoint(x0 + 8, l.markers.top() + 4)
                  << QPoint(x0, l.markers.top() + 7);
@@ -607,6 +650,8 @@ void TAudioEditor2::paintMarkers(QPainter& p, const Layout& l)
             p.drawPolygon(flag);
             p.setBrush(Qt::NoBrush);
         }
+        if (x0 + 10 + 200 < left || !captioned.claim(std::max(x0, left)))
+            continue;
         p.setPen(colorOf(c.FontColor()));
         const QString caption = m.label.isEmpty() ? QString::number(number) : m.label;
         p.drawText(QRect(x0 + 10, l.markers.top(), 200, l.markers.height()), Qt::AlignLeft | Qt::AlignVCenter, caption);

@@ -3,7 +3,9 @@
 #include "tests/support/Oracle.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,52 @@ QString makeMp3(const QString& folder, const QString& wav)
                                                                       QStringLiteral("128"), wav, mp3});
     EXPECT_TRUE(r.ok()) << r.err.constData();
     return mp3;
+}
+
+bool addCuePoints(const QString& wav, std::int64_t count, std::int64_t frames)
+{
+    QFile f(wav);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = f.readAll();
+    auto put32 = [](QByteArray& to, std::uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        to.append(b, 4);
+    };
+    QByteArray cue;
+    cue.reserve(qsizetype(count) * 24 + 4);
+    put32(cue, std::uint32_t(count));
+    QByteArray adtl("adtl");
+    adtl.reserve(qsizetype(count) * 24 + 4);
+    for (std::int64_t i = 0; i < count; ++i) {
+        const auto id = std::uint32_t(i + 1);
+        const auto at = std::uint32_t(i * frames / count);
+        put32(cue, id);
+        put32(cue, at);
+        cue.append("data", 4);
+        put32(cue, 0);
+        put32(cue, 0);
+        put32(cue, at);
+        const QByteArray text = 'm' + QByteArray::number(id) + '\0';
+        adtl.append("labl", 4);
+        put32(adtl, std::uint32_t(4 + text.size()));
+        put32(adtl, id);
+        adtl.append(text);
+        if (text.size() % 2)
+            adtl.append('\0');
+    }
+    for (const auto& [id, body] : {std::pair<const char*, const QByteArray&>{"cue ", cue}, {"LIST", adtl}}) {
+        bytes.append(id, 4);
+        put32(bytes, std::uint32_t(body.size()));
+        bytes.append(body);
+        if (body.size() % 2)
+            bytes.append('\0');
+    }
+    char size[4];
+    qToLittleEndian(std::uint32_t(bytes.size() - 8), size);
+    bytes.replace(4, 4, QByteArray(size, 4));
+    return f.seek(0) && f.write(bytes) == bytes.size();
 }
 
 } // namespace audioeditortest

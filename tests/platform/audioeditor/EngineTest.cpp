@@ -233,6 +233,23 @@ TEST_F(EngineTest, AWavsCuePointsBecomeItsMarkers)
     EXPECT_TRUE(engine.markerList().items().empty());
 }
 
+// Other programs write a marker per beat or per word: a file may hold hundreds of thousands, more
+// than one chunk of any usual size holds, and every one opens with its label.
+TEST_F(EngineTest, AWavWithSevenHundredThousandCuePointsOpensWithEveryMarker)
+{
+    const QString path = sine(QStringLiteral("many cues.wav"), 20.0, 44100, 1);
+    constexpr std::int64_t kCount = 700000;
+    ASSERT_TRUE(addCuePoints(path, kCount, 20 * 44100));
+    engine.OpenFile(path);
+    const std::vector<Marker>& items = engine.markerList().items();
+    ASSERT_EQ(items.size(), std::size_t(kCount));
+    for (const std::int64_t i : {std::int64_t(0), std::int64_t(1), kCount / 2, kCount - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[std::size_t(i)].position, i * 20 * 44100 / kCount);
+        EXPECT_EQ(items[std::size_t(i)].label, QStringLiteral("m%1").arg(i + 1));
+    }
+}
+
 // Normalize finds its peak through the block summaries: it must be the samples' own peak,
 // wherever the range starts and ends inside a block or a summary cell.
 TEST_F(EngineTest, ThePeakFromSummariesIsThePeakOfTheSamples)

@@ -2,6 +2,7 @@
 // clipboard between two programs.
 #include "platform/audioeditor/ui/TAudioEditor2.h"
 #include "platform/gui/QtColor.h"
+#include "tests/platform/audioeditor/EngineFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QPicture>
 #include <QTest>
 #include <QProcess>
 
@@ -90,6 +92,30 @@ TEST_F(EditorView, EveryViewPaintsTheSoundInItsColours)
     EXPECT_GT(pixelsOf(selected, editor->Colors().SelectedBackground()), 1000);
     editor->Colors().SetCursorColor(gui::RGB(1, 2, 3));
     EXPECT_GT(pixelsOf(shot(), gui::RGB(1, 2, 3)), editor->waveRect().height() / 2) << "the cursor line";
+}
+
+// However many markers a file holds, the strip draws at most one flag and one caption a pixel
+// column: what a paint records does not grow with their number (it did, a flag and a caption
+// each, which kept the window busy for seconds at every paint).
+TEST_F(EditorView, TheMarkerStripDrawsNoMoreForManyMarkersThanItHasColumns)
+{
+    editor->SetMarkerBarEnabled(true);
+    const auto recorded = [&](std::int64_t count) -> qint64 {
+        const QString path = folder + QStringLiteral("/cues%1.wav").arg(count);
+        if (!QFile::copy(file, path) || !audioeditortest::addCuePoints(path, count, 3 * 44100)) {
+            ADD_FAILURE() << "cannot make " << path.toStdString();
+            return 0;
+        }
+        editor->OpenFile(path);
+        EXPECT_EQ(editor->Markers().Count(), count);
+        QPicture picture;
+        editor->render(&picture);
+        return picture.size();
+    };
+    const qint64 thousands = recorded(7000);
+    const qint64 many = recorded(700000);
+    EXPECT_GT(thousands, 0);
+    EXPECT_LT(many, thousands * 2) << thousands << " bytes of drawing for 7,000 markers";
 }
 
 TEST_F(EditorView, ZoomAndMouseSelectionWorkInFrames)
