@@ -4,18 +4,19 @@
 # target's coverage (edges) when its seeds are loaded and when its time is up, and the inputs
 # that made it fail.
 #   scripts/fuzz-long.sh [seconds per target] [corpus folder] [targets at once] [target ...]
-# Defaults: 300 s, $XDG_CACHE_HOME/mureld-fuzz (~/.cache/mureld-fuzz), 4, every target.
+# Defaults: 300 s, $XDG_CACHE_HOME/mureld-fuzz (~/.cache/mureld-fuzz), 3, every target. The
+# build runs as many jobs as targets run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 root=${2:-${XDG_CACHE_HOME:-$HOME/.cache}/mureld-fuzz}
-jobs=${3:-4}
+jobs=${3:-3}
 shift $(( $# < 3 ? $# : 3 ))
 case "$root" in
   "$PWD"|"$PWD"/*) echo "the corpus folder must lie outside the source tree" >&2; exit 2 ;;
 esac
 cmake --preset asan >/dev/null
-cmake --build --preset asan --target fuzz_all
+cmake --build --preset asan --target fuzz_all -j "$jobs"
 if [ $# -gt 0 ]; then
   targets="$*"
 else
