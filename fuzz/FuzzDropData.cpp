@@ -52,6 +52,16 @@ QString utf16Name(const ole::HGlobal& block)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2).section(QChar(0), 0, 0);
 }
 
+// The name the item lists give a file: one item per component, so "a//b" and "a/b/" are "a/b".
+QString sameFile(QString path)
+{
+    while (path.contains(QStringLiteral("//")))
+        path.replace(QStringLiteral("//"), QStringLiteral("/"));
+    if (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
 // expected: the local files of the list; allLocal: the list holds nothing else.
 void check(ole::DataObject& object, const QStringList& expected, bool allLocal)
 {
@@ -78,18 +88,18 @@ void check(ole::DataObject& object, const QStringList& expected, bool allLocal)
         if (lists.isNull() || !pidls.ReadData(lists.Lock(), lists.Size()) || pidls.Filenames().Count() != expected.size())
             __builtin_trap();
         for (int i = 0; i < expected.size(); ++i)
-            if (pidls.Filenames().Get(i) != expected[i])
+            if (pidls.Filenames().Get(i) != sameFile(expected[i]))
                 __builtin_trap();
     }
 }
 
 // The local files a list holds, read apart from the data object: Qt's URL parsing, then the
-// names a file system can hold.
+// names a file system can hold and that name one file wherever they are read (absolute ones).
 QStringList localFiles(const QList<QUrl>& urls)
 {
     QStringList out;
     for (const QUrl& url : urls)
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty() && !url.toLocalFile().contains(QChar(0)))
+        if (url.isLocalFile() && url.toLocalFile().startsWith(u'/') && !url.toLocalFile().contains(QChar(0)))
             out << url.toLocalFile();
     return out;
 }

@@ -135,11 +135,12 @@ QList<QUrl> fileUrls(const QMimeData& data, bool clipboard)
     return urls;
 }
 
-// A name no file system holds ("file:///a%00b" decodes to a NUL) is left out: the blocks end a
-// name at its NUL, which would hand the target another file ("/a").
+// Only an absolute name without a NUL is a file's name: the blocks end a name at its NUL
+// ("file:///a%00b" would hand the target "/a"), and a relative one ("file::///a") would be
+// taken from wherever the target runs.
 bool isFileName(const QString& path)
 {
-    return !path.isEmpty() && !path.contains(QChar(0));
+    return path.startsWith(u'/') && !path.contains(QChar(0));
 }
 
 QStringList localFiles(const QList<QUrl>& urls)

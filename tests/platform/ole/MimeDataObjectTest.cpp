@@ -160,6 +160,8 @@ TEST(QtMimeDataObject, BuildsBlocks)
          cf("FileNameW"),
          utf16z("/tmp/ok.wav")},
         {"only a name with a NUL: no file", {{"text/uri-list", "file:///tmp/a%00b.wav\r\n"}}, CF_HDROP, std::nullopt},
+        // Nor is a relative one: the target would look for it wherever it runs.
+        {"a relative name is no file", {{"text/uri-list", "file::///tmp/x.wav\r\nfile:a.wav\r\n"}}, CF_HDROP, std::nullopt},
         {"unicode text", {{"text/plain;charset=utf-8", text.toUtf8()}}, CF_UNICODETEXT, utf16z(text)},
         {"byte text in UTF-8", {{"text/plain;charset=utf-8", text.toUtf8()}}, CF_TEXT, text.toUtf8() + '\0'},
         {"empty text is its terminator", {{"text/plain", ""}}, CF_UNICODETEXT, QByteArray(2, '\0')},
