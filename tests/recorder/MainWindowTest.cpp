@@ -1317,7 +1317,8 @@ protected:
         ASSERT_TRUE(sharedPulse().running());
         resetSettings();
         FSource = sharedPulse().loadModule(QStringLiteral("module-sine-source"),
-                                           QStringLiteral("source_name=low_tone frequency=440"));
+                                           QStringLiteral("source_name=low_tone frequency=440 "
+                                                          "source_properties=device.description=low_tone"));
         sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("low_tone")});
         ASSERT_TRUE(recorderSees([](const audio::ServerSnapshot& s) { return s.defaultSource == "low_tone"; }));
         window = std::make_unique<Tfrmmain>();
@@ -1325,6 +1326,14 @@ protected:
         window->show();
         ASSERT_TRUE(window->FormShow());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The tone's input chosen in the source menu, whatever an earlier window recorded from.
+        window->btnsourceClick();
+        window->sourcepopmenu->hide();
+        const QList<QAction*> items = window->sourcepopmenu->actions();
+        const auto tone = std::find_if(items.begin(), items.end(),
+                                       [](const QAction* a) { return a->text().contains(QStringLiteral("low_tone")); });
+        ASSERT_NE(tone, items.end());
+        (*tone)->trigger();
         window->GaugePaintBox->installEventFilter(this);
     }
     void TearDown() override
@@ -1360,7 +1369,10 @@ TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundAndOnlyWhatMovesIsRepainted)
     window->btnrecordClick();
     ASSERT_TRUE(window->Recording());
     // 440 Hz lies in band 3 (bins 4 to 6 of 86 Hz each): its bar stands, the high bands stay dark.
-    EXPECT_TRUE(waitUntil([&] { return barLit(3); }, 10000)) << FPainted.size() << " paints";
+    EXPECT_TRUE(waitUntil([&] { return barLit(3); }, 10000))
+        << FPainted.size() << " paints; display shown " << window->Engine().DisplayShown() << ", minimized "
+        << window->isMinimized() << ", " << window->Engine().BytesWritten() << " bytes written from input "
+        << window->SelectedInput();
     EXPECT_FALSE(barLit(12));
     EXPECT_FALSE(barLit(24));
     // Silence: the bar falls two rows a frame and goes out.
