@@ -200,6 +200,7 @@ using Work = std::function<std::function<void()>(JobContext&)>;
 } // namespace
 
 struct Engine::Private {
+    QString partlyRead;  // the last open's note on a file read only in part
     explicit Private(Engine& e) : self(e) {}
 
     struct FileInfoPart : IAudioEditor2FileInfo {
@@ -834,12 +835,18 @@ void Engine::OpenFile(const QString& path, int)
     d->runJob([this, path, area, format](JobContext& job) -> std::function<void()> {
         auto opened = std::make_shared<OpenedAudio>(openAudio(path, *area, *format, job));
         return [this, opened] {
+            d->partlyRead = opened->partly;
             d->clearHistory();
             d->current = Snapshot{documentOf(opened->rate, std::move(opened->blocks)), {}, 0};
             d->markers.assign(std::move(opened->markers));
             d->documentReplaced(opened->bits, opened->description);
         };
     });
+}
+
+QString Engine::PartlyRead() const
+{
+    return d->partlyRead;
 }
 
 void Engine::NewFile(int rate, int channels)

@@ -53,6 +53,8 @@ public:
     void PasteWav(const QByteArray& wav);
 
     void OpenFile(const QString& path, int reserved = 0) override;
+    // After an open: what the file still held when it decoded only in part (empty otherwise).
+    QString PartlyRead() const;
     void NewFile(int rate, int channels) override;
     void SaveFile(const QString& path, bool selectionOnly, int reserved = 0) override;
     void FinishBeforeClose() override;

@@ -373,19 +373,32 @@ OpenedAudio decodeSpans(const QString& path, std::unique_ptr<Decoder> first, std
     return out;
 }
 
+// What a file that ends before its stated length (a damaged page or frame, a cut file) still
+// opened with says.
+QString partlyRead(const QString& path, std::int64_t frames, std::int64_t length, int rate)
+{
+    const auto seconds = [rate](std::int64_t n) { return QString::number(double(n) / std::max(rate, 1), 'f', 1); };
+    return QStringLiteral("Only %1 of the %2 seconds of %3 could be read; the rest of the file is damaged.")
+        .arg(seconds(frames), seconds(length), path);
+}
+
 OpenedAudio decode(const QString& path, bool recognized, SpillArea& area, JobContext& job)
 {
     auto decoder = openDecoder(path);
     const std::int64_t length = decoder->exactLength();
     const auto count = std::size_t(std::min<std::int64_t>(usableCores(), length / kMinSpanFrames));
-    if (count > 1) {
-        OpenedAudio out = decodeSpans(path, std::move(decoder), count, area, job);
-        if (!out.blocks.empty())
-            return out;
+    OpenedAudio out;
+    if (count > 1)
+        out = decodeSpans(path, std::move(decoder), count, area, job);
+    if (out.blocks.empty()) {
         // A span failed or the file ended before its stated length: one decoder says what it holds.
-        decoder = openDecoder(path);
+        if (!decoder)
+            decoder = openDecoder(path);
+        out = decodeWhole(path, recognized, *decoder, area, job);
     }
-    return decodeWhole(path, recognized, *decoder, area, job);
+    if (length > 0 && out.frames() > 0 && out.frames() < length)
+        out.partly = partlyRead(path, out.frames(), length, out.rate);
+    return out;
 }
 
 struct SndfileCloser {

@@ -15,6 +15,7 @@ struct OpenedAudio {
     std::vector<Marker> markers;                 // a WAV's cue points and regions
     int bits = 16;                               // the PCM width that keeps its samples (16 for coded audio)
     QString description;                         // what the file holds: codec, rate, sample type, channels
+    QString partly;                              // a file that decoded only in part: how much was read
     std::int64_t frames() const;
 };
 

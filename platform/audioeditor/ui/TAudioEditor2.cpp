@@ -2,6 +2,7 @@
 
 #include "platform/audio/Analyzer.h"
 #include "platform/gui/ExceptionGuard.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/QtColor.h"
 #include "platform/gui/core/Result.h"
 
@@ -202,6 +203,13 @@ std::int64_t TAudioEditor2::frameAt(int x) const
     const std::int64_t span = std::max<std::int64_t>(pos.ViewEnd() - start, 1);
     const double t = double(std::clamp(x - w.left(), 0, std::max(w.width(), 1))) / std::max(w.width(), 1);
     return std::clamp<std::int64_t>(start + std::llround(t * double(span)), 0, pos.Length());
+}
+
+void TAudioEditor2::OpenFile(const QString& path, int reserved)
+{
+    Engine::OpenFile(path, reserved);
+    if (const QString partly = PartlyRead(); !partly.isEmpty())
+        gui::ShowMessage(partly, window());
 }
 
 int TAudioEditor2::xOf(std::int64_t frame) const

@@ -18,6 +18,8 @@ public:
     explicit TAudioEditor2(QWidget* parent = nullptr);
     ~TAudioEditor2() override;
 
+    // Opens as the engine does; a file read only in part then says how much was read.
+    void OpenFile(const QString& path, int reserved = 0) override;
     void ZoomIn() override;
     void ZoomOut() override;
     void ZoomFull() override;

@@ -1,6 +1,7 @@
 // The editor widget on an X server of its own: every view paints, the wave image, the system
 // clipboard between two programs.
 #include "platform/audioeditor/ui/TAudioEditor2.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/QtColor.h"
 #include "tests/platform/audioeditor/EngineFiles.h"
 #include "tests/support/Oracle.h"
@@ -116,6 +117,44 @@ TEST_F(EditorView, TheMarkerStripDrawsNoMoreForManyMarkersThanItHasColumns)
     const qint64 many = recorded(700000);
     EXPECT_GT(thousands, 0);
     EXPECT_LT(many, thousands * 2) << thousands << " bytes of drawing for 7,000 markers";
+}
+
+// An OGG file with a damaged page in its middle opens with what could be read, and says how
+// much that is; a whole file opens without a word.
+TEST_F(EditorView, AFileThatDecodesOnlyInPartSaysHowMuchWasRead)
+{
+    const QString whole = folder + QStringLiteral("/whole.ogg");
+    ASSERT_TRUE(testsupport::makeSound(whole, {QStringLiteral("synth"), QStringLiteral("30"), QStringLiteral("sine"),
+                                               QStringLiteral("440")}));
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    // Garble the body of the page that starts nearest the middle.
+    const qsizetype page = bytes.indexOf("OggS", bytes.size() / 2);
+    ASSERT_GT(page, 0);
+    for (qsizetype i = page + 40; i < page + 400 && i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    const QString damaged = folder + QStringLiteral("/damaged.ogg");
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+    out.close();
+
+    QStringList shown;
+    gui::MessageBoxAnswerer answerer([&](const gui::MessageBoxRequest& r) {
+        shown << r.text;
+        return 1;
+    });
+    editor->OpenFile(whole);
+    EXPECT_EQ(editor->Position().Length(), 30 * 44100);
+    EXPECT_EQ(shown, QStringList());
+    editor->OpenFile(damaged);
+    const std::int64_t read = editor->Position().Length();
+    EXPECT_GT(read, 0);
+    EXPECT_LT(read, 30 * 44100);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Only %1 of the 30.0 seconds of %2 could be read; the rest of the file is damaged.")
+                            .arg(QString::number(double(read) / 44100, 'f', 1), damaged));
 }
 
 TEST_F(EditorView, ZoomAndMouseSelectionWorkInFrames)
