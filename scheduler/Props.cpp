@@ -206,7 +206,9 @@ void TPropsDlg::LoadSettings()
 
 void TPropsDlg::LoadSchedule()
 {
-    lblLastRunTime->setText(RunTimeText(FTask->MostRecentRunTime()));
+    // A start that failed says why under its time.
+    const QString failed = FTask->LastRunError();
+    lblLastRunTime->setText(RunTimeText(FTask->MostRecentRunTime()) + (failed.isEmpty() ? QString() : u'\n' + failed));
     lblNextRunTime->setText(RunTimeText(FTask->NextRunTime()));
     QStringList lines;
     FTask->Triggers().ToStrings(lines);

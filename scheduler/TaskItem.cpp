@@ -255,6 +255,7 @@ void TTaskItem::SetIdleWait(std::uint32_t v) { TaskObject().setIdleWait(v); }
 double TTaskItem::NextRunTime() const { return SystemTimeToTaskDateTime(TaskObject().nextRunTime()); }
 double TTaskItem::MostRecentRunTime() const { return SystemTimeToTaskDateTime(TaskObject().mostRecentRunTime()); }
 std::int32_t TTaskItem::Status() const { return TaskObject().status(); }
+QString TTaskItem::LastRunError() const { return TaskObject().lastRunError(); }
 
 QString TTaskItem::ScheduleText() const
 {

@@ -160,6 +160,8 @@ public:
     double NextRunTime() const;
     double MostRecentRunTime() const;
     std::int32_t Status() const;
+    // Why the last start failed; empty when it started or never ran.
+    QString LastRunError() const;
     TTriggers& Triggers() { return FTriggers; }
     QString ScheduleText() const;
     void GetWorkItemData(QIODevice& Stream) const;

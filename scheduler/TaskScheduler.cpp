@@ -1,5 +1,6 @@
 #include "scheduler/TaskScheduler.h"
 
+#include "platform/taskservice/Heartbeat.h"
 #include "platform/taskservice/Waker.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,8 @@ void TTaskScheduler::SetActive(bool Value)
     if (!service || !service->ensureRunning())
         throw ESchedulerError(notRunning());
     FService = std::move(service);
+    // The recorder and the task list run in the user's desktop session: tasks start in it.
+    taskservice::rememberSession(QProcessEnvironment::systemEnvironment());
 }
 
 taskservice::TaskService& TTaskScheduler::Service(const char*) const

@@ -182,6 +182,8 @@ void TMainForm::BuildForm()
     int status = 60;
     for (std::int32_t st = taskservice::SCHED_S_TASK_READY; st < taskservice::SCHED_S_TASK_READY + 8; ++st)
         status = std::max(status, ListView->fontMetrics().horizontalAdvance(StatusText(st)) + 16);
+    status = std::max(status, ListView->fontMetrics().horizontalAdvance(
+                                  StatusText(taskservice::TASK_STATUS_COULD_NOT_START)) + 16);
     ListView->setColumnWidth(2, status);
     IconView = new QListView(central);
     IconView->setModel(ListModel);
@@ -233,6 +235,8 @@ QString TMainForm::StatusText(std::int32_t status) const
     const std::int32_t index = status - taskservice::SCHED_S_TASK_READY;
     if (index >= 0 && index < 8)
         return tr(Texts[index]);
+    if (status == taskservice::TASK_STATUS_COULD_NOT_START)
+        return tr("Could not start");
     return tr("Unknown");
 }
 

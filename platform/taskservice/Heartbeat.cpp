@@ -84,7 +84,32 @@ const QStringList& Heartbeat::sessionVariables()
     return vars;
 }
 
-QString Heartbeat::sessionFile() const { return FOptions.stateFolder + QStringLiteral("/session.json"); }
+namespace {
+QString sessionFileIn(const QString& stateFolder) { return stateFolder + QStringLiteral("/session.json"); }
+} // namespace
+
+bool rememberSession(const QProcessEnvironment& session, const QString& stateFolder)
+{
+    if (session.value(QStringLiteral("DISPLAY")).isEmpty() && session.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return false;
+    QJsonObject snapshot;
+    for (const QString& name : Heartbeat::sessionVariables())
+        if (session.contains(name))
+            snapshot.insert(name, session.value(name));
+    const QByteArray text = QJsonDocument(snapshot).toJson(QJsonDocument::Indented);
+    const QString file = sessionFileIn(stateFolder);
+    QFile current(file);
+    if (current.open(QIODevice::ReadOnly) && current.read(65536) == text)
+        return true;
+    QDir().mkpath(stateFolder);
+    if (const gui::Result<void> saved = gui::writeFileAtomically(file, text); !saved) {
+        qCWarning(lcSched).noquote() << saved.error();
+        return false;
+    }
+    return true;
+}
+
+QString Heartbeat::sessionFile() const { return sessionFileIn(FOptions.stateFolder); }
 QString Heartbeat::tickFile() const { return FOptions.stateFolder + QStringLiteral("/last-tick"); }
 QString Heartbeat::bootFile() const { return FOptions.stateFolder + QStringLiteral("/boot-id"); }
 
@@ -205,14 +230,7 @@ QStringList Heartbeat::login(const QDateTime& now, const QProcessEnvironment& se
 {
     QStringList started;
     QDir().mkpath(FOptions.stateFolder);
-    QJsonObject snapshot;
-    for (const QString& name : sessionVariables())
-        if (session.contains(name))
-            snapshot.insert(name, session.value(name));
-    if (const gui::Result<void> saved =
-            gui::writeFileAtomically(sessionFile(), QJsonDocument(snapshot).toJson(QJsonDocument::Indented));
-        !saved)
-        qCWarning(lcSched).noquote() << saved.error();
+    rememberSession(session, FOptions.stateFolder);
 
     const QByteArray bootId = readSmall(FOptions.bootIdFile);
     const bool firstSinceBoot = !bootId.isEmpty() && readSmall(bootFile()) != bootId;

@@ -2,7 +2,9 @@
 // What mureld-sched does: every minute (from cron) start the tasks that fell
 // due since the last tick and end runs whose time is up; at log-on (from the
 // autostart entry) record the desktop session's environment and fire the
-// log-on triggers, and the system-start triggers once per boot.
+// log-on triggers, and the system-start triggers once per boot. The recorder, the
+// task list and a saved task record the session too, so a task made in the
+// current session starts without a new log-on.
 #include "platform/taskservice/TaskStore.h"
 
 #include <QDateTime>
@@ -25,6 +27,12 @@ struct HeartbeatOptions {
 
     static QString defaultStateFolder(); // $XDG_STATE_HOME/mureld
 };
+
+// Records the variables of the desktop session this process runs in, for the programs that
+// tasks start later. An environment without a display is in no desktop session (cron, a
+// console): it leaves the last record as it is. True when a record was written.
+bool rememberSession(const QProcessEnvironment& session,
+                     const QString& stateFolder = HeartbeatOptions::defaultStateFolder());
 
 class Heartbeat {
 public:

@@ -60,6 +60,8 @@ constexpr std::int32_t SCHED_S_TASK_NO_MORE_RUNS = 0x41304;
 constexpr std::int32_t SCHED_S_TASK_NOT_SCHEDULED = 0x41305;
 constexpr std::int32_t SCHED_S_TASK_TERMINATED = 0x41306;
 constexpr std::int32_t SCHED_S_TASK_NO_VALID_TRIGGERS = 0x41307;
+// Our own code past the service's eight: the last start failed (the run state says why).
+constexpr std::int32_t TASK_STATUS_COULD_NOT_START = 0x41310;
 
 // Weekday mask bits (Sunday 1 ... Saturday 64) and month mask bits (January 1 ... December 2048).
 constexpr std::uint16_t TASK_SUNDAY = 0x1;

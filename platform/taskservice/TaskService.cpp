@@ -1,5 +1,6 @@
 #include "platform/taskservice/TaskService.h"
 
+#include "platform/taskservice/Heartbeat.h"
 #include "platform/taskservice/Runner.h"
 #include "platform/taskservice/Schedule.h"
 #include "platform/taskservice/Waker.h"
@@ -154,6 +155,7 @@ void Task::save()
         FFileName = *stored;
     FDirty = false;
     FService.afterChange();
+    rememberSession(QProcessEnvironment::systemEnvironment());
 }
 
 void Task::run()
@@ -207,11 +209,19 @@ std::int32_t Task::status() const
         return SCHED_S_TASK_NO_VALID_TRIGGERS;
     if (!state.lastRun.isValid())
         return SCHED_S_TASK_HAS_NOT_RUN;
+    if (!state.lastError.isEmpty())
+        return TASK_STATUS_COULD_NOT_START;
     if (state.terminated)
         return SCHED_S_TASK_TERMINATED;
     if (!events && !nextRunOfTask(FRecord, FService.now(), FService.zone()))
         return SCHED_S_TASK_NO_MORE_RUNS;
     return SCHED_S_TASK_READY;
+}
+
+QString Task::lastRunError() const
+{
+    const RunState state = FService.FStore.loadState(FFileName);
+    return isRunning(state) ? QString() : state.lastError;
 }
 
 } // namespace taskservice

@@ -108,6 +108,7 @@ public:
     QString triggerString(int index) const;
 
     bool isDirty() const { return FDirty; }
+    // Also records the desktop session this process runs in, which the task will start in.
     void save();
     // Starts the program now with our own environment.
     void run();
@@ -115,6 +116,8 @@ public:
     SystemTime nextRunTime() const;
     SystemTime mostRecentRunTime() const;
     std::int32_t status() const;
+    // Why the last start failed; empty when it started or never ran.
+    QString lastRunError() const;
 
 private:
     template <typename T>

@@ -2,6 +2,7 @@
 // the log-on snapshot and the minute tick run as the programs themselves (the tick
 // with the bare environment cron gives), and the real recorder recording a tone
 // from a sound server of the test's own on an X server of its own.
+#include "platform/taskservice/Heartbeat.h"
 #include "platform/taskservice/Runner.h"
 #include "platform/taskservice/TaskStore.h"
 #include "scheduler/TaskScheduler.h"
@@ -89,6 +90,8 @@ protected:
         sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("tone")});
         // The crontab line and autostart entry name the mureld-sched of this build.
         qputenv("MURELD_SCHED", Sched.toLocal8Bit());
+        // No log-on has been recorded yet.
+        QFile::remove(taskservice::HeartbeatOptions::defaultStateFolder() + QStringLiteral("/session.json"));
     }
 
     void TearDown() override
@@ -237,3 +240,80 @@ TEST_F(ScheduledRecording, ATaskWhileTheRecorderIsOpenRecordsInTheOpenRecorder)
                   .toString().toDouble(),
               0.5);
 }
+
+// No log-on since the first task was made: the desktop session is known from the recorder (open
+// in it), or from the process that saved the task in it, and the minute's tick starts the
+// recording there.
+enum class SessionFrom { OpenRecorder, SavedTask };
+
+class TaskOfThisSession : public ScheduledRecording, public ::testing::WithParamInterface<SessionFrom> {};
+
+TEST_P(TaskOfThisSession, StartsWithoutANewLogOn)
+{
+    QDir(outputFolder()).removeRecursively();
+    // Ended with the test, whatever way it ends.
+    struct Ending {
+        void operator()(QProcess* p) const
+        {
+            p->kill();
+            p->waitForFinished(5000);
+            delete p;
+        }
+    };
+    std::unique_ptr<QProcess, Ending> open;
+    if (GetParam() == SessionFrom::OpenRecorder) {
+        open.reset(new QProcess);
+        open->setProgram(Mureld);
+        open->setProcessChannelMode(QProcess::ForwardedChannels);
+        open->start();
+        ASSERT_TRUE(open->waitForStarted(5000));
+        // The user sees the recorder's window.
+        ASSERT_TRUE(waitUntil([&] {
+            return !testsupport::runProcess(QStringLiteral("xdotool"),
+                                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(open->processId())})
+                        .out.trimmed().isEmpty();
+        }, 20000)) << "the recorder shows no window";
+    }
+
+    ASSERT_TRUE(waitUntil([] { return QTime::currentTime().second() < 45; }, 20000));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime thisMinute(now.date(), QTime(now.time().hour(), now.time().minute()), now.timeZone());
+    if (GetParam() == SessionFrom::SavedTask) {
+        TTaskScheduler tasks;
+        tasks.SetActive(true);
+        addRecordingTask(tasks, QStringLiteral("Session news"), thisMinute);
+    } else {
+        // Written by another program, so only the open recorder knows the session.
+        taskservice::TaskRecord r;
+        r.applicationName = Mureld;
+        r.parameters = QStringLiteral("-run");
+        r.triggers = {taskservice::TaskTrigger::once(thisMinute.date(), thisMinute.time())};
+        ASSERT_TRUE(store.save(QStringLiteral("Session news"), r));
+    }
+
+    const auto tick = runSched(QStringLiteral("tick"));
+    ASSERT_TRUE(tick.ok()) << tick.out.constData();
+    const taskservice::RunState started = store.loadState(QStringLiteral("Session news.job"));
+    EXPECT_EQ(started.lastError, QString());
+    ASSERT_GT(started.pid, 0) << "the task did not start";
+    ASSERT_TRUE(waitUntil([] { return recordings().size() == 1 && recordings().front().size() > 20000; }, 20000))
+        << "nothing records in " << qPrintable(outputFolder());
+
+    if (open) {
+        open->terminate();
+        ASSERT_TRUE(open->waitForFinished(10000));
+    } else {
+        ASSERT_EQ(::kill(pid_t(started.pid), SIGTERM), 0);
+        EXPECT_TRUE(waitUntil([&] { return !taskservice::isRunning(started); }, 10000));
+    }
+    EXPECT_GT(testsupport::ffprobe(recordings().front().absoluteFilePath())
+                  .value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
+              0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, TaskOfThisSession,
+                         ::testing::Values(SessionFrom::OpenRecorder, SessionFrom::SavedTask),
+                         [](const auto& info) {
+                             return std::string(info.param == SessionFrom::OpenRecorder ? "OpenRecorder" : "SavedTask");
+                         });

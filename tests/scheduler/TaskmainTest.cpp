@@ -1,7 +1,9 @@
+#include "platform/taskservice/Heartbeat.h"
 #include "scheduler/Taskmain.h"
 #include "scheduler/TaskWizard.h"
 
 #include "tests/scheduler/GuiFixture.h"
+#include "tests/support/QtMessages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -215,6 +217,37 @@ TEST_F(TaskmainTest, PropertiesRefreshTheRow)
         dlg.btnOK->click();
     }, [&] { form->acProperties->trigger(); });
     EXPECT_EQ(column(2), QStringList{"Disabled"});
+}
+
+// The minute's tick found no desktop session: the list and Properties say the task could not
+// start, and why, instead of "No more runs" and a plain last run time.
+TEST_F(TaskmainTest, ATaskThatCouldNotStartSaysSoInTheListAndInProperties)
+{
+    const QDateTime due(begin, QTime(11, 59), QTimeZone::utc());
+    storeTask(QStringLiteral("Missed"), {TaskTrigger::once(begin, due.time())});
+    HeartbeatOptions options;
+    options.store = store();
+    options.zone = QTimeZone::utc();
+    options.stateFolder = testsupport::makeTempDir(QStringLiteral("state"));
+    testsupport::expectQtMessage(QStringLiteral("Could not start: no desktop session"));
+    ASSERT_TRUE(Heartbeat(options).tick(due).isEmpty());
+    // One that did start, for comparison.
+    storeTask(QStringLiteral("Fine"), {TaskTrigger::once(begin, due.time())});
+    RunState ran;
+    ran.lastRun = due;
+    ASSERT_TRUE(store().saveState(QStringLiteral("Fine"), ran));
+
+    open();
+    EXPECT_EQ(column(0), (QStringList{"Fine", "Missed"}));
+    EXPECT_EQ(column(2), (QStringList{"No more runs", "Could not start"}));
+    select({1});
+    const bool reached = whileModal<TPropsDlg>([](TPropsDlg& dlg) {
+        const QStringList lines = dlg.lblLastRunTime->text().split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << dlg.lblLastRunTime->text().toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("11:59"))) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], "Could not start: no desktop session.");
+    }, [&] { form->acProperties->trigger(); });
+    EXPECT_TRUE(reached);
 }
 
 } // namespace
