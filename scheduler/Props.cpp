@@ -295,9 +295,11 @@ void TPropsDlg::TaskPropertiesDialog1Apply(TTaskPropertiesDialog*, TTaskItem*)
     LoadSettings();
 }
 
-bool ShowTaskProperties(TTaskItem* Task)
+bool ShowTaskProperties(TTaskItem* Task, QWidget* Parent)
 {
-    TPropsDlg dlg;
+    // Transient for the window it came from: a window manager keeps it above that one, also
+    // when that one stays on top of all others.
+    TPropsDlg dlg(Parent);
     Task->Activate();
     bool ok = false;
     try {

@@ -69,8 +69,9 @@ private:
     TTaskItem* FTask = nullptr;
 };
 
-// Shows the dialog for the task; true when it was closed with OK (and saved).
-bool ShowTaskProperties(TTaskItem* Task);
+// Shows the dialog for the task, above the window it was opened from; true when it was
+// closed with OK (and saved).
+bool ShowTaskProperties(TTaskItem* Task, QWidget* Parent = nullptr);
 
 // How run times read: long time, a comma and a blank, long date; "Never" below 1.
 QString RunTimeText(double value);

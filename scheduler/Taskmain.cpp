@@ -345,7 +345,7 @@ void TMainForm::acPropertiesExecute()
     TTaskItem* task = Scheduler->FindTask(ListModel->item(rows.first(), 0)->data(NameRole).toString());
     if (!task)
         return;
-    if (ShowTaskProperties(task))
+    if (ShowTaskProperties(task, this))
         FillItem(rows.first());
 }
 
