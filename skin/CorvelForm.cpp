@@ -1,5 +1,6 @@
 #include "skin/CorvelForm.h"
 
+#include "platform/gui/Platform.h"
 #include "platform/gui/QtColor.h"
 #include "skin/KeyedBitmap.h"
 
@@ -8,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+
+#include <utility>
 
 namespace skin {
 
@@ -169,8 +172,8 @@ void TCorvelForm::mousePressEvent(QMouseEvent* event)
         return;
     QWidget* form = window();
     FManualMove = false;
-    QWindow* handle = form->windowHandle();
-    if (handle && handle->startSystemMove())
+    FSystemMove = gui::Platform::startSystemMove(form);
+    if (FSystemMove)
         return;
     // No window manager answers: move the window ourselves while the button is held.
     FManualMove = true;
@@ -189,8 +192,11 @@ void TCorvelForm::mouseMoveEvent(QMouseEvent* event)
 void TCorvelForm::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         FManualMove = false;
+        if (std::exchange(FSystemMove, false))
+            gui::Platform::endSystemMove(window());
+    }
     OnMouseUp(this, event->button(), event->modifiers(), at.x(), at.y());
     if (rect().contains(at))
         OnClick(this);

@@ -76,6 +76,7 @@ private:
     bool FLoading = false;
     bool FTranslucent = false;
     bool FManualMove = false;
+    bool FSystemMove = false;   // the window manager was asked to move the window
     QPoint FMoveOrigin;      // pointer position at the press, global
     QPoint FWindowOrigin;    // window position at the press
 };

@@ -55,6 +55,20 @@ bool shownNormally(QWidget* window)
     return isX11() && window->isVisible() && x11::windowManagerState(window->winId()) == 1;
 }
 
+bool startSystemMove(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    return handle && handle->startSystemMove();
+}
+
+void endSystemMove(QWidget* window)
+{
+    // A release that reached us came before the window manager took the pointer: it would
+    // wait for another one, and the window would follow the pointer until the next click.
+    if (isX11() && window->windowHandle())
+        x11::cancelMoveResize(window->windowHandle()->winId());
+}
+
 void setWindowOpacity(QWidget* window, double level)
 {
     window->setWindowOpacity(level);

@@ -21,6 +21,10 @@ void activateForUser(QWidget* window);
 // the toolkit's own state says: that state can lag when the window manager restores a window
 // before the toolkit has seen it minimized. False where this cannot be known.
 bool shownNormally(QWidget* window);
+// Asks the window manager to move the top-level window with the pointer while the left button
+// is held (false where none does it); endSystemMove() ends it at the release in any case.
+bool startSystemMove(QWidget* window);
+void endSystemMove(QWidget* window);
 // Sets a top-level window's opacity and has the window system see it at once (the toolkit
 // holds the request until it next writes to the server); at 1 the window is plain opaque again.
 void setWindowOpacity(QWidget* window, double level);

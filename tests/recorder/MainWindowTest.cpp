@@ -15,6 +15,7 @@
 #include "skin/BarPopupMenu.h"
 #include "skin/CorvelControls.h"
 #include "skin/SysTrayIcon.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Processes.h"
 #include "tests/support/PulseDaemon.h"
@@ -217,6 +218,62 @@ TEST_F(MureldProgram, AHistoryCountPastTheListStallsNeitherTheRecordingNorItsEnd
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("recordnum"), QStringLiteral("number"), 0), 2);
     EXPECT_EQ(ReadHistoryEntry(ini, 2), file);
 }
+
+// A press and a release at once (xdotool click, or press and release with nothing between) on a
+// spot of the face that is no control, under a window manager that moves the window for it:
+// afterwards the window does not follow the pointer, so a click on the minimize button, with
+// the pointer gone across the screen and back, reaches the button.
+class FaceClick : public MureldProgram, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FaceClick, LeavesTheWindowInPlace)
+{
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("xdotool"), QStringLiteral("xdotool")));
+    ASSERT_TRUE(testsupport::startWindowManager()) << "openbox did not start";
+    Program program({});
+    QString id;
+    ASSERT_TRUE(waitUntil([&] {
+        id = QString::fromUtf8(testsupport::runProcess(QStringLiteral("xdotool"),
+                                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--pid"),
+                                                        QString::number(program.process.processId())})
+                                   .out.trimmed());
+        return !id.isEmpty() && !id.contains(u'\n')
+               && testsupport::runProcess(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
+                      .out.contains('=');
+    }, 20000)) << "the recorder's window was not shown";
+    auto xdo = [](const QStringList& args) { return testsupport::runProcess(QStringLiteral("xdotool"), args); };
+    auto origin = [&] {
+        const QString text = QString::fromUtf8(xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}).out);
+        QPoint at;
+        for (const QString& line : text.split(u'\n')) {
+            if (line.startsWith(QLatin1String("X=")))
+                at.setX(line.mid(2).toInt());
+            if (line.startsWith(QLatin1String("Y=")))
+                at.setY(line.mid(2).toInt());
+        }
+        return at;
+    };
+    const QPoint placed = origin();
+    const QPoint grip = placed + QPoint(240, 25);  // bare face
+    QStringList click = {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y())};
+    click << QString::fromLatin1(GetParam()).split(u' ');
+    ASSERT_TRUE(xdo(click).ok());
+
+    const QPoint minimize = placed + QPoint(302, 12);
+    ASSERT_TRUE(xdo({QStringLiteral("mousemove"), QString::number(grip.x() + 300), QString::number(grip.y() + 200),
+                     QStringLiteral("mousemove"), QString::number(minimize.x()), QString::number(minimize.y()),
+                     QStringLiteral("click"), QStringLiteral("1")})
+                    .ok());
+    EXPECT_TRUE(waitUntil([&] {
+        return testsupport::runProcess(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_STATE")})
+            .out.contains("Iconic");
+    }, 5000)) << "the click on the minimize button did not reach it: the window was moved to "
+              << origin().x() << "," << origin().y() << " from " << placed.x() << "," << placed.y();
+    EXPECT_EQ(origin(), placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, FaceClick, ::testing::Values("click 1", "mousedown 1 mouseup 1"),
+                         [](const auto& info) { return info.index == 0 ? std::string("click") : std::string("pressAndRelease"); });
 
 class MainWindow : public ::testing::Test {
 protected:

@@ -76,6 +76,30 @@ bool activateWindow(std::uintptr_t window)
     return true;
 }
 
+void cancelMoveResize(std::uintptr_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    static const char name[] = "_NET_WM_MOVERESIZE";
+    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+    if (!reply)
+        return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(window);
+    e.type = reply->atom;
+    std::free(reply);
+    constexpr std::uint32_t kCancel = 11;
+    e.data.data32[2] = kCancel;
+    e.data.data32[3] = 1;  // the left button
+    e.data.data32[4] = 1;  // asked by an application
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
 int windowManagerState(std::uintptr_t window)
 {
     xcb_connection_t* c = connection();

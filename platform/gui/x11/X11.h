@@ -14,6 +14,9 @@ bool compositorActive();
 void sendWindowOpacity(std::uintptr_t window, bool opaque);
 // Asks the window manager to show, raise and focus a top-level window for a user's action.
 bool activateWindow(std::uintptr_t window);
+// Tells the window manager to end a move or resize it was asked to start for the window (the
+// button went up before it took the pointer, so it would wait for a release that never comes).
+void cancelMoveResize(std::uintptr_t window);
 // The window manager's ICCCM state of a top-level window: 0 withdrawn, 1 normal, 3 iconic;
 // -1 when it has set none.
 int windowManagerState(std::uintptr_t window);
