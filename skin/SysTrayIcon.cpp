@@ -133,7 +133,8 @@ void TSysTrayIcon::makeNative()
     connect(FNative, &gui::x11::TrayIcon::released, this,
             [notify](Qt::MouseButton button) { notify(button, tnLeftUp, tnRightUp, tnMiddleUp); });
     connect(FNative, &gui::x11::TrayIcon::hovered, this, [this](QPoint at) {
-        if (!FShownTip.isEmpty())
+        // The balloon stands where the tip would: while it shows, it says more than the tip.
+        if (!FShownTip.isEmpty() && !(FBalloon && FBalloon->isVisible()))
             QToolTip::showText(at, FShownTip);
     });
     connect(FNative, &gui::x11::TrayIcon::left, this, [] { QToolTip::hideText(); });
@@ -440,6 +441,7 @@ void TSysTrayIcon::showOwnBalloon(TBalloonHintIcon iconType)
     pos.setX(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - size.width())));
     pos.setY(std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
     balloon->move(pos);
+    QToolTip::hideText();
     balloon->show();
 }
 

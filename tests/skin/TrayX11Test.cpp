@@ -1,6 +1,8 @@
 // The tray icon in a real XEmbed tray (trayer on Xvfb): it docks, animates, answers the
 // pointer, shows its tip and balloon, goes with a hide and comes back with a new tray.
 #include "skin/SysTrayIcon.h"
+#include "platform/gui/x11/TrayIcon.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Wait.h"
 #include "tests/support/Xvfb.h"
@@ -238,6 +240,53 @@ TEST_F(TrayX11, TheBalloonShowsBesideTheIconAndTellsItsClick)
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("balloon")) && !balloon->isVisible(); }, 5000))
         << log.join(u' ').toStdString();
+}
+
+// As the recorder does: a click on the icon shows the balloon of the running recording. While
+// the balloon shows, the icon's tip does not come back over it when the pointer rests on the
+// icon again; once the balloon is gone it does.
+TEST_F(TrayX11, TheTipStaysAwayWhileTheBalloonShows)
+{
+    icon.SetIcon(colourIcon(Qt::darkCyan));
+    icon.OnClick = [this](QObject*) {
+        icon.ShowBalloonHint(QStringLiteral("Recording file information"),
+                             QStringLiteral("size:1.2 MB time:00:00:07\rformation infomation:MP3 128kbps"), bitInfo, 10);
+    };
+    const Placement p = docked();
+    ASSERT_TRUE(p.inPanel);
+    auto* native = icon.findChild<gui::x11::TrayIcon*>();
+    ASSERT_NE(native, nullptr);
+    int hovers = 0;
+    QObject::connect(native, &gui::x11::TrayIcon::hovered, &icon, [&] { ++hovers; });
+    const QPoint centre = p.rect.center();
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+    ASSERT_TRUE(waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Recording"); }, 5000));
+
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QWidget* balloon = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("TrayBalloon") && w->isVisible())
+                balloon = w;
+        return balloon != nullptr;
+    }, 5000));
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }, 2000)) << "the tip stays over the balloon";
+    // The pointer rests on the icon again.
+    hovers = 0;
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x() + 1), QString::number(centre.y())});
+    ASSERT_TRUE(waitUntil([&] { return hovers > 0; }, 5000)) << "the pointer's rest was not reported";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(balloon->isVisible());
+    EXPECT_FALSE(QToolTip::isVisible()) << "the tip covers the balloon";
+    EXPECT_FALSE(testsupport::screenshot(QStringLiteral("tray-balloon-without-tip")).isEmpty());
+
+    // The balloon goes with a click: the tip is back for the next rest on the icon.
+    const QRect at = balloon->geometry();
+    xdotool({QStringLiteral("mousemove"), QString::number(at.center().x()), QString::number(at.center().y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return !balloon->isVisible(); }, 5000));
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+    EXPECT_TRUE(waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Recording"); }, 5000));
 }
 
 TEST_F(TrayX11, HidingRemovesTheIconAndANewTrayTakesItBack)
