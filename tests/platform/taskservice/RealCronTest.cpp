@@ -16,16 +16,22 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
-const QString Helper = QStringLiteral(MURELD_BINARY_DIR "/tests/platform/taskservice/taskservice_e2e_helper");
-const QString Sched = QStringLiteral(MURELD_BINARY_DIR "/bin/mureld-sched");
+const QString BuiltHelper = QStringLiteral(MURELD_BINARY_DIR "/tests/platform/taskservice/taskservice_e2e_helper");
+const QString BuiltSched = QStringLiteral(MURELD_BINARY_DIR "/bin/mureld-sched");
 
 class RealCron : public ::testing::Test {
 protected:
     QString user;
     QString home;
     QProcess cron;
+    // The programs the user runs, copied into its home: the build tree may lie in a folder
+    // only its owner may enter (as mktemp -d makes them, and home folders on Debian 12).
+    QString sched;
+    QString helper;
 
     void SetUp() override
     {
@@ -38,7 +44,17 @@ protected:
                                                   {QStringLiteral("-m"), QStringLiteral("-d"), home,
                                                    QStringLiteral("-s"), QStringLiteral("/bin/sh"), user});
         ASSERT_TRUE(made.ok()) << made.err.constData();
-        if (!taskservice::CronWaker(Sched).isAlive()) {
+        const QString bin = home + QStringLiteral("/bin");
+        ASSERT_TRUE(QDir().mkpath(bin));
+        sched = bin + QStringLiteral("/mureld-sched");
+        helper = bin + QStringLiteral("/taskservice_e2e_helper");
+        for (const auto& [from, to] : {std::pair{BuiltSched, sched}, std::pair{BuiltHelper, helper}}) {
+            ASSERT_TRUE(QFile::copy(from, to)) << qPrintable(from);
+            QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        }
+        ASSERT_TRUE(testsupport::runProcess(QStringLiteral("chown"), {QStringLiteral("-R"), user + u':' + user, bin}).ok());
+        if (!taskservice::CronWaker(sched).isAlive()) {
             // Our own daemon for the test's length. The reboot marker keeps it from running
             // anybody's @reboot jobs as if the machine had just started.
             if (!QFile::exists(QStringLiteral("/run/crond.reboot"))) {
@@ -103,7 +119,7 @@ TEST_F(RealCron, OnceTriggerAMinuteAheadStartsTheProgramInTheSessionEnvironment)
     testsupport::runProcess(QStringLiteral("chown"), {user + u':' + user, runtime});
     const auto login = asUser({QStringLiteral("DISPLAY=:77"), QStringLiteral("XDG_RUNTIME_DIR=") + runtime,
                                QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + runtime + QStringLiteral("/bus")},
-                              Sched, {QStringLiteral("login")});
+                              sched, {QStringLiteral("login")});
     ASSERT_TRUE(login.ok()) << login.err.constData();
 
     const QString program = home + QStringLiteral("/record.sh");
@@ -116,12 +132,12 @@ TEST_F(RealCron, OnceTriggerAMinuteAheadStartsTheProgramInTheSessionEnvironment)
     at.setTime(QTime(at.time().hour(), at.time().minute()));
     if (QDateTime::currentDateTime().secsTo(at) < 20)
         at = at.addSecs(60);
-    const auto added = asUser({}, Helper, {Sched, QStringLiteral("add"), QStringLiteral("E2E"), program,
+    const auto added = asUser({}, helper, {sched, QStringLiteral("add"), QStringLiteral("E2E"), program,
                                            at.toString(QStringLiteral("yyyy-MM-ddTHH:mm"))});
     ASSERT_TRUE(added.ok()) << added.err.constData();
     const QByteArray withOurs = crontab();
     EXPECT_TRUE(withOurs.startsWith(foreign)) << withOurs.constData();
-    EXPECT_TRUE(withOurs.endsWith(taskservice::CronWaker(Sched).cronLine().toUtf8() + '\n')) << withOurs.constData();
+    EXPECT_TRUE(withOurs.endsWith(taskservice::CronWaker(sched).cronLine().toUtf8() + '\n')) << withOurs.constData();
     EXPECT_TRUE(QFile::exists(home + QStringLiteral("/.config/autostart/mureld-scheduler.desktop")));
 
     const QString started = home + QStringLiteral("/started.env");
@@ -142,7 +158,7 @@ TEST_F(RealCron, OnceTriggerAMinuteAheadStartsTheProgramInTheSessionEnvironment)
     EXPECT_NE(state.readAll().indexOf("\"lastRun\""), -1);
 
     // The last task goes: our line goes with it, every foreign line stays as it was.
-    const auto removed = asUser({}, Helper, {Sched, QStringLiteral("remove"), QStringLiteral("E2E")});
+    const auto removed = asUser({}, helper, {sched, QStringLiteral("remove"), QStringLiteral("E2E")});
     ASSERT_TRUE(removed.ok()) << removed.err.constData();
     EXPECT_EQ(crontab(), foreign);
 }
