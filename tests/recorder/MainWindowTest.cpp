@@ -612,16 +612,15 @@ INSTANTIATE_TEST_SUITE_P(
 // h: "Hide to tray icon", R: "Restory from tray icon", d: a double click on the icon.
 class TrayRestore : public MainWindow, public ::testing::WithParamInterface<const char*> {
 protected:
-    static bool desktop()
+    void SetUp() override
     {
-        static testsupport::ChildProcess wm, tray;
-        if (!wm.running())
-            wm.start({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
-        if (!tray.running())
-            tray.start({QStringLiteral("trayer"), QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                        QStringLiteral("--height"), QStringLiteral("24")});
-        return wm.running() && tray.running();
+        // The desktop runs before the window shows, as a user's does. A window manager that
+        // starts later takes over a window already shown: it names the frame before it puts
+        // the window into it and maps it again, so a hide in between would be undone by it
+        // and the recorder would see its hidden window mapped once more.
+        ASSERT_TRUE(testsupport::startWindowManager()) << "openbox did not start";
+        ASSERT_TRUE(testsupport::startTray()) << "trayer did not start";
+        MainWindow::SetUp();
     }
     QString xprop(const char* property)
     {
@@ -644,9 +643,6 @@ protected:
 
 TEST_P(TrayRestore, RestoreAlwaysBringsTheWindowBack)
 {
-    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("openbox"), QStringLiteral("openbox")));
-    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("trayer"), QStringLiteral("trayer")));
-    ASSERT_TRUE(desktop());
     ASSERT_TRUE(waitUntil([&] { return window->TrayAvailable(); }, 10000)) << "no notification area";
     ASSERT_TRUE(waitUntil([&] { return viewable(); }, 5000));
     // The window manager has taken the window over.
