@@ -7,7 +7,7 @@
 #include "themes/ThemeManager.h"
 #include "themes/core/Brushed.h"
 #include "themes/core/Colors.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 #include "themes/ItemRules.h"
 #include "themes/ThemeManager.h"
 #include "themes/core/Colors.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 
 namespace themes {
 

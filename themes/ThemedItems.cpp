@@ -8,7 +8,7 @@
 #include "platform/gui/core/Messages.h"
 #include "themes/Nexus.h"
 #include "themes/ThemedPopup.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 #include "toolbar/View.h"
 
 #include <QGuiApplication>

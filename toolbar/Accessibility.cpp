@@ -5,7 +5,7 @@
 #include "toolbar/Popup.h"
 #include "toolbar/View.h"
 #include "toolbar/Viewer.h"
-#include "toolbar/core/Common.h"
+#include "toolbar/core/SortAndCaptions.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/gui/Control.h"
 #include "platform/gui/core/Result.h"
 #include "toolbar/DockableWindow.h"
-#include "toolbar/core/Common.h"
+#include "toolbar/core/SortAndCaptions.h"
 
 #include <QEvent>
 #include <QMoveEvent>

@@ -6,7 +6,7 @@
 #include "platform/gui/SystemSettings.h"
 #include "platform/gui/core/Messages.h"
 #include "toolbar/Animation.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 #include "toolbar/Toolbar.h"
 #include "toolbar/Viewer.h"
 

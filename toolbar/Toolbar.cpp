@@ -4,7 +4,7 @@
 #include "platform/gui/SystemSettings.h"
 #include "toolbar/Accessibility.h"
 #include "toolbar/AppKeys.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 #include "toolbar/Hooks.h"
 #include "toolbar/Item.h"
 #include "toolbar/View.h"

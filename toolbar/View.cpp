@@ -6,7 +6,7 @@
 #include "platform/gui/Window.h"
 #include "platform/gui/WindowTimers.h"
 #include "platform/gui/core/Keys.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 #include "toolbar/ModalHandler.h"
 #include "toolbar/Popup.h"
 #include "toolbar/Viewer.h"

@@ -7,7 +7,7 @@
 #include "platform/gui/ImageList.h"
 #include "platform/gui/SystemSettings.h"
 #include "platform/gui/Window.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 #include "toolbar/View.h"
 
 #include <QFontMetrics>

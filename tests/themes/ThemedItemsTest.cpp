@@ -7,7 +7,7 @@
 #include "tests/themes/ThemedFixtures.h"
 #include "tests/toolbar/ViewHost.h"
 #include "themes/ThemedItems.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 #include "toolbar/Popup.h"
 
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 // every logical pixel must be a whole 2 x 2 block.
 #include "platform/gui/QtColor.h"
 #include "tests/toolbar/Fixtures.h"
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 #include "toolbar/View.h"
-#include "toolbar/core/Common.h"
+#include "toolbar/core/SortAndCaptions.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

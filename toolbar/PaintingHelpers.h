@@ -2,7 +2,7 @@
 // Helpers the menu and toolbar painting shares: the submenu delay, vertical captions, the
 // menu-arrow glyph, text widths and the inverted drag frame.
 #include "platform/gui/Canvas.h"
-#include "toolbar/core/Common.h"
+#include "toolbar/core/SortAndCaptions.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "toolbar/Common.h"
+#include "toolbar/PaintingHelpers.h"
 
 #include "platform/gui/SystemSettings.h"
 

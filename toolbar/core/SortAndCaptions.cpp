@@ -1,4 +1,4 @@
-#include "toolbar/core/Common.h"
+#include "toolbar/core/SortAndCaptions.h"
 
 namespace toolbar {
 

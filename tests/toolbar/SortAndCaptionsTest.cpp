@@ -1,5 +1,5 @@
 // The stateless helpers: the list sort's exact tie order, rounding, caption text, the delay parse.
-#include "toolbar/core/Common.h"
+#include "toolbar/core/SortAndCaptions.h"
 
 #include <gtest/gtest.h>
 
