@@ -526,120 +526,153 @@ void TTBKItemViewer::DrawImage(Canvas& canvas, const TRect& Rect, ItemDrawInfo& 
     }
 }
 
-void TTBKItemViewer::PaintItem(Canvas& canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed, bool)
-{
-    TTBKTheme* theme = CurrentTheme();
-    TTBView* view = View();
-    TTBCustomItem* item = Item();
-    const TTBKCustomItem* themed = themedItem(item);
-    TRect R = ClientAreaRect;
-    const int fullHeight = R.Height();
+namespace {
 
-    // 1. A split item shows its arrow part pressed while its popup is open.
-    const bool T = UsesToolbarStyle();
-    const toolbar::TTBItemStyle style = item->ItemStyle();
-    const bool S = style & toolbar::tbisCombo;
-    const bool hasSubmenu = style & toolbar::tbisHasSubmenu;
-    const bool arrowPushed = IsPushed && S && !view->PressActive();
-    if (arrowPushed)
-        IsPushed = false;
-
-    // 2.
-    TPoint image{0, 0};
-    if (ShowsImage())
-        image = ImageSize();
-    const bool hasImage = image.X >= 1 && image.Y >= 1;
-    if (!hasImage)
-        image = {0, 0};
-    const int iw = image.X, ih = image.Y;
-
-    // 3.
-    ItemDrawInfo info;
-    info.ViewKind = ViewKindOfView(view);
-    if (T)
-        info.ItemFlags |= ifToolbarStyle;
-    if (S)
-        info.ItemFlags |= ifSplit;
-    if (hasSubmenu)
-        info.ItemFlags |= ifSubmenu;
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-        info.ItemFlags |= ifAppActive;
-    info.Enabled = item->Enabled() || view->Customizing();
-    info.Pushed = IsPushed;
-    info.Checked = item->Checked();
-    info.HasImage = hasImage;
-    info.ImageWidth = iw;
-    info.ImageHeight = ih;
-    if (IsSelected)
-        info.HoverKind = info.Enabled ? 2 : (!view->MouseOverSelected() ? 1 : 0);
-    info.SubmenuOpen = T && (((view->State & toolbar::vsTracking) && view->OpenViewer()) || hasSubmenu)
-        && ((S && arrowPushed) || (IsPushed && !S));
-    const bool vertical = view->Orientation == toolbar::tbvoVertical;
-    info.Vertical = vertical && !S;
-    info.MenuImageColumn = MenuImageColumnWidth(this);
-
-    // 4.
-    const TTBKItemLayout L = EffectiveLayout();
-    const bool autoLayout = !themed || themed->Layout() == tbklAuto;
-    const bool imageAbove = item->EffectiveOptions().contains(toolbar::tboImageAboveCaption);
-    const bool hasArrow = hasSubmenu && (S || item->EffectiveOptions().contains(toolbar::tboDropdownArrow));
-    const bool drawImageAtAll = hasImage || (!T && info.Checked);
-    int stateFlags = ItemStateFlagsOf(info);
-
-    // 5.
-    QFont font = view->ViewFont();
-    TColor captionColor = theme->ItemTextColor(info);
-    AdjustFont(font, captionColor, stateFlags);
-    canvas.setFont(font);
-    canvas.setTextColor(captionColor);
-
-    // 6.
-    unsigned format = PrefixFormat();
-    QString caption;
-    bool rotated = false;
-    TPoint text{0, 0};
-    const bool captionShown = CaptionShown();
-    if (captionShown) {
-        caption = CaptionText();
-        rotated = vertical && T;
-        if (!autoLayout || imageAbove)
-            rotated = false;
-        if (rotated || !T)
-            format |= gui::DT_SINGLELINE;
-        text = MeasureCaption(canvas, caption, stateFlags, rotated, format);
-    } else {
-        stateFlags = 0;
+// One themed item painted, phase by phase: what it shows and how the look is told about it,
+// the caption's font and measure, the frame (a button, a split button with its arrow part,
+// or a menu row), the caption and shortcut, then the image or check mark.
+class ThemedItemPaint final {
+public:
+    ThemedItemPaint(TTBKItemViewer& Viewer, Canvas& Target, const TRect& ClientAreaRect)
+        : V(Viewer), canvas(Target), theme(CurrentTheme()), view(Viewer.View()), item(Viewer.Item()),
+          R(ClientAreaRect), fullHeight(ClientAreaRect.Height())
+    {
     }
-    const int tw = text.X, th = text.Y;
 
-    // 7.
-    const bool arrowBelow = hasArrow && !S && T && (L == tbklGlyphTop || (autoLayout && imageAbove)) && iw >= 1
-        && !rotated && tw >= 1;
-
-    EdgeMargins M;
-    theme->MarginsFor(2, M);
-    if (T) {
-        // 8.
-        TRect A{};
-        if (hasArrow) {
-            info.SplitPart = 1;
-            const int arrow = theme->IntMetric(20), gap = theme->IntMetric(21);
-            if (S) {
-                info.SplitPart = 2;
-                A = R;
-                A.Left = R.Right - theme->IntMetric(10);
-                R.Right = A.Left;
-            } else if (arrowBelow) {
-                A.Right = (R.Left + R.Right + arrow + iw + 4) / 2;
-                A.Left = A.Right - arrow;
-                A.Top = (R.Top + R.Bottom - ih - th - 2) / 2;
-                A.Bottom = A.Top + ih;
-            } else if (vertical) {
-                A = gui::Rect(0, R.Bottom - arrow - gap, R.Right, R.Bottom - gap);
-            } else {
-                A = gui::Rect(R.Right - arrow - gap, 0, R.Right - gap, R.Bottom);
-            }
+    void Run(bool IsSelected, bool IsPushed)
+    {
+        Describe(IsSelected, IsPushed);
+        PrepareCaption();
+        EdgeMargins M;
+        theme->MarginsFor(2, M);
+        if (T) {
+            DrawButtonFrame();
+            gui::InflateRect(R, -2, -2);
+        } else {
+            theme->DrawMenuItem(canvas, R, info);
+            R = gui::Rect(R.Left + M.Left, R.Top + M.Top, R.Right - M.Right, R.Bottom - M.Bottom);
         }
+        if (captionShown) {
+            if (T)
+                DrawButtonCaption();
+            else
+                DrawMenuCaption(M);
+        }
+        if (hasImage || (!T && info.Checked))
+            DrawGlyph();
+    }
+
+private:
+    // What the item shows and how the look is told: style, state, image size.
+    void Describe(bool IsSelected, bool IsPushed)
+    {
+        // A split item shows its arrow part pressed while its popup is open.
+        T = V.UsesToolbarStyle();
+        const toolbar::TTBItemStyle style = item->ItemStyle();
+        S = style & toolbar::tbisCombo;
+        const bool hasSubmenu = style & toolbar::tbisHasSubmenu;
+        arrowPushed = IsPushed && S && !view->PressActive();
+        if (arrowPushed)
+            IsPushed = false;
+
+        TPoint image{0, 0};
+        if (V.ShowsImage())
+            image = V.ImageSize();
+        hasImage = image.X >= 1 && image.Y >= 1;
+        if (!hasImage)
+            image = {0, 0};
+        iw = image.X;
+        ih = image.Y;
+
+        info.ViewKind = ViewKindOfView(view);
+        if (T)
+            info.ItemFlags |= ifToolbarStyle;
+        if (S)
+            info.ItemFlags |= ifSplit;
+        if (hasSubmenu)
+            info.ItemFlags |= ifSubmenu;
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            info.ItemFlags |= ifAppActive;
+        info.Enabled = item->Enabled() || view->Customizing();
+        info.Pushed = IsPushed;
+        info.Checked = item->Checked();
+        info.HasImage = hasImage;
+        info.ImageWidth = iw;
+        info.ImageHeight = ih;
+        if (IsSelected)
+            info.HoverKind = info.Enabled ? 2 : (!view->MouseOverSelected() ? 1 : 0);
+        info.SubmenuOpen = T && (((view->State & toolbar::vsTracking) && view->OpenViewer()) || hasSubmenu)
+            && ((S && arrowPushed) || (IsPushed && !S));
+        vertical = view->Orientation == toolbar::tbvoVertical;
+        info.Vertical = vertical && !S;
+        info.MenuImageColumn = MenuImageColumnWidth(&V);
+
+        const TTBKCustomItem* themed = themedItem(item);
+        L = V.EffectiveLayout();
+        autoLayout = !themed || themed->Layout() == tbklAuto;
+        imageAbove = item->EffectiveOptions().contains(toolbar::tboImageAboveCaption);
+        hasArrow = hasSubmenu && (S || item->EffectiveOptions().contains(toolbar::tboDropdownArrow));
+    }
+
+    // The caption's font, colour, format and size; whether the arrow sits under the image.
+    void PrepareCaption()
+    {
+        stateFlags = ItemStateFlagsOf(info);
+        QFont font = view->ViewFont();
+        captionColor = theme->ItemTextColor(info);
+        V.AdjustFont(font, captionColor, stateFlags);
+        canvas.setFont(font);
+        canvas.setTextColor(captionColor);
+
+        format = V.PrefixFormat();
+        TPoint text{0, 0};
+        captionShown = V.CaptionShown();
+        if (captionShown) {
+            caption = V.CaptionText();
+            rotated = vertical && T;
+            if (!autoLayout || imageAbove)
+                rotated = false;
+            if (rotated || !T)
+                format |= gui::DT_SINGLELINE;
+            text = V.MeasureCaption(canvas, caption, stateFlags, rotated, format);
+        } else {
+            stateFlags = 0;
+        }
+        tw = text.X;
+        th = text.Y;
+        arrowBelow = hasArrow && !S && T && (L == tbklGlyphTop || (autoLayout && imageAbove)) && iw >= 1
+            && !rotated && tw >= 1;
+    }
+
+    // Where a drop-down arrow goes: a split item's own part, under the image, or at the end.
+    TRect ArrowRect()
+    {
+        TRect A{};
+        if (!hasArrow)
+            return A;
+        info.SplitPart = 1;
+        const int arrow = theme->IntMetric(20), gap = theme->IntMetric(21);
+        if (S) {
+            info.SplitPart = 2;
+            A = R;
+            A.Left = R.Right - theme->IntMetric(10);
+            R.Right = A.Left;
+        } else if (arrowBelow) {
+            A.Right = (R.Left + R.Right + arrow + iw + 4) / 2;
+            A.Left = A.Right - arrow;
+            A.Top = (R.Top + R.Bottom - ih - th - 2) / 2;
+            A.Bottom = A.Top + ih;
+        } else if (vertical) {
+            A = gui::Rect(0, R.Bottom - arrow - gap, R.Right, R.Bottom - gap);
+        } else {
+            A = gui::Rect(R.Right - arrow - gap, 0, R.Right - gap, R.Bottom);
+        }
+        return A;
+    }
+
+    void DrawButtonFrame()
+    {
+        const TRect A = ArrowRect();
         if (S) {
             theme->DrawButton(canvas, R, info);
             const bool pushed = info.Pushed, checked = info.Checked;
@@ -650,106 +683,132 @@ void TTBKItemViewer::PaintItem(Canvas& canvas, const TRect& ClientAreaRect, bool
             info.SplitPart = 2;
             info.Pushed = pushed;
             info.Checked = checked;
-        } else {
-            theme->DrawButton(canvas, R, info);
-            if (hasArrow) {
-                theme->DrawDropDownArrow(canvas, A, info);
-                if (!arrowBelow)
-                    (vertical ? R.Bottom : R.Right) -= theme->IntMetric(20);
-            }
+            return;
         }
-        gui::InflateRect(R, -2, -2);
-    } else {
-        // 9.
-        theme->DrawMenuItem(canvas, R, info);
-        R = gui::Rect(R.Left + M.Left, R.Top + M.Top, R.Right - M.Right, R.Bottom - M.Bottom);
+        theme->DrawButton(canvas, R, info);
+        if (hasArrow) {
+            theme->DrawDropDownArrow(canvas, A, info);
+            if (!arrowBelow)
+                (vertical ? R.Bottom : R.Right) -= theme->IntMetric(20);
+        }
     }
 
-    const auto drawCaption = [&](const QString& s, TRect P, unsigned f, bool turned) {
+    void DrawCaption(const QString& s, TRect P, unsigned f, bool turned)
+    {
         canvas.setTextColor(captionColor);
         bool allowed = true;
-        BeforeDrawCaption(canvas, R, allowed, turned, P);
+        V.BeforeDrawCaption(canvas, R, allowed, turned, P);
         if (allowed)
             theme->DrawItemCaption(canvas, P, info, s, f, turned);
-    };
+    }
 
-    if (captionShown) {
+    // A button's caption: beside a glyph-left image, under an image, or centred.
+    void DrawButtonCaption()
+    {
+        TRect P;
+        unsigned f = format | gui::DT_CENTER | gui::DT_VCENTER;
+        if (hasImage && L == tbklGlyphLeft) {
+            P.Top = (R.Top + R.Bottom - th) / 2;
+            P.Bottom = P.Top + th;
+            P.Left = (iw + R.Left + R.Right - tw + 3) / 2;
+            P.Right = P.Left + tw;
+            f &= ~gui::DT_CENTER;
+        } else if (hasImage) {
+            P.Top = R.Top + ih + 1 + (rotated ? 3 : 0);
+            P.Top = (P.Top + R.Bottom - th) / 2;
+            P.Bottom = P.Top + th;
+            P.Left = (R.Left + R.Right - tw) / 2;
+            P.Right = P.Left + tw;
+            f &= ~gui::DT_VCENTER;
+        } else {
+            P.Left = (R.Left + R.Right - tw) / 2;
+            P.Top = (R.Top + R.Bottom - th) / 2;
+            P.Right = P.Left + tw;
+            P.Bottom = P.Top + th;
+        }
+        DrawCaption(caption, P, f, rotated);
+    }
+
+    // A menu row's caption after the image column, its shortcut before the submenu arrow.
+    void DrawMenuCaption(const EdgeMargins& M)
+    {
+        format |= gui::DT_VCENTER;
+        const TPoint flat = V.MeasureCaption(canvas, caption, stateFlags, false, format);
+        const QFont& f = canvas.font();
+        const auto menuRect = [&](TRect P) {
+            if (R.Height() - tmHeight(f) - tmExternalLeading(f) == M.Bottom)
+                --P.Bottom;
+            P.Top += tmExternalLeading(f);
+            return P;
+        };
+        TRect P = R;
+        P.Left += theme->IntMetric(32) + info.MenuImageColumn + theme->IntMetric(33);
+        P = menuRect(P);
+        P.Right = P.Left + flat.X;
+        DrawCaption(caption, P, format, false);
+        const QString sc = item->ShortCutDisplayText();
+        if (!sc.isEmpty()) {
+            const int sw = toolbar::MeasureTextWidth(f, sc, true);
+            TRect Q = R;
+            Q.Left = R.Right - R.Height() - sw;
+            Q.Right = R.Right - R.Height();
+            DrawCaption(sc, menuRect(Q), format, false);
+        }
+    }
+
+    // The image, or a menu item's check mark (a radio dot for radio items) in its place.
+    void DrawGlyph()
+    {
+        TRect Q = R;
         if (T) {
-            // 10.
-            TRect P;
-            unsigned f = format | gui::DT_CENTER | gui::DT_VCENTER;
-            if (hasImage && L == tbklGlyphLeft) {
-                P.Top = (R.Top + R.Bottom - th) / 2;
-                P.Bottom = P.Top + th;
-                P.Left = (iw + R.Left + R.Right - tw + 3) / 2;
-                P.Right = P.Left + tw;
-                f &= ~gui::DT_CENTER;
-            } else if (hasImage) {
-                P.Top = R.Top + ih + 1 + (rotated ? 3 : 0);
-                P.Top = (P.Top + R.Bottom - th) / 2;
-                P.Bottom = P.Top + th;
-                P.Left = (R.Left + R.Right - tw) / 2;
-                P.Right = P.Left + tw;
-                f &= ~gui::DT_VCENTER;
+            if (arrowBelow)
+                gui::OffsetRect(Q, -((theme->IntMetric(20) - 1) / 2), 0);
+            if (L == tbklGlyphLeft) {
+                Q.Right = Q.Left + iw + 2;
             } else {
-                P.Left = (R.Left + R.Right - tw) / 2;
-                P.Top = (R.Top + R.Bottom - th) / 2;
-                P.Right = P.Left + tw;
-                P.Bottom = P.Top + th;
+                Q.Top = (R.Top + R.Bottom - ih - th - 2) / 2;
+                Q.Bottom = Q.Top + ih;
             }
-            drawCaption(caption, P, f, rotated);
         } else {
-            // 11.
-            format |= gui::DT_VCENTER;
-            const TPoint flat = MeasureCaption(canvas, caption, stateFlags, false, format);
-            const QFont& f = canvas.font();
-            const auto menuRect = [&](TRect P) {
-                if (R.Height() - tmHeight(f) - tmExternalLeading(f) == M.Bottom)
-                    --P.Bottom;
-                P.Top += tmExternalLeading(f);
-                return P;
-            };
-            TRect P = R;
-            P.Left += theme->IntMetric(32) + info.MenuImageColumn + theme->IntMetric(33);
-            P = menuRect(P);
-            P.Right = P.Left + flat.X;
-            drawCaption(caption, P, format, false);
-            // 13.
-            const QString sc = item->ShortCutDisplayText();
-            if (!sc.isEmpty()) {
-                const int sw = toolbar::MeasureTextWidth(f, sc, true);
-                TRect Q = R;
-                Q.Left = R.Right - R.Height() - sw;
-                Q.Right = R.Right - R.Height();
-                drawCaption(sc, menuRect(Q), format, false);
-            }
+            Q.Right = Q.Left + fullHeight;
+        }
+        if (hasImage) {
+            const int x = (Q.Left + Q.Right - iw) / 2, y = (Q.Top + Q.Bottom - ih) / 2;
+            V.DrawImage(canvas, gui::Rect(x, y, x + iw, y + ih), info);
+        } else {
+            if (item->RadioItem())
+                info.ItemFlags |= ifRadio;
+            theme->DrawCheckMark(canvas, Q, info);
         }
     }
 
-    // 14.
-    if (!drawImageAtAll)
-        return;
-    TRect Q = R;
-    if (T) {
-        if (arrowBelow)
-            gui::OffsetRect(Q, -((theme->IntMetric(20) - 1) / 2), 0);
-        if (L == tbklGlyphLeft) {
-            Q.Right = Q.Left + iw + 2;
-        } else {
-            Q.Top = (R.Top + R.Bottom - ih - th - 2) / 2;
-            Q.Bottom = Q.Top + ih;
-        }
-    } else {
-        Q.Right = Q.Left + fullHeight;
-    }
-    if (hasImage) {
-        const int x = (Q.Left + Q.Right - iw) / 2, y = (Q.Top + Q.Bottom - ih) / 2;
-        DrawImage(canvas, gui::Rect(x, y, x + iw, y + ih), info);
-    } else {
-        if (item->RadioItem())
-            info.ItemFlags |= ifRadio;
-        theme->DrawCheckMark(canvas, Q, info);
-    }
+    TTBKItemViewer& V;
+    Canvas& canvas;
+    TTBKTheme* const theme;
+    TTBView* const view;
+    TTBCustomItem* const item;
+    TRect R;
+    const int fullHeight;
+
+    ItemDrawInfo info;
+    bool T = false, S = false, arrowPushed = false, vertical = false;
+    bool hasImage = false, autoLayout = false, imageAbove = false, hasArrow = false;
+    int iw = 0, ih = 0;
+    TTBKItemLayout L = tbklAuto;
+
+    int stateFlags = 0;
+    TColor captionColor{};
+    unsigned format = 0;
+    QString caption;
+    bool captionShown = false, rotated = false, arrowBelow = false;
+    int tw = 0, th = 0;
+};
+
+} // namespace
+
+void TTBKItemViewer::PaintItem(Canvas& canvas, const TRect& ClientAreaRect, bool IsSelected, bool IsPushed, bool)
+{
+    ThemedItemPaint(*this, canvas, ClientAreaRect).Run(IsSelected, IsPushed);
 }
 
 // ---- the separator viewer -------------------------------------------------------------

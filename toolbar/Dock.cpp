@@ -463,6 +463,195 @@ int TakeSlack(std::vector<WorkRecord*>& Row, int Last, int Limit)
     return taken;
 }
 
+// The dock's windows by row and position; a row-locked slide keeps the window where it was.
+std::vector<TTBCustomDockableWindow*> arrangeOrder(std::vector<TTBCustomDockableWindow*> list,
+                                                   TTBCustomDockableWindow*& dragged)
+{
+    const auto dragIt = std::find_if(list.begin(), list.end(), [](auto* w) { return w->Dragging(); });
+    dragged = dragIt == list.end() ? nullptr : *dragIt;
+    const int dragUnsorted = int(dragIt - list.begin());
+    ListSortEx(list, compareRowPos);
+    if (dragged && dragged->RowLocked()) {
+        list.erase(std::find(list.begin(), list.end(), dragged));
+        list.insert(list.begin() + dragUnsorted, dragged);
+    }
+    return list;
+}
+
+// Windows that get a row of their own (one inserted before, then full-size ones) push the
+// rest of their row and the rows below down; rows left empty close up. Answers the last row.
+int isolateRows(std::vector<WorkRecord>& recs, int maxRow, bool limitToOneRow)
+{
+    const int n = int(recs.size());
+    auto isolate = [&](int i, int row) {
+        for (int j = 0; j < n; ++j) {
+            if (j == i || recs[std::size_t(j)].WorkRow < row)
+                continue;
+            ++recs[std::size_t(j)].WorkRow;
+            if (recs[std::size_t(j)].Row >= 0)
+                ++recs[std::size_t(j)].Row;
+        }
+        ++maxRow;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row <= maxRow; ++row) {
+            for (int i = 0; i < n; ++i) {
+                const WorkRecord& r = recs[std::size_t(i)];
+                if (r.Row != row)
+                    continue;
+                const bool wants = pass == 0 ? (r.W->InsertRowBefore && !limitToOneRow) : r.W->FullSize();
+                if (!wants)
+                    continue;
+                const bool shares = std::any_of(recs.begin(), recs.end(),
+                                                [&](const WorkRecord& o) { return o.W != r.W && o.WorkRow == row; });
+                if (shares)
+                    isolate(i, row);
+                break;
+            }
+        }
+    }
+    for (int row = 0; row <= maxRow;) {
+        if (std::any_of(recs.begin(), recs.end(), [row](const WorkRecord& r) { return r.WorkRow == row; })) {
+            ++row;
+            continue;
+        }
+        for (WorkRecord& r : recs)
+            if (r.WorkRow > row) {
+                --r.WorkRow;
+                if (r.Row >= 0)
+                    --r.Row;
+            }
+        --maxRow;
+    }
+    return maxRow;
+}
+
+std::vector<WorkRecord*> recordsOfRow(std::vector<WorkRecord>& recs, int row)
+{
+    std::vector<WorkRecord*> rw;
+    for (WorkRecord& r : recs)
+        if (r.Row == row)
+            rw.push_back(&r);
+    return rw;
+}
+
+// The row's windows at the positions they ask for, gaps kept as slack unless the row
+// overflows; where the dragged window is and what it asked for.
+void requestPositions(std::vector<WorkRecord*>& rw, int overflow, const TTBCustomDockableWindow* dragged,
+                      int& dragIndex, int& dragRequest)
+{
+    int end = 0, prevEnd = 0, minSum = 0;
+    dragIndex = -1;
+    dragRequest = 0;
+    for (std::size_t k = 0; k < rw.size(); ++k) {
+        WorkRecord& r = *rw[k];
+        int request = r.Pos;
+        if ((r.W->FullSize() || r.W->Stretch()) && end == 0)
+            request = 0;
+        if (r.W == dragged) {
+            dragIndex = int(k);
+            dragRequest = request;
+        }
+        request = std::max(request, minSum);
+        if (end < request) {
+            if (overflow > 0) {
+                request = end;
+            } else {
+                r.Slack = request - end;
+                end = request;
+            }
+        }
+        if (request < prevEnd)
+            r.Overlap = prevEnd - request;
+        end += r.Len;
+        prevEnd = request + r.Len;
+        minSum += r.MinLen;
+    }
+}
+
+// An overflowing row: chevron windows before the overlaps (up to the dragged one) give up
+// length first, then any chevron window from the end (a lone wrapping one too).
+void shrinkOverflow(std::vector<WorkRecord*>& rw, int overflow, int dragIndex)
+{
+    int amount = 0;
+    for (std::size_t k = 0; k < rw.size(); ++k) {
+        amount = std::min(amount + rw[k]->Overlap, overflow);
+        for (int m = int(k) - 1; m >= 0 && amount > 0; --m) {
+            WorkRecord& p = *rw[std::size_t(m)];
+            if (p.Shrink != tbsmChevron)
+                continue;
+            const int give = std::min(std::max(0, p.Len - p.MinLen), amount);
+            p.Len -= give;
+            amount -= give;
+            overflow -= give;
+        }
+        if (int(k) == dragIndex)
+            break;
+    }
+    for (int m = int(rw.size()) - 1; m >= 0 && overflow > 0; --m) {
+        WorkRecord& p = *rw[std::size_t(m)];
+        if (p.Shrink == tbsmChevron || (p.Shrink == tbsmWrap && rw.size() == 1)) {
+            const int give = std::min(std::max(0, p.Len - p.MinLen), overflow);
+            p.Len -= give;
+            overflow -= give;
+        }
+    }
+}
+
+// Full-size and stretching windows take up the slack; each window's final position.
+void finalPositions(std::vector<WorkRecord*>& rw, int avail)
+{
+    int end = 0;
+    for (std::size_t k = 0; k < rw.size(); ++k) {
+        WorkRecord& r = *rw[k];
+        if (r.W->FullSize() || r.W->Stretch()) {
+            r.Len += r.Slack;
+            r.Slack = 0;
+        }
+        end += r.Slack;
+        if (r.W->FullSize())
+            r.Len = std::max(r.Len, avail);
+        if (r.W->Stretch()) {
+            if (k + 1 < rw.size()) {
+                r.Len += rw[k + 1]->Slack;
+                rw[k + 1]->Slack = 0;
+            } else {
+                r.Len = std::max(r.Len, avail - end);
+            }
+        }
+        r.Pos = end;
+        end += r.Len;
+    }
+}
+
+// Each window of the row at its shrunk length (laid out again where that changed); the
+// row's thickness across the dock.
+int sizeRow(std::vector<WorkRecord*>& rw, TTBDock* dock, bool vert)
+{
+    int thickness = 0;
+    for (WorkRecord* r : rw) {
+        TTBCustomDockableWindow* w = r->W;
+        const int newSize = r->Len >= r->FullLen ? 0 : r->Len;
+        const bool changed = newSize != w->CurrentSize;
+        w->CurrentSize = newSize;
+        if (r->Shrink != tbsmNone && changed) {
+            TPoint ignored;
+            w->CalcLayout(false, DockTypeOf(dock, false), ignored, dock, false);
+            r->LayoutChanged = true;
+        }
+        TPoint size;
+        if (r->Shrink == tbsmWrap && newSize != 0 && !changed) {
+            const TRect c = w->ClientBounds();
+            size = {c.Width(), c.Height()};
+        } else {
+            w->GetBaseSize(size);
+        }
+        w->RowThickness = vert ? size.X : size.Y;
+        thickness = std::max(thickness, w->RowThickness);
+    }
+    return thickness != 0 ? thickness + 4 : 0;
+}
+
 } // namespace
 
 void TTBDock::ArrangeToolbars()
@@ -500,16 +689,8 @@ void TTBDock::ArrangeToolbars()
         for (TTBCustomDockableWindow* w : FDockList)
             w->FDockRow = 0;
 
-    std::vector<TTBCustomDockableWindow*> list = FDockList;
-    const auto dragIt = std::find_if(list.begin(), list.end(), [](auto* w) { return w->Dragging(); });
-    TTBCustomDockableWindow* dragged = dragIt == list.end() ? nullptr : *dragIt;
-    const int dragUnsorted = int(dragIt - list.begin());
-    ListSortEx(list, compareRowPos);
-    if (dragged && dragged->RowLocked()) {
-        // A row-locked slide keeps the window order.
-        list.erase(std::find(list.begin(), list.end(), dragged));
-        list.insert(list.begin() + dragUnsorted, dragged);
-    }
+    TTBCustomDockableWindow* dragged = nullptr;
+    const std::vector<TTBCustomDockableWindow*> list = arrangeOrder(FDockList, dragged);
     ListSortEx(FVisibleList, compareRowPos);
     int maxRow = 0;
     for (TTBCustomDockableWindow* w : list)
@@ -522,55 +703,10 @@ void TTBDock::ArrangeToolbars()
         recs.push_back(WorkRecord{w, shown ? w->DockRow() : -1, w->DockRow(), 0, 0, 0, 0, 0, w->DockPos(),
                                   w->GetShrinkMode(), false});
     }
-    const int n = int(recs.size());
-
-    // Windows that get a row of their own push the rest of their row and the rows below down.
-    auto isolate = [&](int i, int row) {
-        for (int j = 0; j < n; ++j) {
-            if (j == i || recs[std::size_t(j)].WorkRow < row)
-                continue;
-            ++recs[std::size_t(j)].WorkRow;
-            if (recs[std::size_t(j)].Row >= 0)
-                ++recs[std::size_t(j)].Row;
-        }
-        ++maxRow;
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int row = 0; row <= maxRow; ++row) {
-            for (int i = 0; i < n; ++i) {
-                const WorkRecord& r = recs[std::size_t(i)];
-                if (r.Row != row)
-                    continue;
-                const bool wants = pass == 0 ? (r.W->InsertRowBefore && !FLimitToOneRow) : r.W->FullSize();
-                if (!wants)
-                    continue;
-                const bool shares = std::any_of(recs.begin(), recs.end(),
-                                                [&](const WorkRecord& o) { return o.W != r.W && o.WorkRow == row; });
-                if (shares)
-                    isolate(i, row);
-                break;
-            }
-        }
-    }
-    for (int row = 0; row <= maxRow;) {
-        if (std::any_of(recs.begin(), recs.end(), [row](const WorkRecord& r) { return r.WorkRow == row; })) {
-            ++row;
-            continue;
-        }
-        for (WorkRecord& r : recs)
-            if (r.WorkRow > row) {
-                --r.WorkRow;
-                if (r.Row >= 0)
-                    --r.Row;
-            }
-        --maxRow;
-    }
+    maxRow = isolateRows(recs, maxRow, FLimitToOneRow);
 
     for (int row = 0; row <= maxRow; ++row) {
-        std::vector<WorkRecord*> rw;
-        for (WorkRecord& r : recs)
-            if (r.Row == row)
-                rw.push_back(&r);
+        std::vector<WorkRecord*> rw = recordsOfRow(recs, row);
         if (rw.empty())
             continue;
 
@@ -605,34 +741,8 @@ void TTBDock::ArrangeToolbars()
             total += r->FullLen;
         int overflow = total - avail;
 
-        // Requested positions.
-        int end = 0, prevEnd = 0, minSum = 0;
         int dragIndex = -1, dragRequest = 0;
-        for (std::size_t k = 0; k < rw.size(); ++k) {
-            WorkRecord& r = *rw[k];
-            int request = r.Pos;
-            if ((r.W->FullSize() || r.W->Stretch()) && end == 0)
-                request = 0;
-            if (r.W == dragged) {
-                dragIndex = int(k);
-                dragRequest = request;
-            }
-            request = std::max(request, minSum);
-            if (end < request) {
-                if (overflow > 0) {
-                    request = end;
-                } else {
-                    r.Slack = request - end;
-                    end = request;
-                }
-            }
-            if (request < prevEnd)
-                r.Overlap = prevEnd - request;
-            end += r.Len;
-            prevEnd = request + r.Len;
-            minSum += r.MinLen;
-        }
-
+        requestPositions(rw, overflow, dragged, dragIndex, dragRequest);
         if (overflow < 0 && dragIndex > 0) {
             const int taken = TakeSlack(rw, dragIndex - 1, dragRequest);
             if (std::size_t(dragIndex + 1) < rw.size())
@@ -643,53 +753,9 @@ void TTBDock::ArrangeToolbars()
         if (overflow > 0) {
             if (dragIndex >= 0 && rw.size() > 1)
                 dragged->DragRowCrowded = true;
-            int amount = 0;
-            for (std::size_t k = 0; k < rw.size(); ++k) {
-                amount = std::min(amount + rw[k]->Overlap, overflow);
-                for (int m = int(k) - 1; m >= 0 && amount > 0; --m) {
-                    WorkRecord& p = *rw[std::size_t(m)];
-                    if (p.Shrink != tbsmChevron)
-                        continue;
-                    const int give = std::min(std::max(0, p.Len - p.MinLen), amount);
-                    p.Len -= give;
-                    amount -= give;
-                    overflow -= give;
-                }
-                if (int(k) == dragIndex)
-                    break;
-            }
-            for (int m = int(rw.size()) - 1; m >= 0 && overflow > 0; --m) {
-                WorkRecord& p = *rw[std::size_t(m)];
-                if (p.Shrink == tbsmChevron || (p.Shrink == tbsmWrap && rw.size() == 1)) {
-                    const int give = std::min(std::max(0, p.Len - p.MinLen), overflow);
-                    p.Len -= give;
-                    overflow -= give;
-                }
-            }
+            shrinkOverflow(rw, overflow, dragIndex);
         }
-
-        // Final positions.
-        end = 0;
-        for (std::size_t k = 0; k < rw.size(); ++k) {
-            WorkRecord& r = *rw[k];
-            if (r.W->FullSize() || r.W->Stretch()) {
-                r.Len += r.Slack;
-                r.Slack = 0;
-            }
-            end += r.Slack;
-            if (r.W->FullSize())
-                r.Len = std::max(r.Len, avail);
-            if (r.W->Stretch()) {
-                if (k + 1 < rw.size()) {
-                    r.Len += rw[k + 1]->Slack;
-                    rw[k + 1]->Slack = 0;
-                } else {
-                    r.Len = std::max(r.Len, avail - end);
-                }
-            }
-            r.Pos = end;
-            end += r.Len;
-        }
+        finalPositions(rw, avail);
     }
 
     for (WorkRecord& r : recs) {
@@ -705,33 +771,8 @@ void TTBDock::ArrangeToolbars()
 
     int across = 0;
     for (int row = 0; row <= maxRow; ++row) {
-        std::vector<WorkRecord*> rw;
-        for (WorkRecord& r : recs)
-            if (r.Row == row)
-                rw.push_back(&r);
-        int thickness = 0;
-        for (WorkRecord* r : rw) {
-            TTBCustomDockableWindow* w = r->W;
-            const int newSize = r->Len >= r->FullLen ? 0 : r->Len;
-            const bool changed = newSize != w->CurrentSize;
-            w->CurrentSize = newSize;
-            if (r->Shrink != tbsmNone && changed) {
-                TPoint ignored;
-                w->CalcLayout(false, DockTypeOf(this, false), ignored, this, false);
-                r->LayoutChanged = true;
-            }
-            TPoint size;
-            if (r->Shrink == tbsmWrap && newSize != 0 && !changed) {
-                const TRect c = w->ClientBounds();
-                size = {c.Width(), c.Height()};
-            } else {
-                w->GetBaseSize(size);
-            }
-            w->RowThickness = vert ? size.X : size.Y;
-            thickness = std::max(thickness, w->RowThickness);
-        }
-        if (thickness != 0)
-            thickness += 4;
+        std::vector<WorkRecord*> rw = recordsOfRow(recs, row);
+        const int thickness = sizeRow(rw, this, vert);
         for (WorkRecord* r : rw) {
             TTBCustomDockableWindow* w = r->W;
             const TRect b = vert ? gui::Bounds(across, r->Pos, thickness, r->Len)

@@ -237,6 +237,7 @@ protected:
 private:
     friend class TTBDock;
     friend class TTBFloatingWindowParent;
+    friend class WindowDrag;
     friend void CommitDockPositions(TTBDock* Dock);
 
     void SetDockedFields(QWidget* parent);

@@ -156,6 +156,89 @@ bool isKeyEvent(const QEvent* e)
     return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride;
 }
 
+// The pointer and keys while a drag or a sizing loop holds the grab, one handler per event:
+// moves to a new place are reported, Ctrl going down or up likewise; the left button's release
+// accepts, Esc or another press cancels.
+class DragInput final {
+public:
+    enum State : std::uint8_t { diTracking, diAccepted, diCancelled };
+
+    explicit DragInput(TPoint Start) : LastPoint(Start) {}
+
+    std::function<bool()> Alive;                  // false: the loop leaves at once
+    std::function<void(TPoint)> Moved;            // LastPoint is still the point before
+    std::function<void(bool Down)> ControlChanged;
+    TPoint LastPoint;
+
+    State Run(gui::ModalLoop& loop)
+    {
+        loop.Exec([this, &loop](QObject*, QEvent* e) { return Handle(loop, e); });
+        return FState;
+    }
+
+private:
+    bool Handle(gui::ModalLoop& loop, QEvent* e)
+    {
+        if (Alive && !Alive()) {
+            loop.Quit();
+            return false;
+        }
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            KeyChanged(loop, static_cast<QKeyEvent*>(e));
+            return true;
+        case QEvent::MouseMove:
+            MouseMoved(static_cast<QMouseEvent*>(e));
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                Leave(loop, diCancelled);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                // Clicks queued behind the release go where they belong, not to the grab.
+                loop.ReleaseCapture();
+                Leave(loop, diAccepted);
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+    void KeyChanged(gui::ModalLoop& loop, const QKeyEvent* ke)
+    {
+        const bool down = ke->type() == QEvent::KeyPress;
+        if (ke->key() == Qt::Key_Control) {
+            if (ControlChanged)
+                ControlChanged(down);
+        } else if (ke->key() == Qt::Key_Escape && down) {
+            Leave(loop, diCancelled);
+        }
+    }
+    void MouseMoved(const QMouseEvent* me)
+    {
+        const QPoint g = me->globalPosition().toPoint();
+        SetLastMessagePos(g);
+        const TPoint p{g.x(), g.y()};
+        if (p == LastPoint)
+            return;
+        if (Moved)
+            Moved(p);
+        LastPoint = p;
+    }
+    void Leave(gui::ModalLoop& loop, State state)
+    {
+        FState = state;
+        loop.Quit();
+    }
+
+    State FState = diTracking;
+};
+
 } // namespace
 
 bool TrackCloseButton(QWidget* Wnd, const TRect& ButtonRect, const std::function<void(bool Pushed)>& SetPushed)
@@ -210,20 +293,63 @@ bool TrackCloseButton(QWidget* Wnd, const TRect& ButtonRect, const std::function
     return result;
 }
 
-void TTBCustomDockableWindow::BeginMoving(int InitX, int InitY)
+// Moving or sizing a dockable window with the pointer grabbed, one object per drag. Moving
+// goes from its start (the candidate docks and what the window would measure in each) to
+// tracking (each pointer move picks a target and shows the window or its outline there) and
+// ends dropped or cancelled; sizing tracks one edge or corner the same way.
+class WindowDrag final {
+public:
+    explicit WindowDrag(TTBCustomDockableWindow& W) : FWindow(W), FSelf(&W) {}
+
+    void Move(int InitX, int InitY);
+    void Size(int SizeHandle);
+
+private:
+    // Moving.
+    void StartMove(int InitX, int InitY);
+    std::vector<TTBDock*> CandidateDocks() const;
+    void MeasureTargets(const std::vector<TTBDock*>& Candidates);
+    const DragTarget* TargetFor(const TTBDock* Dock) const;
+    const DragTarget* DockTargetAt(TPoint Cursor) const;
+    TRect FloatingRectAt(TPoint& Cursor, const TRect& Work) const;
+    void TrackMove();
+    void PlaceAtTarget();
+    void DockAtTarget();
+    void SlideWithin(int Row);
+    void Drop(bool Accepted);
+
+    // Sizing.
+    void TrackSize(TPoint P);
+    void ApplySize();
+
+    TTBCustomDockableWindow& FWindow;
+    QPointer<TTBCustomDockableWindow> FSelf;
+    gui::ModalLoop FLoop;
+    std::unique_ptr<OutlineFrame> FOutline;
+    CursorStack FCursor;
+    bool FLive = false;
+    TPoint FStartPoint;
+
+    // Moving.
+    TTBDock* FStartDock = nullptr;
+    int FStartRow = 0;
+    bool FVertical = false, FSlideCandidate = false, FNoDock = false, FCannotFloat = false, FAllowDock = false;
+    std::vector<DragTarget> FTargets;
+    TPoint FGrab, FGrabSpan, FFloatBorder, FFloatTL, FFloatBR, FCursorPt;
+    TTBDock* FTargetDock = nullptr;
+    TRect FDragRect;
+    std::optional<DragInput> FInput;
+
+    // Sizing.
+    QPointer<TTBFloatingWindowParent> FParent;
+    int FMinW = 0, FMinH = 0, FMaxW = 0, FMaxH = 0;
+    bool FHorz = false, FLeftEdge = false, FVert = false, FTopEdge = false;
+    TRect FStartRect, FNewRect;
+};
+
+void WindowDrag::Move(int InitX, int InitY)
 {
-    QPointer<TTBCustomDockableWindow> self(this);
-    TTBDock* const startDock = FCurrentDock;
-    const int startRow = FDockRow, startPos = FDockPos;
-    FDragging = true;
-    FRowLocked = false;
-
-    bool vertical = false, slideCandidate = false;
-    std::vector<DragTarget> targets;
-    std::unique_ptr<OutlineFrame> outline;
-    CursorStack cursor;
-    gui::ModalLoop loop;
-
+    TTBCustomDockableWindow& w = FWindow;
     struct Finally {
         QPointer<TTBCustomDockableWindow> w;
         int startRow, startPos;
@@ -239,37 +365,84 @@ void TTBCustomDockableWindow::BeginMoving(int InitX, int InitY)
             w->FRowLocked = false;
             w->FLiveDragging = false;
         }
-    } finally{self, startRow, startPos};
+    } finally{FSelf, w.FDockRow, w.FDockPos};
 
-    if (FDocked) {
-        DragRowCrowded = false;
-        FCurrentDock->SetCommitPositions(true);
-        FCurrentDock->ArrangeToolbars();
-        vertical = FCurrentDock->Vertical();
-        slideCandidate = DragRowCrowded;
+    StartMove(InitX, InitY);
+    const std::vector<TTBDock*> candidates = CandidateDocks();
+    for (TTBDock* d : candidates)
+        CommitDockPositions(d);
+    MeasureTargets(candidates);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (!FLive)
+        FOutline = std::make_unique<OutlineFrame>();
+    FAllowDock = w.FDocked;
+    const QPoint start = LastMessagePos();
+    FCursorPt = FStartPoint = TPoint{start.x(), start.y()};
+    FInput.emplace(FStartPoint);
+
+    bool accepted = false;
+    if (FLoop.SetCapture()) {
+        FLoop.Guard([this] { TrackMove(); });
+        FAllowDock = true;
+        FInput->Alive = [this] { return !FSelf.isNull(); };
+        FInput->ControlChanged = [this](bool down) {
+            if (down != FNoDock) {
+                FNoDock = down;
+                TrackMove();
+            }
+        };
+        FInput->Moved = [this](TPoint p) {
+            FCursorPt = p;
+            TrackMove();
+        };
+        accepted = FInput->Run(FLoop) == DragInput::diAccepted;
     }
-    const bool live = FSmoothDrag;
-    FLiveDragging = live;
+    Drop(accepted);
+}
 
-    QWidget* ref = FFloating && FloatingParent() ? static_cast<QWidget*>(FloatingParent()) : this;
-    const QPoint grabAt = ref->mapFromGlobal(mapToGlobal(clientToWindow(QPoint(InitX, InitY))));
-    const TPoint grab{grabAt.x(), grabAt.y()};
-    const TPoint grabSpan{ref->width() - 1, ref->height() - 1};
-    bool noDock = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    const bool cannotFloat = FDockMode != dmCanFloat;
+// The window's own dock arranged as it stands, and what the drag starts from.
+void WindowDrag::StartMove(int InitX, int InitY)
+{
+    TTBCustomDockableWindow& w = FWindow;
+    FStartDock = w.FCurrentDock;
+    FStartRow = w.FDockRow;
+    w.FDragging = true;
+    w.FRowLocked = false;
+    if (w.FDocked) {
+        w.DragRowCrowded = false;
+        w.FCurrentDock->SetCommitPositions(true);
+        w.FCurrentDock->ArrangeToolbars();
+        FVertical = w.FCurrentDock->Vertical();
+        FSlideCandidate = w.DragRowCrowded;
+    }
+    FLive = w.FSmoothDrag;
+    w.FLiveDragging = FLive;
 
-    // Candidate docks.
+    QWidget* ref = w.FFloating && w.FloatingParent() ? static_cast<QWidget*>(w.FloatingParent()) : &w;
+    const QPoint grabAt = ref->mapFromGlobal(w.mapToGlobal(w.clientToWindow(QPoint(InitX, InitY))));
+    FGrab = {grabAt.x(), grabAt.y()};
+    FGrabSpan = {ref->width() - 1, ref->height() - 1};
+    FNoDock = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    FCannotFloat = w.FDockMode != dmCanFloat;
+}
+
+// The docks the window may land in: its own first, then the form's, depth first, each
+// level's docks by side (top, bottom, left, right) before its other controls.
+std::vector<TTBDock*> WindowDrag::CandidateDocks() const
+{
+    TTBCustomDockableWindow& w = FWindow;
     std::vector<TTBDock*> candidates;
-    auto accepts = [this](TTBDock* d) { return d->CanDockWindow(this) && IsDockableTo(d); };
+    auto accepts = [&w](TTBDock* d) { return d->CanDockWindow(&w) && w.IsDockableTo(d); };
     auto add = [&](TTBDock* d) {
         if (std::find(candidates.begin(), candidates.end(), d) == candidates.end())
             candidates.push_back(d);
     };
-    if (FDockMode != dmCannotFloatOrChangeDocks) {
-        if (FDocked && accepts(FCurrentDock))
-            add(FCurrentDock);
+    if (w.FDockMode != dmCannotFloatOrChangeDocks) {
+        if (w.FDocked && accepts(w.FCurrentDock))
+            add(w.FCurrentDock);
         auto walk = [&](auto& self_, QWidget* ctl) -> void {
-            if (ctl == this || isAncestorOf(ctl) || !ctl->isVisible())
+            if (ctl == &w || w.isAncestorOf(ctl) || !ctl->isVisible())
                 return;
             std::vector<QWidget*> kids;
             for (QObject* o : ctl->children())
@@ -285,279 +458,245 @@ void TTBCustomDockableWindow::BeginMoving(int InitX, int InitY)
             if (auto* d = dynamic_cast<TTBDock*>(ctl); d && accepts(d))
                 add(d);
         };
-        if (QWidget* form = GetToolWindowParentForm())
+        if (QWidget* form = w.GetToolWindowParentForm())
             walk(walk, form);
-    } else if (FDocked) {
-        add(FCurrentDock);
+    } else if (w.FDocked) {
+        add(w.FCurrentDock);
     }
-    for (TTBDock* d : candidates)
-        CommitDockPositions(d);
+    return candidates;
+}
 
-    // Targets: floating first, then one per candidate.
-    {
-        DragTarget floating;
-        TPoint size, tl, br;
-        CalcLayout(false, dtFloating, size, nullptr, true);
-        GetFloatingNCSize(tl, br);
-        floating.Size = {size.X + tl.X + br.X, size.Y + tl.Y + br.Y};
-        targets.push_back(floating);
-        for (TTBDock* d : candidates) {
-            DragTarget t;
-            t.Dock = d;
-            t.ScreenRect = screenRectOf(d);
-            if (d == FCurrentDock) {
-                t.Size = {width(), height()};
-            } else {
-                TPoint nc;
-                CalcLayout(false, DockTypeOf(d, false), size, d, false);
-                DockNCSizeFor(d, nc);
-                t.Size = {size.X + nc.X, size.Y + nc.Y};
-            }
-            const int highest = d->HighestRow(true);
-            for (int row = 0; row <= highest; ++row) {
-                bool full = false;
-                const int s = d->RowSize(row, full);
-                t.Rows.push_back((s & 0xFFFF) | (full ? RowHasFullSize : 0));
-            }
-            targets.push_back(std::move(t));
+// Floating first, then one target per candidate dock: the window's size there and the
+// dock's rows.
+void WindowDrag::MeasureTargets(const std::vector<TTBDock*>& Candidates)
+{
+    TTBCustomDockableWindow& w = FWindow;
+    DragTarget floating;
+    TPoint size, tl, br;
+    w.CalcLayout(false, dtFloating, size, nullptr, true);
+    w.GetFloatingNCSize(tl, br);
+    floating.Size = {size.X + tl.X + br.X, size.Y + tl.Y + br.Y};
+    FTargets.push_back(floating);
+    for (TTBDock* d : Candidates) {
+        DragTarget t;
+        t.Dock = d;
+        t.ScreenRect = screenRectOf(d);
+        if (d == w.FCurrentDock) {
+            t.Size = {w.width(), w.height()};
+        } else {
+            TPoint nc;
+            w.CalcLayout(false, DockTypeOf(d, false), size, d, false);
+            w.DockNCSizeFor(d, nc);
+            t.Size = {size.X + nc.X, size.Y + nc.Y};
         }
+        const int highest = d->HighestRow(true);
+        for (int row = 0; row <= highest; ++row) {
+            bool full = false;
+            const int s = d->RowSize(row, full);
+            t.Rows.push_back((s & 0xFFFF) | (full ? RowHasFullSize : 0));
+        }
+        FTargets.push_back(std::move(t));
     }
-    TPoint floatBorder, floatTL, floatBR;
-    GetFloatingBorderSize(floatBorder);
-    GetFloatingNCSize(floatTL, floatBR);
+    w.GetFloatingBorderSize(FFloatBorder);
+    w.GetFloatingNCSize(FFloatTL, FFloatBR);
+}
 
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    if (!live)
-        outline = std::make_unique<OutlineFrame>();
+const DragTarget* WindowDrag::TargetFor(const TTBDock* Dock) const
+{
+    for (const DragTarget& t : FTargets)
+        if (t.Dock == Dock && Dock)
+            return &t;
+    return nullptr;
+}
 
-    bool allowDock = FDocked;
-    TTBDock* targetDock = nullptr;
-    const DragTarget* target = nullptr;
-    TRect dragRect;
-    bool accepted = false;
-    const QPoint start = LastMessagePos();
-    TPoint cursorPt{start.x(), start.y()};
-    const TPoint startPoint = cursorPt;
-    TPoint lastCursorPoint = cursorPt;
-
-    auto targetFor = [&](TTBDock* d) -> const DragTarget* {
-        for (const DragTarget& t : targets)
-            if (t.Dock == d && d)
-                return &t;
+// The last dock whose zone takes the cursor and that does not refuse the window.
+const DragTarget* WindowDrag::DockTargetAt(TPoint Cursor) const
+{
+    TTBCustomDockableWindow& w = FWindow;
+    if (w.FRowLocked)
+        return TargetFor(w.FCurrentDock);
+    if (!FAllowDock || FNoDock)
         return nullptr;
-    };
-
-    auto moveToTarget = [&] {
-        if (!self)
-            return;
-        if (targetDock) {
-            const DragTarget* t = targetFor(targetDock);
-            const TRect dock = screenRectOf(targetDock);
-            TRect r = dragRect;
-            gui::OffsetRect(r, -dock.Left, -dock.Top);
-            int row;
-            bool newRow = false;
-            if (FRowLocked) {
-                row = FDockRow;
-            } else {
-                const int offset = targetDock->Vertical() ? (r.Left + r.Right) / 2 : (r.Top + r.Bottom) / 2;
-                row = RowAt(t ? t->Rows : std::vector<int>{}, offset, FFullSize, newRow);
-            }
-            if (newRow)
-                slideCandidate = false;
-            if (slideCandidate) {
-                if (targetDock == startDock && row == startRow) {
-                    const int along = vertical ? lastCursorPoint.Y - startPoint.Y : lastCursorPoint.X - startPoint.X;
-                    if (std::abs(along) >= 10) {
-                        slideCandidate = false;
-                        FRowLocked = true;
-                        cursor.Set(vertical ? Qt::SizeVerCursor : Qt::SizeHorCursor);
-                    }
-                } else {
-                    slideCandidate = false;
-                }
-            }
-            FDockRow = row;
-            FDockPos = targetDock->Vertical() ? r.Top : r.Left;
-            SetParent(targetDock);
-            if (!FLiveDragging)
-                targetDock->SetCommitPositions(true);
-            InsertRowBefore = newRow;
-            targetDock->ArrangeToolbars();
-            InsertRowBefore = false;
-        } else {
-            slideCandidate = false;
-            if (TTBFloatingWindowParent* fp = FFloating ? FloatingParent() : nullptr)
-                fp->AdjustFloatingPosition(dragRect);
-            SetFloatingPosition(dragRect);
-            SetFloating(true);
-            KeepOnScreen(true);
-        }
-        if (self)
-            repaint();
-    };
-
-    auto update = [&] {
-        TPoint cur = cursorPt;
-        target = nullptr;
-        if (FRowLocked) {
-            target = targetFor(FCurrentDock);
-        } else if (allowDock && !noDock) {
-            for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-                if (!it->Dock)
-                    continue;
-                if (!DockZoneAccepts(it->ScreenRect, it->Dock->Vertical(), cur, grab, grabSpan, it->Size))
-                    continue;
-                bool accept = true;
-                if (it->Dock->OnRequestDock)
-                    it->Dock->OnRequestDock(it->Dock, this, accept);
-                if (accept) {
-                    target = &*it;
-                    break;
-                }
-            }
-        }
-        targetDock = target ? target->Dock : nullptr;
-        const TRect work = gui::MonitorRectFromPoint(cur, true);
-        if (!target) {
-            cur.X = std::clamp(cur.X, work.Left, std::max(work.Left, work.Right - 1));
-            cur.Y = std::clamp(cur.Y, work.Top, std::max(work.Top, work.Bottom - 1));
-        }
-        const DragTarget& t = target ? *target : targets.front();
-        TRect r = PlaceAtCursor(cur, t.Size, grab, grabSpan);
-        if (!target) {
-            TRect w = work;
-            gui::InflateRect(w, -(floatBorder.X + 4), -(floatBorder.Y + 4));
-            if (r.Bottom < w.Top)
-                gui::OffsetRect(r, 0, w.Top - r.Bottom);
-            if (r.Top > w.Bottom)
-                gui::OffsetRect(r, 0, w.Bottom - r.Top);
-            if (r.Right < w.Left)
-                gui::OffsetRect(r, w.Left - r.Right, 0);
-            if (r.Left > w.Right)
-                gui::OffsetRect(r, w.Right - r.Left, 0);
-            const int minTop = work.Top - floatTL.Y + 4;
-            if (r.Top < minTop)
-                gui::OffsetRect(r, 0, minTop - r.Top);
-        }
-        if (cannotFloat && !target) {
-            r = {};
-            cursor.Set(Qt::ForbiddenCursor);
-        } else if (FRowLocked) {
-            cursor.Set(vertical ? Qt::SizeVerCursor : Qt::SizeHorCursor);
-        } else {
-            cursor.Set(std::nullopt);
-        }
-        dragRect = r;
-        if (!live)
-            outline->SetFrame(dragRect, target ? 1 : floatBorder.X);
-        else if (!gui::IsRectEmpty(dragRect))
-            moveToTarget();
-    };
-
-    if (loop.SetCapture()) {
-        loop.Guard(update);
-        allowDock = true;
-        loop.Exec([&](QObject*, QEvent* e) {
-            if (!self) {
-                loop.Quit();
-                return false;
-            }
-            switch (e->type()) {
-            case QEvent::ShortcutOverride:
-                return true;
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease: {
-                auto* ke = static_cast<QKeyEvent*>(e);
-                if (ke->key() == Qt::Key_Control) {
-                    const bool down = e->type() == QEvent::KeyPress;
-                    if (down != noDock) {
-                        noDock = down;
-                        update();
-                    }
-                } else if (ke->key() == Qt::Key_Escape && e->type() == QEvent::KeyPress) {
-                    loop.Quit();
-                }
-                return true;
-            }
-            case QEvent::MouseMove: {
-                const QPoint g = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-                SetLastMessagePos(g);
-                const TPoint p{g.x(), g.y()};
-                if (p != lastCursorPoint) {
-                    cursorPt = p;
-                    update();
-                    lastCursorPoint = p;
-                }
-                return true;
-            }
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-                    loop.Quit();
-                return true;
-            case QEvent::MouseButtonRelease:
-                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                    accepted = true;
-                    // Clicks queued behind the release go where they belong, not to the grab.
-                    loop.ReleaseCapture();
-                    loop.Quit();
-                }
-                return true;
-            default:
-                return false;
-            }
-        });
+    for (auto it = FTargets.rbegin(); it != FTargets.rend(); ++it) {
+        if (!it->Dock)
+            continue;
+        if (!DockZoneAccepts(it->ScreenRect, it->Dock->Vertical(), Cursor, FGrab, FGrabSpan, it->Size))
+            continue;
+        bool accept = true;
+        if (it->Dock->OnRequestDock)
+            it->Dock->OnRequestDock(it->Dock, &w, accept);
+        if (accept)
+            return &*it;
     }
-    loop.ReleaseCapture();
-    outline.reset();
-    cursor.Restore();
-    if (!self)
+    return nullptr;
+}
+
+// A floating window's place: the cursor kept on the work area, the window kept reachable.
+TRect WindowDrag::FloatingRectAt(TPoint& Cursor, const TRect& Work) const
+{
+    Cursor.X = std::clamp(Cursor.X, Work.Left, std::max(Work.Left, Work.Right - 1));
+    Cursor.Y = std::clamp(Cursor.Y, Work.Top, std::max(Work.Top, Work.Bottom - 1));
+    TRect r = PlaceAtCursor(Cursor, FTargets.front().Size, FGrab, FGrabSpan);
+    TRect w = Work;
+    gui::InflateRect(w, -(FFloatBorder.X + 4), -(FFloatBorder.Y + 4));
+    if (r.Bottom < w.Top)
+        gui::OffsetRect(r, 0, w.Top - r.Bottom);
+    if (r.Top > w.Bottom)
+        gui::OffsetRect(r, 0, w.Bottom - r.Top);
+    if (r.Right < w.Left)
+        gui::OffsetRect(r, w.Left - r.Right, 0);
+    if (r.Left > w.Right)
+        gui::OffsetRect(r, w.Right - r.Left, 0);
+    const int minTop = Work.Top - FFloatTL.Y + 4;
+    if (r.Top < minTop)
+        gui::OffsetRect(r, 0, minTop - r.Top);
+    return r;
+}
+
+// A pointer move or Ctrl: the target under the cursor, the cursor shape, and the window or
+// its outline there.
+void WindowDrag::TrackMove()
+{
+    TTBCustomDockableWindow& w = FWindow;
+    TPoint cur = FCursorPt;
+    const DragTarget* target = DockTargetAt(cur);
+    FTargetDock = target ? target->Dock : nullptr;
+    const TRect work = gui::MonitorRectFromPoint(cur, true);
+    TRect r = target ? PlaceAtCursor(cur, target->Size, FGrab, FGrabSpan) : FloatingRectAt(cur, work);
+    if (FCannotFloat && !target) {
+        r = {};
+        FCursor.Set(Qt::ForbiddenCursor);
+    } else if (w.FRowLocked) {
+        FCursor.Set(FVertical ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+    } else {
+        FCursor.Set(std::nullopt);
+    }
+    FDragRect = r;
+    if (!FLive)
+        FOutline->SetFrame(FDragRect, target ? 1 : FFloatBorder.X);
+    else if (!gui::IsRectEmpty(FDragRect))
+        PlaceAtTarget();
+}
+
+void WindowDrag::PlaceAtTarget()
+{
+    if (!FSelf)
         return;
-    FLiveDragging = false;
-    if (lastCursorPoint != startPoint) {
-        FClicks.Disarm();
-        if (TTBFloatingWindowParent* fp = FloatingParent())
+    TTBCustomDockableWindow& w = FWindow;
+    if (FTargetDock) {
+        DockAtTarget();
+    } else {
+        FSlideCandidate = false;
+        if (TTBFloatingWindowParent* fp = w.FFloating ? w.FloatingParent() : nullptr)
+            fp->AdjustFloatingPosition(FDragRect);
+        w.SetFloatingPosition(FDragRect);
+        w.SetFloating(true);
+        w.KeepOnScreen(true);
+    }
+    if (FSelf)
+        w.repaint();
+}
+
+void WindowDrag::DockAtTarget()
+{
+    TTBCustomDockableWindow& w = FWindow;
+    const DragTarget* t = TargetFor(FTargetDock);
+    const TRect dock = screenRectOf(FTargetDock);
+    TRect r = FDragRect;
+    gui::OffsetRect(r, -dock.Left, -dock.Top);
+    int row;
+    bool newRow = false;
+    if (w.FRowLocked) {
+        row = w.FDockRow;
+    } else {
+        const int offset = FTargetDock->Vertical() ? (r.Left + r.Right) / 2 : (r.Top + r.Bottom) / 2;
+        row = RowAt(t ? t->Rows : std::vector<int>{}, offset, w.FFullSize, newRow);
+    }
+    if (newRow)
+        FSlideCandidate = false;
+    SlideWithin(row);
+    w.FDockRow = row;
+    w.FDockPos = FTargetDock->Vertical() ? r.Top : r.Left;
+    w.SetParent(FTargetDock);
+    if (!w.FLiveDragging)
+        FTargetDock->SetCommitPositions(true);
+    w.InsertRowBefore = newRow;
+    FTargetDock->ArrangeToolbars();
+    w.InsertRowBefore = false;
+}
+
+// A window dragged along its own crowded row locks to it once it has gone 10 pixels, and
+// slides there instead of leaving it.
+void WindowDrag::SlideWithin(int Row)
+{
+    if (!FSlideCandidate)
+        return;
+    if (FTargetDock != FStartDock || Row != FStartRow) {
+        FSlideCandidate = false;
+        return;
+    }
+    const TPoint last = FInput->LastPoint;
+    const int along = FVertical ? last.Y - FStartPoint.Y : last.X - FStartPoint.X;
+    if (std::abs(along) >= 10) {
+        FSlideCandidate = false;
+        FWindow.FRowLocked = true;
+        FCursor.Set(FVertical ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+    }
+}
+
+// The loop has ended: an accepted drop places the window, and a floating parent left
+// behind goes.
+void WindowDrag::Drop(bool Accepted)
+{
+    FLoop.ReleaseCapture();
+    FOutline.reset();
+    FCursor.Restore();
+    if (!FSelf)
+        return;
+    TTBCustomDockableWindow& w = FWindow;
+    w.FLiveDragging = false;
+    if (FInput->LastPoint != FStartPoint) {
+        w.FClicks.Disarm();
+        if (TTBFloatingWindowParent* fp = w.FloatingParent())
             fp->FClicks.Disarm();
     }
-    loop.Guard([&] {
-        if (accepted && !gui::IsRectEmpty(dragRect))
-            moveToTarget();
-        if (self && FUseLastDock && FCurrentDock)
-            SetLastDock(FCurrentDock);
-        if (self && FOwnedFloatingParent && parentWidget() != FOwnedFloatingParent) {
-            TTBFloatingWindowParent* fp = FOwnedFloatingParent;
-            FOwnedFloatingParent = nullptr;
+    FLoop.Guard([&] {
+        if (Accepted && !gui::IsRectEmpty(FDragRect))
+            PlaceAtTarget();
+        if (FSelf && w.FUseLastDock && w.FCurrentDock)
+            w.SetLastDock(w.FCurrentDock);
+        if (FSelf && w.FOwnedFloatingParent && w.parentWidget() != w.FOwnedFloatingParent) {
+            TTBFloatingWindowParent* fp = w.FOwnedFloatingParent;
+            w.FOwnedFloatingParent = nullptr;
             fp->FDockableWindow = nullptr;
             fp->hide();
             fp->deleteLater();
         }
     });
-    loop.RethrowStashed();
+    FLoop.RethrowStashed();
 }
 
-void TTBCustomDockableWindow::BeginSizing(int SizeHandle)
+void WindowDrag::Size(int SizeHandle)
 {
-    TTBFloatingWindowParent* fp = FFloating ? FloatingParent() : nullptr;
+    TTBCustomDockableWindow& w = FWindow;
+    TTBFloatingWindowParent* fp = w.FFloating ? w.FloatingParent() : nullptr;
     if (!fp)
         return;
-    QPointer<TTBCustomDockableWindow> self(this);
-    QPointer<TTBFloatingWindowParent> parent(fp);
-    int minW = 0, minH = 0, maxW = 0, maxH = 0;
-    GetResizeLimits(minW, minH, maxW, maxH);
-    const int frameW = fp->width() - width(), frameH = fp->height() - height();
-    minW += frameW;
-    minH += frameH;
-    if (maxW > 0)
-        maxW += frameW;
-    if (maxH > 0)
-        maxH += frameH;
-    const bool horz = SizeHandle != 2 && SizeHandle != 5;
-    const bool leftEdge = SizeHandle == 0 || SizeHandle == 3 || SizeHandle == 6;
-    const bool vert = SizeHandle >= 2 && SizeHandle <= 7;
-    const bool topEdge = SizeHandle >= 2 && SizeHandle <= 4;
+    FParent = fp;
+    w.GetResizeLimits(FMinW, FMinH, FMaxW, FMaxH);
+    const int frameW = fp->width() - w.width(), frameH = fp->height() - w.height();
+    FMinW += frameW;
+    FMinH += frameH;
+    if (FMaxW > 0)
+        FMaxW += frameW;
+    if (FMaxH > 0)
+        FMaxH += frameH;
+    FHorz = SizeHandle != 2 && SizeHandle != 5;
+    FLeftEdge = SizeHandle == 0 || SizeHandle == 3 || SizeHandle == 6;
+    FVert = SizeHandle >= 2 && SizeHandle <= 7;
+    FTopEdge = SizeHandle >= 2 && SizeHandle <= 4;
 
-    ResizeBegin(SizeHandle);
+    w.ResizeBegin(SizeHandle);
     struct End {
         QPointer<TTBCustomDockableWindow> w;
         ~End()
@@ -565,127 +704,100 @@ void TTBCustomDockableWindow::BeginSizing(int SizeHandle)
             if (w)
                 w->ResizeEnd();
         }
-    } end{self};
+    } end{FSelf};
 
-    const bool live = FSmoothDrag;
-    std::unique_ptr<OutlineFrame> outline;
+    FLive = w.FSmoothDrag;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    if (!live)
-        outline = std::make_unique<OutlineFrame>();
-    TPoint border;
-    GetFloatingBorderSize(border);
+    if (!FLive)
+        FOutline = std::make_unique<OutlineFrame>();
+    w.GetFloatingBorderSize(FFloatBorder);
 
-    gui::ModalLoop loop;
-    const TRect startRect = TRect::fromQRect(fp->geometry());
-    TRect newRect = startRect;
+    FStartRect = FNewRect = TRect::fromQRect(fp->geometry());
     const QPoint start = LastMessagePos();
-    const TPoint startPoint{start.x(), start.y()};
-    TPoint lastCursorPoint = startPoint;
+    FStartPoint = {start.x(), start.y()};
     bool accepted = false;
-
-    auto apply = [&] {
-        if (!self || !parent)
-            return;
-        BeginLayoutUpdate();
-        struct Leave {
-            TTBCustomDockableWindow* w;
-            ~Leave() { w->EndLayoutUpdate(); }
-        } leave{this};
-        ResizeTrackAccept();
-        parent->setGeometry(newRect.toQRect());
-        parent->FrameChanged();
-        const TRect c = parent->ClientBounds();
-        ++SetBoundsDepth;
-        setGeometry(c.toQRect());
-        --SetBoundsDepth;
-        FrameChanged();
-        KeepOnScreen(true);
-    };
-    auto track = [&](TPoint p) {
-        newRect = startRect;
-        const int dx = p.X - startPoint.X, dy = p.Y - startPoint.Y;
-        if (horz) {
-            if (leftEdge)
-                newRect.Left += dx;
-            else
-                newRect.Right += dx;
-            if (newRect.Width() < minW || (maxW > 0 && newRect.Width() > maxW)) {
-                const int w = newRect.Width() < minW ? minW : maxW;
-                if (leftEdge)
-                    newRect.Left = newRect.Right - w;
-                else
-                    newRect.Right = newRect.Left + w;
-            }
-        }
-        if (vert) {
-            if (topEdge)
-                newRect.Top += dy;
-            else
-                newRect.Bottom += dy;
-            if (newRect.Height() < minH || (maxH > 0 && newRect.Height() > maxH)) {
-                const int h = newRect.Height() < minH ? minH : maxH;
-                if (topEdge)
-                    newRect.Top = newRect.Bottom - h;
-                else
-                    newRect.Bottom = newRect.Top + h;
-            }
-        }
-        ResizeTrack(newRect, startRect);
-        if (live)
-            apply();
-        else
-            outline->SetFrame(newRect, border.X);
-    };
-
-    if (loop.SetCapture()) {
-        if (!live)
-            outline->SetFrame(newRect, border.X);
-        loop.Exec([&](QObject*, QEvent* e) {
-            if (!self || !parent) {
-                loop.Quit();
-                return false;
-            }
-            switch (e->type()) {
-            case QEvent::ShortcutOverride:
-                return true;
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-                    loop.Quit();
-                return true;
-            case QEvent::MouseMove: {
-                const QPoint g = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-                SetLastMessagePos(g);
-                const TPoint p{g.x(), g.y()};
-                if (p != lastCursorPoint) {
-                    track(p);
-                    lastCursorPoint = p;
-                }
-                return true;
-            }
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-                    loop.Quit();
-                return true;
-            case QEvent::MouseButtonRelease:
-                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                    accepted = true;
-                    // Clicks queued behind the release go where they belong, not to the grab.
-                    loop.ReleaseCapture();
-                    loop.Quit();
-                }
-                return true;
-            default:
-                return false;
-            }
-        });
+    if (FLoop.SetCapture()) {
+        if (!FLive)
+            FOutline->SetFrame(FNewRect, FFloatBorder.X);
+        DragInput input(FStartPoint);
+        input.Alive = [this] { return FSelf && FParent; };
+        input.Moved = [this](TPoint p) { TrackSize(p); };
+        accepted = input.Run(FLoop) == DragInput::diAccepted;
     }
-    loop.ReleaseCapture();
-    outline.reset();
-    if (accepted && !live)
-        loop.Guard(apply);
-    loop.RethrowStashed();
+    FLoop.ReleaseCapture();
+    FOutline.reset();
+    if (accepted && !FLive)
+        FLoop.Guard([this] { ApplySize(); });
+    FLoop.RethrowStashed();
+}
+
+// The edges the handle moves follow the pointer, within the window's limits.
+void WindowDrag::TrackSize(TPoint P)
+{
+    FNewRect = FStartRect;
+    const int dx = P.X - FStartPoint.X, dy = P.Y - FStartPoint.Y;
+    if (FHorz) {
+        if (FLeftEdge)
+            FNewRect.Left += dx;
+        else
+            FNewRect.Right += dx;
+        if (FNewRect.Width() < FMinW || (FMaxW > 0 && FNewRect.Width() > FMaxW)) {
+            const int w = FNewRect.Width() < FMinW ? FMinW : FMaxW;
+            if (FLeftEdge)
+                FNewRect.Left = FNewRect.Right - w;
+            else
+                FNewRect.Right = FNewRect.Left + w;
+        }
+    }
+    if (FVert) {
+        if (FTopEdge)
+            FNewRect.Top += dy;
+        else
+            FNewRect.Bottom += dy;
+        if (FNewRect.Height() < FMinH || (FMaxH > 0 && FNewRect.Height() > FMaxH)) {
+            const int h = FNewRect.Height() < FMinH ? FMinH : FMaxH;
+            if (FTopEdge)
+                FNewRect.Top = FNewRect.Bottom - h;
+            else
+                FNewRect.Bottom = FNewRect.Top + h;
+        }
+    }
+    FWindow.ResizeTrack(FNewRect, FStartRect);
+    if (FLive)
+        ApplySize();
+    else
+        FOutline->SetFrame(FNewRect, FFloatBorder.X);
+}
+
+void WindowDrag::ApplySize()
+{
+    if (!FSelf || !FParent)
+        return;
+    TTBCustomDockableWindow& w = FWindow;
+    w.BeginLayoutUpdate();
+    struct Leave {
+        TTBCustomDockableWindow* w;
+        ~Leave() { w->EndLayoutUpdate(); }
+    } leave{&w};
+    w.ResizeTrackAccept();
+    FParent->setGeometry(FNewRect.toQRect());
+    FParent->FrameChanged();
+    const TRect c = FParent->ClientBounds();
+    ++w.SetBoundsDepth;
+    w.setGeometry(c.toQRect());
+    --w.SetBoundsDepth;
+    w.FrameChanged();
+    w.KeepOnScreen(true);
+}
+
+void TTBCustomDockableWindow::BeginMoving(int InitX, int InitY)
+{
+    WindowDrag(*this).Move(InitX, InitY);
+}
+
+void TTBCustomDockableWindow::BeginSizing(int SizeHandle)
+{
+    WindowDrag(*this).Size(SizeHandle);
 }
 
 } // namespace toolbar

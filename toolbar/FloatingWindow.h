@@ -78,6 +78,7 @@ protected:
 
 private:
     friend class TTBCustomDockableWindow;
+    friend class WindowDrag;
     void Detach();
 
     TTBCustomDockableWindow* FDockableWindow = nullptr;

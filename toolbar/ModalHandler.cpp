@@ -19,6 +19,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace toolbar {
@@ -141,183 +143,251 @@ void TTBModalHandler::setHint(const QString& hint)
     gui::setApplicationHint(hint);
 }
 
-void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool startWithExecute, bool noPriority,
-                                  bool trackRightButton)
-{
-    bool downOnMenu = false;
-    std::optional<QPoint> lastMousePos;
-    root->DoneActionData = {};
-    root->ValidatePositions();
-    FLoop.OnCaptureLost = [root] { root->EndModal(); };
+namespace {
 
-    const auto trackedButtonDown = [trackRightButton] {
-        const Qt::MouseButtons b = QGuiApplication::mouseButtons();
-        return (b & Qt::LeftButton) || (trackRightButton && (b & Qt::RightButton));
-    };
+// One run of the menu loop: its state, and one handler per event the grab brings.
+class MenuLoop final {
+public:
+    MenuLoop(gui::ModalLoop& Loop, TTBView* Root, bool TrackRightButton, std::function<void(const QString&)> SetHint)
+        : FLoop(Loop), FRoot(Root), FTrackRight(TrackRightButton), FSetHint(std::move(SetHint))
+    {
+        // Tool tips of the selection under the pointer, as the application would show them
+        // after the pointer rests: the window of the deepest view answers the request.
+        FHintTimer.setSingleShot(true);
+        QObject::connect(&FHintTimer, &QTimer::timeout, [this] {
+            if (!FHintWindow)
+                return;
+            QHelpEvent request(QEvent::ToolTip, FHintWindow->mapFromGlobal(FHintAt), FHintAt);
+            QCoreApplication::sendEvent(FHintWindow, &request);
+        });
+    }
 
-    bool leave = false;
-    FLoop.Guard([&] {
-        if (startWithPress) {
-            if (TTBItemViewer* sel = root->Selected()) {
-                const QPoint p = sel->ScreenToClient(LastMessagePos());
-                sel->HandleMouseDown(false, p.x(), p.y(), downOnMenu);
+    void Run(bool startWithPress, bool startWithExecute, bool noPriority)
+    {
+        bool leave = false;
+        FLoop.Guard([&] {
+            if (startWithPress) {
+                if (TTBItemViewer* sel = FRoot->Selected()) {
+                    const QPoint p = sel->ScreenToClient(LastMessagePos());
+                    sel->HandleMouseDown(false, p.x(), p.y(), FDownOnMenu);
+                }
+                leave = FRoot->IsModalEnding();
+                FDownOnMenu = false;
+            } else if (startWithExecute) {
+                FRoot->ExecuteSelected(!noPriority);
+                leave = FRoot->IsModalEnding();
             }
-            leave = root->IsModalEnding();
-            downOnMenu = false;
-        } else if (startWithExecute) {
-            root->ExecuteSelected(!noPriority);
-            leave = root->IsModalEnding();
-        }
-    });
-    QWidget* const startActive = activeForm();
-    const auto stillTracking = [&] {
-        return FLoop.HasCapture() && activeForm() == startActive && !root->IsModalEnding();
-    };
+        });
+        FStartActive = activeForm();
+        if (!leave && StillTracking())
+            FLoop.Exec([this](QObject*, QEvent* e) { return Handle(e); });
+    }
 
-    const auto handleChar = [&](const QString& text) {
-        if (text.isEmpty() || text.at(0) < QChar(' ') || trackedButtonDown())
+    void CancelHint()
+    {
+        FHintTimer.stop();
+        QToolTip::hideText();
+    }
+
+private:
+    bool Handle(QEvent* e)
+    {
+        switch (e->type()) {
+        case QEvent::ContextMenu:
+        case QEvent::WhatsThis:
+        case QEvent::QueryWhatsThis:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::KeyRelease:
+            CancelHint();
+            return true;
+        case QEvent::KeyPress:
+            CancelHint();
+            HandleKey(static_cast<QKeyEvent*>(e));
+            break;
+        case QEvent::MouseMove:
+            HandleMove(static_cast<QMouseEvent*>(e));
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            CancelHint();
+            HandlePress(static_cast<QMouseEvent*>(e));
+            break;
+        case QEvent::MouseButtonRelease:
+            HandleRelease(static_cast<QMouseEvent*>(e));
+            break;
+        case QEvent::Wheel:
+            HandleWheel(static_cast<QWheelEvent*>(e));
+            break;
+        default:
+            if (!StillTracking())
+                FLoop.Quit();
+            return false;
+        }
+        AfterEach();
+        return true;
+    }
+
+    bool TrackedButtonDown() const
+    {
+        const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+        return (b & Qt::LeftButton) || (FTrackRight && (b & Qt::RightButton));
+    }
+
+    bool StillTracking() const
+    {
+        return FLoop.HasCapture() && activeForm() == FStartActive && !FRoot->IsModalEnding();
+    }
+
+    void AfterEach()
+    {
+        if (!StillTracking())
+            FLoop.Quit();
+        else
+            FLoop.Guard([this] { UpdateHint(); });
+    }
+
+    void HandleChar(const QString& text)
+    {
+        if (text.isEmpty() || text.at(0) < QChar(' ') || TrackedButtonDown())
             return;
-        TTBView* v = deepest(root);
+        TTBView* v = deepest(FRoot);
         bool unique = false;
         if (TTBItemViewer* hit = v->FindAccelerator(v->Selected(), text, unique, false)) {
             v->Select(hit, false);
             v->ScrollSelectedIntoView();
             if (unique)
                 v->ExecuteSelected(true);
-        } else if ((text == QLatin1String(" ") || text == QLatin1String("-")) && v == root && root->IsToolbar()
+        } else if ((text == QLatin1String(" ") || text == QLatin1String("-")) && v == FRoot && FRoot->IsToolbar()
                    && activeForm()) {
-            root->EndModalWithSystemMenu(activeForm(), text.at(0));
+            FRoot->EndModalWithSystemMenu(activeForm(), text.at(0));
         } else {
             beep();
         }
-    };
+    }
 
-    const auto handleKey = [&](QKeyEvent* ke) {
+    void HandleKey(QKeyEvent* ke)
+    {
         // Alt alone leaves the menu bar as it entered it.
         int key = ke->key() == Qt::Key_Alt ? gui::VK_MENU : gui::vkFromQtKey(ke->key());
-        if (trackedButtonDown() && key != gui::VK_F1)
+        if (TrackedButtonDown() && key != gui::VK_F1)
             return;
         const unsigned shift = shiftState(ke->modifiers());
-        TTBView* v = deepest(root);
+        TTBView* v = deepest(FRoot);
         if (TTBItemViewer* sel = v->Selected())
             sel->HandleKeyDown(key, shift);
         if (key)
             v->ViewKeyDown(key, shift);
-        if (root->IsModalEnding())
+        if (FRoot->IsModalEnding())
             return;
         if (key)
-            handleChar(ke->text());
-    };
+            HandleChar(ke->text());
+    }
 
-    const auto handlePress = [&](QMouseEvent* me) {
+    // A press outside the loop's windows, or on the bar where no clickable item is, ends
+    // the loop and goes on to what lies there.
+    bool PressLeaves(QPoint gp, Qt::MouseButton button)
+    {
+        QWidget* under = WindowFromPoint(gp);
+        if (isLoopPopup(under, FRoot))
+            return false;
+        if (FRoot->IsPopup() || under != FRoot->Window())
+            return true;
+        gui::Window* rw = FRoot->Window();
+        const QPoint wp = rw->mapFromGlobal(gp);
+        if (!gui::PtInRect(rw->ClientBounds(), gui::TPoint::fromQPoint(wp)))
+            return true;
+        if (button != Qt::LeftButton)
+            return false;
+        updateAllSelections(FRoot, gp, true);
+        TTBItemViewer* s = FRoot->Selected();
+        return !s || !FRoot->MouseOverSelected() || (s->Item()->ItemStyle() & tbisNoClick);
+    }
+
+    void HandlePress(QMouseEvent* me)
+    {
         const QPoint gp = me->globalPosition().toPoint();
         const Qt::MouseButton button = me->button();
         if (button != Qt::LeftButton && button != Qt::RightButton)
             return;
-        QWidget* under = WindowFromPoint(gp);
-        if (!isLoopPopup(under, root)) {
-            bool out = root->IsPopup() || under != root->Window();
-            if (!out) {
-                gui::Window* rw = root->Window();
-                const QPoint wp = rw->mapFromGlobal(gp);
-                if (!gui::PtInRect(rw->ClientBounds(), gui::TPoint::fromQPoint(wp))) {
-                    out = true;
-                } else if (button == Qt::LeftButton) {
-                    updateAllSelections(root, gp, true);
-                    TTBItemViewer* s = root->Selected();
-                    out = !s || !root->MouseOverSelected() || (s->Item()->ItemStyle() & tbisNoClick);
-                }
-            }
-            if (out) {
-                FLoop.LeaveWithPress(*me);
-                return;
-            }
-        }
-        if (button == Qt::RightButton && !trackRightButton)
+        if (PressLeaves(gp, button)) {
+            FLoop.LeaveWithPress(*me);
             return;
-        downOnMenu = false;
-        root->State &= ~vsIgnoreFirstRelease;
-        updateAllSelections(root, gp, true);
-        const Target t = findTarget(root);
+        }
+        if (button == Qt::RightButton && !FTrackRight)
+            return;
+        FDownOnMenu = false;
+        FRoot->State &= ~vsIgnoreFirstRelease;
+        updateAllSelections(FRoot, gp, true);
+        const Target t = findTarget(FRoot);
         if (t.viewer) {
             const QPoint p = t.viewer->ScreenToClient(gp);
-            t.viewer->HandleMouseDown(me->type() == QEvent::MouseButtonDblClick, p.x(), p.y(), downOnMenu);
+            t.viewer->HandleMouseDown(me->type() == QEvent::MouseButtonDblClick, p.x(), p.y(), FDownOnMenu);
         }
-        lastMousePos = gp;
+        FLastMousePos = gp;
         SetLastMessagePos(gp);
-    };
+    }
 
-    const auto handleRelease = [&](QMouseEvent* me) {
-        if (me->button() != Qt::LeftButton && !(trackRightButton && me->button() == Qt::RightButton))
+    void HandleRelease(QMouseEvent* me)
+    {
+        if (me->button() != Qt::LeftButton && !(FTrackRight && me->button() == Qt::RightButton))
             return;
         const QPoint gp = me->globalPosition().toPoint();
-        updateAllSelections(root, gp, false);
-        const Target t = findTarget(root);
+        updateAllSelections(FRoot, gp, false);
+        const Target t = findTarget(FRoot);
         if (t.viewer) {
             const QPoint p = t.viewer->ScreenToClient(gp);
-            t.viewer->HandleMouseUp(p.x(), p.y(), downOnMenu);
-        } else if (!t.view || (t.view == root && root->IsToolbar())) {
-            if (root->State & vsIgnoreFirstRelease)
-                root->State &= ~vsIgnoreFirstRelease;
+            t.viewer->HandleMouseUp(p.x(), p.y(), FDownOnMenu);
+        } else if (!t.view || (t.view == FRoot && FRoot->IsToolbar())) {
+            if (FRoot->State & vsIgnoreFirstRelease)
+                FRoot->State &= ~vsIgnoreFirstRelease;
             else
-                root->EndModal();
+                FRoot->EndModal();
         }
-    };
+    }
 
-    // Tool tips of the selection under the pointer, as the application would show them after
-    // the pointer rests: the window of the deepest view answers the request.
-    QTimer hintTimer;
-    hintTimer.setSingleShot(true);
-    QPointer<gui::Window> hintWindow;
-    QPoint hintAt;
-    QObject::connect(&hintTimer, &QTimer::timeout, [&] {
-        if (!hintWindow)
-            return;
-        QHelpEvent request(QEvent::ToolTip, hintWindow->mapFromGlobal(hintAt), hintAt);
-        QCoreApplication::sendEvent(hintWindow, &request);
-    });
-    const auto cancelHint = [&] {
-        hintTimer.stop();
-        QToolTip::hideText();
-    };
-    const auto refreshHint = [&](QPoint gp) {
-        updateAllSelections(root, gp, true);
-        const std::vector<TTBView*> chain = openChain(root);
+    void RefreshHint(QPoint gp)
+    {
+        updateAllSelections(FRoot, gp, true);
+        const std::vector<TTBView*> chain = openChain(FRoot);
         TTBView* v = chain.back();
         TTBItemViewer* sel = v->Selected();
         const bool pressed = std::any_of(chain.begin(), chain.end(), [](TTBView* c) { return c->PressActive(); });
         if (!sel || pressed || !v->Window() ||
             !((v->Style & vstShowAllHints) || sel->Item()->EffectiveOptions().contains(tboShowHint))) {
-            cancelHint();
+            CancelHint();
             return;
         }
         v->Window()->repaint();
-        hintWindow = v->Window();
-        hintAt = gp;
-        hintTimer.start(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
-    };
+        FHintWindow = v->Window();
+        FHintAt = gp;
+        FHintTimer.start(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+    }
 
-    const auto handleMove = [&](QMouseEvent* me) {
+    void HandleMove(QMouseEvent* me)
+    {
         const QPoint gp = me->globalPosition().toPoint();
         SetLastMessagePos(gp);
         NotePointerPos(gp);
-        if (!lastMousePos || *lastMousePos != gp) {
-            lastMousePos = gp;
-            FLoop.Guard([&] { refreshHint(gp); });
+        if (!FLastMousePos || *FLastMousePos != gp) {
+            FLastMousePos = gp;
+            FLoop.Guard([&] { RefreshHint(gp); });
         }
-        const Target t = findTarget(root);
+        const Target t = findTarget(FRoot);
         if (t.viewer) {
             const QPoint p = t.viewer->ScreenToClient(gp);
             t.viewer->HandleMouseMove(p.x(), p.y());
         }
-    };
+    }
 
-    const auto handleWheel = [&](QWheelEvent* we) {
+    void HandleWheel(QWheelEvent* we)
+    {
         const QPoint gp = we->globalPosition().toPoint();
         const int delta = we->angleDelta().y();
         if (delta == 0)
             return;
-        const Target t = findTarget(root);
+        const Target t = findTarget(FRoot);
         bool handled = false;
         if (t.viewer) {
             const QPoint p = t.viewer->ScreenToClient(gp);
@@ -328,69 +398,46 @@ void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool start
             const QPoint cp = w->windowToClient(w->mapFromGlobal(gp));
             t.view->ViewMouseWheel(delta, cp.x(), cp.y());
         }
-    };
+    }
 
     // The status line shows the long hint of the selection of the deepest view that has one.
-    const auto updateHint = [&] {
+    void UpdateHint()
+    {
         QString hint;
-        const std::vector<TTBView*> chain = openChain(root);
+        const std::vector<TTBView*> chain = openChain(FRoot);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (TTBItemViewer* sel = (*it)->Selected()) {
                 hint = gui::GetLongHint(sel->Item()->Hint());
                 break;
             }
-        setHint(hint);
-    };
-
-    const auto afterEach = [&] {
-        if (!stillTracking())
-            FLoop.Quit();
-        else
-            FLoop.Guard(updateHint);
-    };
-
-    if (!leave && stillTracking()) {
-        FLoop.Exec([&](QObject*, QEvent* e) {
-            switch (e->type()) {
-            case QEvent::ContextMenu:
-            case QEvent::WhatsThis:
-            case QEvent::QueryWhatsThis:
-            case QEvent::Shortcut:
-            case QEvent::ShortcutOverride:
-                return true;
-            case QEvent::KeyRelease:
-                cancelHint();
-                return true;
-            case QEvent::KeyPress:
-                cancelHint();
-                handleKey(static_cast<QKeyEvent*>(e));
-                break;
-            case QEvent::MouseMove:
-                handleMove(static_cast<QMouseEvent*>(e));
-                break;
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-                cancelHint();
-                handlePress(static_cast<QMouseEvent*>(e));
-                break;
-            case QEvent::MouseButtonRelease:
-                handleRelease(static_cast<QMouseEvent*>(e));
-                break;
-            case QEvent::Wheel:
-                handleWheel(static_cast<QWheelEvent*>(e));
-                break;
-            default:
-                if (!stillTracking())
-                    FLoop.Quit();
-                return false;
-            }
-            afterEach();
-            return true;
-        });
+        FSetHint(hint);
     }
 
+    gui::ModalLoop& FLoop;
+    TTBView* const FRoot;
+    const bool FTrackRight;
+    std::function<void(const QString&)> FSetHint;
+    bool FDownOnMenu = false;
+    std::optional<QPoint> FLastMousePos;
+    QWidget* FStartActive = nullptr;
+    QTimer FHintTimer;
+    QPointer<gui::Window> FHintWindow;
+    QPoint FHintAt;
+};
+
+} // namespace
+
+void TTBModalHandler::RunMenuLoop(TTBView* root, bool startWithPress, bool startWithExecute, bool noPriority,
+                                  bool trackRightButton)
+{
+    root->DoneActionData = {};
+    root->ValidatePositions();
+    FLoop.OnCaptureLost = [root] { root->EndModal(); };
+    MenuLoop loop(FLoop, root, trackRightButton, [this](const QString& hint) { setHint(hint); });
+    loop.Run(startWithPress, startWithExecute, noPriority);
+
     // Leaving, also after an exception in a view.
-    cancelHint();
+    loop.CancelHint();
     root->SetPressActive(false);
     setHint(QString());
     FLoop.OnCaptureLost = nullptr;

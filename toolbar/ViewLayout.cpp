@@ -31,121 +31,181 @@ TTBControlItem* controlItem(const TTBItemViewer* v)
 
 } // namespace
 
-TTBLayoutResult TTBView::LayoutViewers(bool CanMoveControls, TTBViewOrientation AOrientation, int AChevronOffset,
-                                       int AChevronSize, int AWrapOffset)
-{
-    const TTBViewOrientation savedOrientation = Orientation;
-    Orientation = AOrientation;
-    const bool vertical = AOrientation == tbvoVertical;
-    const int n = ViewerCount();
-    std::vector<Entry> e(static_cast<std::size_t>(n));
-    TTBCustomItem* chevronItem = ChevronItem();
-    const auto viewer = [&](int i) { return FViewers[std::size_t(i)]; };
-    const auto along = [&](int i) { return vertical ? e[std::size_t(i)].Bounds.Height() : e[std::size_t(i)].Bounds.Width(); };
-    const auto cross = [&](int i) { return vertical ? e[std::size_t(i)].Bounds.Width() : e[std::size_t(i)].Bounds.Height(); };
-    const auto hideTrailingSeparators = [&] {
+// What a layout reads and writes of the view beyond its public face.
+struct LayoutAccess {
+    static const std::vector<TTBItemViewer*>& Viewers(const TTBView& View) { return View.FViewers; }
+    static gui::Window* Window(const TTBView& View) { return View.FWindow; }
+    static void SetScrolling(TTBView& View, int Offset, bool Up, bool Down)
+    {
+        View.FScrollOffset = Offset;
+        View.FShowScrollUp = Up;
+        View.FShowScrollDown = Down;
+    }
+};
+
+namespace {
+
+// One layout pass over a view's viewers, phase by phase: which show, how large each is, what
+// the chevron cuts off, where each lies in its line, what a tall popup scrolls away; then
+// what it decided goes to the viewers.
+class ViewerLayout final {
+public:
+    ViewerLayout(TTBView& View, TTBViewOrientation AOrientation, bool CanMoveControls)
+        : V(View), FViewers(LayoutAccess::Viewers(View)), FWindow(LayoutAccess::Window(View)),
+          FOrientation(AOrientation), FVertical(AOrientation == tbvoVertical), FCanMove(CanMoveControls),
+          n(int(FViewers.size())), e(FViewers.size()), FChevronItem(View.ChevronItem())
+    {
+    }
+
+    TTBLayoutResult Run(int AChevronOffset, int AChevronSize, int AWrapOffset)
+    {
+        ChooseVisible();
+        const int sum = Measure();
+        (FVertical ? FResult.BaseSize.Y : FResult.BaseSize.X) = sum;
+        CutForChevron(AChevronOffset, AChevronSize, sum);
+        HideTrailingSeparators();
+        (FVertical ? FResult.BaseSize.X : FResult.BaseSize.Y) = Widest();
+        PlaceLines(AWrapOffset);
+        if (FVertical)
+            MirrorAcross();
+        ScrollTallPopup();
+        MoveControls();
+        StretchLineSeparators();
+        if (FChevronActive)
+            PlaceChevron(AChevronSize);
+        if (FCanMove)
+            ApplyToViewers();
+        return FResult;
+    }
+
+    gui::TPoint Total() const { return FTotal; }
+
+private:
+    TTBItemViewer* viewer(int i) const { return FViewers[std::size_t(i)]; }
+    Entry& at(int i) { return e[std::size_t(i)]; }
+    int along(int i) const { return FVertical ? e[std::size_t(i)].Bounds.Height() : e[std::size_t(i)].Bounds.Width(); }
+    int cross(int i) const { return FVertical ? e[std::size_t(i)].Bounds.Width() : e[std::size_t(i)].Bounds.Height(); }
+    bool toolbarSize(int i) const
+    {
+        return V.IsToolbar() || viewer(i)->Item()->EffectiveOptions().contains(tboToolbarSize);
+    }
+
+    void HideTrailingSeparators()
+    {
         for (int i = n - 1; i >= 0; --i)
-            if (e[std::size_t(i)].Show) {
+            if (at(i).Show) {
                 if (!isSeparator(viewer(i)))
                     break;
-                e[std::size_t(i)].Show = false;
+                at(i).Show = false;
             }
-    };
-
-    // Visibility.
-    bool prevSep = true;
-    for (int i = 0; i < n; ++i) {
-        TTBItemViewer* v = viewer(i);
-        TTBCustomItem* item = v->Item();
-        if (chevronItem && item == chevronItem)
-            continue;
-        if (FChevronSourceView) {
-            if (controlItem(v))
-                continue;
-            if (!isSeparator(v)) {
-                const int source = i + FChevronSourceView->InternalLeadingCount;
-                if (source >= FChevronSourceView->ViewerCount() || !FChevronSourceView->Viewers(source)->OffEdge)
-                    continue;
-            }
-        }
-        if (TTBControlItem* ci = controlItem(v)) {
-            QWidget* control = ci->Control();
-            if (control && FWindow && control->parentWidget() == FWindow && !control->isHidden()) {
-                e[std::size_t(i)].Show = true;
-                prevSep = false;
-            }
-            continue;
-        }
-        if ((item->ItemStyle() & tbisEmbeddedGroup) && !FCustomizing)
-            continue;
-        Entry& en = e[std::size_t(i)];
-        en.Show = item->Visible();
-        if (en.Show && isSeparator(v) && prevSep)
-            en.Show = false;
-        if (en.Show)
-            prevSep = isSeparator(v);
     }
-    hideTrailingSeparators();
 
-    // Measuring.
-    QImage surface = gui::Canvas::makeSurface(QSize(1, 1), 1);
-    gui::Canvas canvas(surface);
-    const QFont font = ViewFont();
-    int sameWidth = 0;
-    for (int i = 0; i < n; ++i) {
-        Entry& en = e[std::size_t(i)];
-        if (!en.Show)
-            continue;
-        TTBItemViewer* v = viewer(i);
-        int w = 0, h = 0;
-        if (TTBControlItem* ci = controlItem(v)) {
-            w = ci->Control()->width();
-            h = ci->Control()->height();
-        } else {
-            QFont f = font;
-            if (v->Item()->EffectiveOptions().contains(tboDefault))
-                f.setBold(true);
-            canvas.setFont(f);
-            if (v->Item()->ViewerNeedsRecreate(v)) {
-                if (CanMoveControls) {
-                    RecreateViewer(v);
-                    v->MeasureSize(canvas, w, h);
-                } else {
-                    std::unique_ptr<TTBItemViewer> temp(v->Item()->ViewerClassFor(this)(this, v->Item(), 0));
-                    temp->MeasureSize(canvas, w, h);
+    // Which viewers show: visible items, controls placed on the window, what a chevron popup
+    // takes over from its source, no separator first or twice in a row.
+    void ChooseVisible()
+    {
+        TTBView* source = V.ChevronSourceView();
+        bool prevSep = true;
+        for (int i = 0; i < n; ++i) {
+            TTBItemViewer* v = viewer(i);
+            TTBCustomItem* item = v->Item();
+            if (FChevronItem && item == FChevronItem)
+                continue;
+            if (source) {
+                if (controlItem(v))
+                    continue;
+                if (!isSeparator(v)) {
+                    const int from = i + source->InternalLeadingCount;
+                    if (from >= source->ViewerCount() || !source->Viewers(from)->OffEdge)
+                        continue;
                 }
-            } else {
-                v->MeasureSize(canvas, w, h);
             }
-            if (v->UsesSameWidth()) {
+            if (TTBControlItem* ci = controlItem(v)) {
+                QWidget* control = ci->Control();
+                if (control && FWindow && control->parentWidget() == FWindow && !control->isHidden()) {
+                    at(i).Show = true;
+                    prevSep = false;
+                }
+                continue;
+            }
+            if ((item->ItemStyle() & tbisEmbeddedGroup) && !V.Customizing())
+                continue;
+            Entry& en = at(i);
+            en.Show = item->Visible();
+            if (en.Show && isSeparator(v) && prevSep)
+                en.Show = false;
+            if (en.Show)
+                prevSep = isSeparator(v);
+        }
+        HideTrailingSeparators();
+    }
+
+    // Each shown viewer's size (the same width for those that share one); the length of all.
+    int Measure()
+    {
+        QImage surface = gui::Canvas::makeSurface(QSize(1, 1), 1);
+        gui::Canvas canvas(surface);
+        const QFont font = V.ViewFont();
+        int sameWidth = 0;
+        for (int i = 0; i < n; ++i) {
+            Entry& en = at(i);
+            if (!en.Show)
+                continue;
+            int w = 0, h = 0;
+            MeasureViewer(canvas, font, i, w, h);
+            if (!controlItem(viewer(i)) && viewer(i)->UsesSameWidth()) {
                 en.SameWidth = true;
                 sameWidth = std::max(sameWidth, w);
             }
+            en.Bounds = gui::Rect(0, 0, w, h);
         }
-        en.Bounds = gui::Rect(0, 0, w, h);
+        int sum = 0;
+        for (int i = 0; i < n; ++i) {
+            Entry& en = at(i);
+            if (en.SameWidth)
+                en.Bounds.Right = sameWidth;
+            if (en.Show)
+                sum += along(i);
+        }
+        return sum;
     }
-    TTBLayoutResult result;
-    int sum = 0;
-    for (int i = 0; i < n; ++i) {
-        Entry& en = e[std::size_t(i)];
-        if (en.SameWidth)
-            en.Bounds.Right = sameWidth;
-        if (en.Show)
-            sum += along(i);
-    }
-    (vertical ? result.BaseSize.Y : result.BaseSize.X) = sum;
 
-    // Chevron.
-    const bool chevronActive = chevronItem && AChevronOffset > 0 && AChevronOffset < sum;
-    int available = 0;
-    bool hiddenNonControl = false;
-    if (chevronActive) {
-        available = AChevronOffset - AChevronSize;
+    void MeasureViewer(gui::Canvas& canvas, const QFont& font, int i, int& w, int& h)
+    {
+        TTBItemViewer* v = viewer(i);
+        if (TTBControlItem* ci = controlItem(v)) {
+            w = ci->Control()->width();
+            h = ci->Control()->height();
+            return;
+        }
+        QFont f = font;
+        if (v->Item()->EffectiveOptions().contains(tboDefault))
+            f.setBold(true);
+        canvas.setFont(f);
+        if (!v->Item()->ViewerNeedsRecreate(v)) {
+            v->MeasureSize(canvas, w, h);
+        } else if (FCanMove) {
+            V.RecreateViewer(v);
+            v->MeasureSize(canvas, w, h);
+        } else {
+            std::unique_ptr<TTBItemViewer> temp(v->Item()->ViewerClassFor(&V)(&V, v->Item(), 0));
+            temp->MeasureSize(canvas, w, h);
+        }
+    }
+
+    // Past the chevron's offset, viewers go off the edge (lowest priority first) until the
+    // rest fits; the separators left dangling go with them.
+    void CutForChevron(int AChevronOffset, int AChevronSize, int sum)
+    {
+        FChevronActive = FChevronItem && AChevronOffset > 0 && AChevronOffset < sum;
+        if (!FChevronActive)
+            return;
+        FAvailable = AChevronOffset - AChevronSize;
         int length = sum;
-        while (available < length) {
+        while (FAvailable < length) {
             int shownNonSeparators = 0, lastShown = -1;
             for (int i = 0; i < n; ++i)
-                if (e[std::size_t(i)].Show) {
+                if (at(i).Show) {
                     lastShown = i;
                     if (!isSeparator(viewer(i)))
                         ++shownNonSeparators;
@@ -153,62 +213,111 @@ TTBLayoutResult TTBView::LayoutViewers(bool CanMoveControls, TTBViewOrientation 
             if (shownNonSeparators < 2)
                 break;
             if (isSeparator(viewer(lastShown))) {
-                e[std::size_t(lastShown)].Show = false;
+                at(lastShown).Show = false;
                 length -= along(lastShown);
             } else {
-                int victim = -1;
-                if (!FPriorityList.empty()) {
-                    for (auto it = FPriorityList.rbegin(); it != FPriorityList.rend() && victim < 0; ++it) {
-                        const int i = IndexOf(*it);
-                        if (i >= 0 && e[std::size_t(i)].Show && !isSeparator(*it))
-                            victim = i;
-                    }
-                } else {
-                    for (int i = n - 1; i >= 0 && victim < 0; --i)
-                        if (e[std::size_t(i)].Show && !isSeparator(viewer(i)))
-                            victim = i;
-                }
+                const int victim = NextOffEdge();
                 if (victim < 0)
                     break;
-                e[std::size_t(victim)].Show = false;
-                e[std::size_t(victim)].OffEdge = true;
+                at(victim).Show = false;
+                at(victim).OffEdge = true;
                 length -= along(victim);
                 if (!controlItem(viewer(victim)))
-                    hiddenNonControl = true;
+                    FHiddenNonControl = true;
             }
-            bool prev = true;
-            for (int i = 0; i < n; ++i) {
-                Entry& en = e[std::size_t(i)];
-                if (!en.Show)
-                    continue;
-                if (isSeparator(viewer(i)) && prev) {
-                    en.Show = false;
-                    length -= along(i);
-                    continue;
-                }
-                prev = isSeparator(viewer(i));
-            }
+            length -= DropDoubledSeparators();
         }
     }
-    hideTrailingSeparators();
-    int widest = 0;
-    for (int i = 0; i < n; ++i)
-        if (e[std::size_t(i)].Show)
-            widest = std::max(widest, cross(i));
-    (vertical ? result.BaseSize.X : result.BaseSize.Y) = widest;
 
-    // Positioning.
-    const gui::TRect margins = ViewMargins(AOrientation);
-    int curX = margins.Left, curY = margins.Top;
-    int wrap = AWrapOffset;
-    if (wrap > 0)
-        wrap = std::max(1, wrap - margins.Right);
-    gui::TPoint total{0, 0};
-    int lineStart = -1, lineHeight = 0, lineWidth = 0;
-    bool wrapPending = false, anyWrap = false;
-    int wrappedLines = 1;
-    const auto toolbarSize = [&](int i) { return FIsToolbar || viewer(i)->Item()->EffectiveOptions().contains(tboToolbarSize); };
-    const auto groupLength = [&](int from) {
+    int NextOffEdge() const
+    {
+        const std::vector<TTBItemViewer*>& priority = V.PriorityList();
+        if (!priority.empty()) {
+            for (auto it = priority.rbegin(); it != priority.rend(); ++it) {
+                const int i = V.IndexOf(*it);
+                if (i >= 0 && e[std::size_t(i)].Show && !isSeparator(*it))
+                    return i;
+            }
+            return -1;
+        }
+        for (int i = n - 1; i >= 0; --i)
+            if (e[std::size_t(i)].Show && !isSeparator(viewer(i)))
+                return i;
+        return -1;
+    }
+
+    // Hides a separator that follows another or stands first; the length hidden.
+    int DropDoubledSeparators()
+    {
+        int dropped = 0;
+        bool prev = true;
+        for (int i = 0; i < n; ++i) {
+            Entry& en = at(i);
+            if (!en.Show)
+                continue;
+            if (isSeparator(viewer(i)) && prev) {
+                en.Show = false;
+                dropped += along(i);
+                continue;
+            }
+            prev = isSeparator(viewer(i));
+        }
+        return dropped;
+    }
+
+    int Widest() const
+    {
+        int widest = 0;
+        for (int i = 0; i < n; ++i)
+            if (e[std::size_t(i)].Show)
+                widest = std::max(widest, cross(i));
+        return widest;
+    }
+
+    // Shown viewers placed one after another, breaking into lines at the wrap offset.
+    void PlaceLines(int AWrapOffset)
+    {
+        FMargins = V.ViewMargins(FOrientation);
+        curX = FMargins.Left;
+        curY = FMargins.Top;
+        wrap = AWrapOffset;
+        if (wrap > 0)
+            wrap = std::max(1, wrap - FMargins.Right);
+        bool prevToolbarSize = V.IsToolbar();
+        int lastShown = -1;
+        gui::TPoint extent{0, 0};
+        for (int i = 0; i < n; ++i) {
+            if (!at(i).Show)
+                continue;
+            const bool ts = toolbarSize(i);
+            if (prevToolbarSize && !ts) {
+                FinishLine(lastShown, false);
+                curX = FMargins.Left;
+                curY = FTotal.Y;
+            }
+            prevToolbarSize = ts;
+            PositionEntry(i);
+            const Entry& en = at(i);
+            if (ts && !FVertical)
+                curX += en.Bounds.Width();
+            else
+                curY += en.Bounds.Height();
+            FTotal.X = std::max(FTotal.X, en.Bounds.Right);
+            FTotal.Y = std::max(FTotal.Y, en.Bounds.Bottom);
+            extent.X = std::max(extent.X, en.Bounds.Right);
+            extent.Y = std::max(extent.Y, en.Bounds.Bottom);
+            lastShown = i;
+        }
+        if (n > 0)
+            FinishLine(n - 1, true);
+        FTotal.X += FMargins.Right;
+        FTotal.Y += FMargins.Bottom;
+        FResult.ContentExtent = {extent.X + FMargins.Right, extent.Y + FMargins.Bottom};
+        FResult.WrappedLines = wrappedLines;
+    }
+
+    int GroupLength(int from) const
+    {
         int len = 0;
         for (int i = from; i < n; ++i) {
             if (!e[std::size_t(i)].Show)
@@ -218,177 +327,171 @@ TTBLayoutResult TTBView::LayoutViewers(bool CanMoveControls, TTBViewOrientation 
             len += along(i);
         }
         return len;
-    };
-    const auto finishLine = [&](int last, bool final) {
+    }
+
+    void PositionEntry(int i)
+    {
+        Entry& en = at(i);
+        if (lineStart < 0) {
+            lineStart = i;
+            lineWidth = lineHeight = 0;
+        }
+        const int pos = FVertical ? curY : curX;
+        if (wrap > 0 && pos > 0)
+            WrapBefore(i, pos + along(i));
+        lineHeight = std::max(lineHeight, en.Bounds.Height());
+        lineWidth = std::max(lineWidth, en.Bounds.Width());
+        gui::OffsetRect(en.Bounds, std::max(curX, 0), std::max(curY, 0));
+        if (en.LineSep) {
+            if (FVertical) {
+                curY = FMargins.Top;
+                curX += 6;
+            } else {
+                curX = FMargins.Left;
+                curY += 6;
+            }
+            wrapPending = false;
+        }
+    }
+
+    // A separator where the line must break becomes a line separator; any other viewer
+    // past the wrap offset starts a new line.
+    void WrapBefore(int i, int end)
+    {
+        Entry& en = at(i);
+        const bool sep = isSeparator(viewer(i));
+        if (sep && ((wrapPending && !(viewer(i)->Item()->ItemStyle() & tbisNoLineBreak)) || end + GroupLength(i + 1) > wrap)) {
+            anyWrap = true;
+            ++wrappedLines;
+            if (FVertical) {
+                curY = 0;
+                curX += lineWidth;
+            } else {
+                curX = 0;
+                curY += lineHeight;
+            }
+            FinishLine(i - 1, false);
+            lineStart = i + 1;
+            en.Bounds = FVertical ? gui::Rect(0, 0, 6, 0) : gui::Rect(0, 0, 0, 6);
+            en.LineSep = true;
+        } else if (end > wrap) {
+            anyWrap = true;
+            ++wrappedLines;
+            if (FVertical) {
+                curY = FMargins.Top;
+                curX += lineWidth;
+            } else {
+                curX = FMargins.Left;
+                curY += lineHeight;
+            }
+            wrapPending = true;
+            FinishLine(i - 1, false);
+            lineStart = i;
+        }
+    }
+
+    // A finished line: its viewers centred or stretched across it, the right-aligned ones
+    // moved to its end.
+    void FinishLine(int last, bool final)
+    {
         if (lineStart < 0)
             return;
-        if (anyWrap && !FChevronSourceView)
-            (vertical ? total.Y : total.X) = std::max(vertical ? total.Y : total.X, wrap);
+        if (anyWrap && !V.ChevronSourceView())
+            (FVertical ? FTotal.Y : FTotal.X) = std::max(FVertical ? FTotal.Y : FTotal.X, wrap);
         int lineW = lineWidth, lineH = lineHeight;
-        if (FIsToolbar && final && !anyWrap && AOrientation != tbvoFloating) {
-            lineW = total.X;
-            lineH = total.Y;
+        if (V.IsToolbar() && final && !anyWrap && FOrientation != tbvoFloating) {
+            lineW = FTotal.X;
+            lineH = FTotal.Y;
         }
         int rightAlign = -1, lastEnd = 0;
         for (int j = lineStart; j <= last && j < n; ++j) {
-            Entry& en = e[std::size_t(j)];
+            Entry& en = at(j);
             if (!en.Show)
                 continue;
             TTBItemViewer* v = viewer(j);
             if (rightAlign < 0 && (v->Item()->ItemStyle() & tbisRightAlign))
                 rightAlign = j;
-            if (FIsToolbar) {
-                if ((v->Item()->ItemStyle() & tbisStretchAcrossLine) || isSeparator(v)) {
-                    if (vertical)
-                        en.Bounds.Right = en.Bounds.Left + lineW;
-                    else
-                        en.Bounds.Bottom = en.Bounds.Top + lineH;
-                } else if (vertical) {
-                    gui::OffsetRect(en.Bounds, (lineW - en.Bounds.Width()) / 2, 0);
-                } else {
-                    gui::OffsetRect(en.Bounds, 0, (lineH - en.Bounds.Height()) / 2);
-                }
-            } else if (!toolbarSize(j)) {
-                en.Bounds.Right = en.Bounds.Left + lineW;
-            }
-            lastEnd = vertical ? en.Bounds.Bottom : en.Bounds.Right;
+            FitAcrossLine(j, lineW, lineH);
+            lastEnd = FVertical ? en.Bounds.Bottom : en.Bounds.Right;
         }
         if (rightAlign >= 0) {
-            const int room = vertical ? total.Y : total.X;
+            const int room = FVertical ? FTotal.Y : FTotal.X;
             const int gap = (wrap > 0 ? std::min(wrap, room) : room) - lastEnd;
             if (gap > 0)
                 for (int j = rightAlign; j <= last && j < n; ++j)
-                    if (e[std::size_t(j)].Show)
-                        gui::OffsetRect(e[std::size_t(j)].Bounds, vertical ? 0 : gap, vertical ? gap : 0);
+                    if (at(j).Show)
+                        gui::OffsetRect(at(j).Bounds, FVertical ? 0 : gap, FVertical ? gap : 0);
         }
         lineStart = -1;
         lineWidth = lineHeight = 0;
-    };
-    const auto positionEntry = [&](int i) {
-        Entry& en = e[std::size_t(i)];
-        if (lineStart < 0) {
-            lineStart = i;
-            lineWidth = lineHeight = 0;
-        }
-        const int pos = vertical ? curY : curX;
-        if (wrap > 0 && pos > 0) {
-            const int end = pos + along(i);
-            const bool sep = isSeparator(viewer(i));
-            if (sep
-                && ((wrapPending && !(viewer(i)->Item()->ItemStyle() & tbisNoLineBreak))
-                    || end + groupLength(i + 1) > wrap)) {
-                anyWrap = true;
-                ++wrappedLines;
-                if (vertical) {
-                    curY = 0;
-                    curX += lineWidth;
-                } else {
-                    curX = 0;
-                    curY += lineHeight;
-                }
-                finishLine(i - 1, false);
-                lineStart = i + 1;
-                en.Bounds = vertical ? gui::Rect(0, 0, 6, 0) : gui::Rect(0, 0, 0, 6);
-                en.LineSep = true;
-            } else if (end > wrap) {
-                anyWrap = true;
-                ++wrappedLines;
-                if (vertical) {
-                    curY = margins.Top;
-                    curX += lineWidth;
-                } else {
-                    curX = margins.Left;
-                    curY += lineHeight;
-                }
-                wrapPending = true;
-                finishLine(i - 1, false);
-                lineStart = i;
-            }
-        }
-        lineHeight = std::max(lineHeight, en.Bounds.Height());
-        lineWidth = std::max(lineWidth, en.Bounds.Width());
-        gui::OffsetRect(en.Bounds, std::max(curX, 0), std::max(curY, 0));
-        if (en.LineSep) {
-            if (vertical) {
-                curY = margins.Top;
-                curX += 6;
-            } else {
-                curX = margins.Left;
-                curY += 6;
-            }
-            wrapPending = false;
-        }
-    };
-    bool prevToolbarSize = FIsToolbar;
-    int lastShown = -1;
-    gui::TPoint extent{0, 0};
-    for (int i = 0; i < n; ++i) {
-        if (!e[std::size_t(i)].Show)
-            continue;
-        const bool ts = toolbarSize(i);
-        if (prevToolbarSize && !ts) {
-            finishLine(lastShown, false);
-            curX = margins.Left;
-            curY = total.Y;
-        }
-        prevToolbarSize = ts;
-        positionEntry(i);
-        const Entry& en = e[std::size_t(i)];
-        if (ts && !vertical)
-            curX += en.Bounds.Width();
-        else
-            curY += en.Bounds.Height();
-        total.X = std::max(total.X, en.Bounds.Right);
-        total.Y = std::max(total.Y, en.Bounds.Bottom);
-        extent.X = std::max(extent.X, en.Bounds.Right);
-        extent.Y = std::max(extent.Y, en.Bounds.Bottom);
-        lastShown = i;
     }
-    if (n > 0)
-        finishLine(n - 1, true);
-    total.X += margins.Right;
-    total.Y += margins.Bottom;
-    result.ContentExtent = {extent.X + margins.Right, extent.Y + margins.Bottom};
-    result.WrappedLines = wrappedLines;
 
-    if (vertical)
+    void FitAcrossLine(int j, int lineW, int lineH)
+    {
+        Entry& en = at(j);
+        TTBItemViewer* v = viewer(j);
+        if (V.IsToolbar()) {
+            if ((v->Item()->ItemStyle() & tbisStretchAcrossLine) || isSeparator(v)) {
+                if (FVertical)
+                    en.Bounds.Right = en.Bounds.Left + lineW;
+                else
+                    en.Bounds.Bottom = en.Bounds.Top + lineH;
+            } else if (FVertical) {
+                gui::OffsetRect(en.Bounds, (lineW - en.Bounds.Width()) / 2, 0);
+            } else {
+                gui::OffsetRect(en.Bounds, 0, (lineH - en.Bounds.Height()) / 2);
+            }
+        } else if (!toolbarSize(j)) {
+            en.Bounds.Right = en.Bounds.Left + lineW;
+        }
+    }
+
+    // A vertical bar is laid out left to right, then mirrored.
+    void MirrorAcross()
+    {
         for (Entry& en : e)
             if (en.Show) {
                 const int l = en.Bounds.Left, r = en.Bounds.Right;
-                en.Bounds.Left = total.X - r;
-                en.Bounds.Right = total.X - l;
+                en.Bounds.Left = FTotal.X - r;
+                en.Bounds.Right = FTotal.X - l;
             }
+    }
 
-    // Scrolling of a popup taller than its room.
-    int scrollOffset = FScrollOffset;
-    bool up = false, down = false;
-    if (MaxHeight > 0 && total.Y > MaxHeight) {
-        scrollOffset = std::clamp(scrollOffset, 0, total.Y - MaxHeight);
-        up = scrollOffset > 0;
-        down = scrollOffset < total.Y - MaxHeight;
-        for (Entry& en : e) {
-            if (gui::IsRectEmpty(en.Bounds))
-                continue;
-            gui::OffsetRect(en.Bounds, 0, -scrollOffset);
-            if (en.Show && (en.Bounds.Top < (up ? 19 : 0) || en.Bounds.Bottom > (down ? MaxHeight - 19 : MaxHeight))) {
-                en.Show = false;
-                en.Clipped = true;
+    // A popup taller than its room shows a window of it, with scroll arrows where more lies.
+    void ScrollTallPopup()
+    {
+        int scrollOffset = V.ScrollOffset();
+        bool up = false, down = false;
+        const int maxHeight = V.MaxHeight;
+        if (maxHeight > 0 && FTotal.Y > maxHeight) {
+            scrollOffset = std::clamp(scrollOffset, 0, FTotal.Y - maxHeight);
+            up = scrollOffset > 0;
+            down = scrollOffset < FTotal.Y - maxHeight;
+            for (Entry& en : e) {
+                if (gui::IsRectEmpty(en.Bounds))
+                    continue;
+                gui::OffsetRect(en.Bounds, 0, -scrollOffset);
+                if (en.Show && (en.Bounds.Top < (up ? 19 : 0) || en.Bounds.Bottom > (down ? maxHeight - 19 : maxHeight))) {
+                    en.Show = false;
+                    en.Clipped = true;
+                }
             }
+            FTotal.Y = maxHeight;
+        } else {
+            scrollOffset = 0;
         }
-        total.Y = MaxHeight;
-    } else {
-        scrollOffset = 0;
-    }
-    if (CanMoveControls) {
-        FScrollOffset = scrollOffset;
-        FShowScrollUp = up;
-        FShowScrollDown = down;
+        if (FCanMove)
+            LayoutAccess::SetScrolling(V, scrollOffset, up, down);
     }
 
-    if (CanMoveControls && FWindow)
+    // Controls go where their viewers lie; those cut off go out of sight.
+    void MoveControls()
+    {
+        if (!FCanMove || !FWindow)
+            return;
         for (int i = 0; i < n; ++i)
             if (TTBControlItem* ci = controlItem(viewer(i)); ci && ci->Control()) {
-                const Entry& en = e[std::size_t(i)];
+                const Entry& en = at(i);
                 if (en.Show) {
                     FWindow->setChildClientBounds(ci->Control(), en.Bounds);
                 } else if (en.OffEdge || en.Clipped) {
@@ -397,42 +500,82 @@ TTBLayoutResult TTBView::LayoutViewers(bool CanMoveControls, TTBViewOrientation 
                                                                              ci->Control()->height()));
                 }
             }
+    }
 
-    if (FIsToolbar)
-        for (int i = 0; i < n; ++i) {
-            Entry& en = e[std::size_t(i)];
+    void StretchLineSeparators()
+    {
+        if (!V.IsToolbar())
+            return;
+        for (Entry& en : e)
             if (en.Show && en.LineSep) {
-                if (vertical)
-                    en.Bounds.Bottom = total.Y;
+                if (FVertical)
+                    en.Bounds.Bottom = FTotal.Y;
                 else
-                    en.Bounds.Right = total.X;
+                    en.Bounds.Right = FTotal.X;
             }
-        }
+    }
 
-    if (chevronActive) {
-        if (CanMoveControls)
-            chevronItem->SetEnabled(hiddenNonControl);
-        Entry& en = e[std::size_t(n - 1)];
-        const int p = std::max(available, vertical ? total.Y : total.X);
-        en.Bounds = vertical ? gui::Rect(0, p, total.X, p + AChevronSize) : gui::Rect(p, 0, p + AChevronSize, total.Y);
+    void PlaceChevron(int AChevronSize)
+    {
+        if (FCanMove)
+            FChevronItem->SetEnabled(FHiddenNonControl);
+        Entry& en = at(n - 1);
+        const int p = std::max(FAvailable, FVertical ? FTotal.Y : FTotal.X);
+        en.Bounds = FVertical ? gui::Rect(0, p, FTotal.X, p + AChevronSize) : gui::Rect(p, 0, p + AChevronSize, FTotal.Y);
         en.Show = true;
     }
 
-    if (CanMoveControls)
+    void ApplyToViewers()
+    {
         for (int i = 0; i < n; ++i) {
             TTBItemViewer* v = viewer(i);
-            const Entry& en = e[std::size_t(i)];
+            const Entry& en = at(i);
             const bool lineSep = v->State & tbvsLineSep;
             if (v->BoundsRect != en.Bounds || v->Show != en.Show || lineSep != en.LineSep)
-                result.Changed = true;
+                FResult.Changed = true;
             v->BoundsRect = en.Bounds;
             v->Show = en.Show;
             v->OffEdge = en.OffEdge;
             v->Clipped = en.Clipped;
             v->State = en.LineSep ? (v->State | tbvsLineSep) : (v->State & ~tbvsLineSep);
         }
+    }
 
+    TTBView& V;
+    const std::vector<TTBItemViewer*>& FViewers;
+    gui::Window* FWindow;
+    const TTBViewOrientation FOrientation;
+    const bool FVertical;
+    const bool FCanMove;
+    const int n;
+    std::vector<Entry> e;
+    TTBCustomItem* const FChevronItem;
+    TTBLayoutResult FResult;
+
+    bool FChevronActive = false;
+    int FAvailable = 0;
+    bool FHiddenNonControl = false;
+
+    // The line being placed.
+    gui::TRect FMargins;
+    int curX = 0, curY = 0, wrap = 0;
+    gui::TPoint FTotal{0, 0};
+    int lineStart = -1, lineHeight = 0, lineWidth = 0;
+    bool wrapPending = false, anyWrap = false;
+    int wrappedLines = 1;
+};
+
+} // namespace
+
+TTBLayoutResult TTBView::LayoutViewers(bool CanMoveControls, TTBViewOrientation AOrientation, int AChevronOffset,
+                                       int AChevronSize, int AWrapOffset)
+{
+    const TTBViewOrientation savedOrientation = Orientation;
+    Orientation = AOrientation;
+    ViewerLayout layout(*this, AOrientation, CanMoveControls);
+    TTBLayoutResult result = layout.Run(AChevronOffset, AChevronSize, AWrapOffset);
     Orientation = savedOrientation;
+    gui::TPoint total = layout.Total();
     if (result.BaseSize.X == 0 || result.BaseSize.Y == 0) {
         result.BaseSize = {23, 22};
         total.X = std::max(total.X, 23);

@@ -39,6 +39,123 @@ void drawDropArrow(gui::Canvas& c, const gui::TRect& a, bool rotated, gui::TColo
     }
 }
 
+// How a toolbar button is to look.
+struct ButtonFace {
+    bool Selected, Pushed, ShowEnabled, Checked, Combo, DropArrow, Rotated, ButtonPressed;
+};
+
+// A toolbar button's edges, drop-down arrow and checked pattern; W shrinks to where its
+// content goes.
+void drawButtonFace(gui::Canvas& canvas, const gui::TRect& R, gui::TRect& W, const ButtonFace& f,
+                    bool UseDisabledShadow)
+{
+    gui::TRect A{};
+    if (f.DropArrow) {
+        if (f.Combo) {
+            A = gui::Rect(R.Right - 11, R.Top, R.Right - 2, R.Bottom);
+            W.Right = R.Right - 11;
+        } else if (f.Rotated) {
+            A = gui::Rect(0, R.Bottom - 11, R.Right, R.Bottom - 3);
+        } else {
+            A = gui::Rect(R.Right - 11, 0, R.Right - 3, R.Bottom);
+        }
+    }
+    if ((f.Selected && f.ShowEnabled) || f.Checked) {
+        if (f.Combo) {
+            gui::TRect main = W;
+            canvas.drawEdge(main, ((f.Pushed && f.ButtonPressed) || f.Checked) ? gui::BDR_SUNKENOUTER : gui::BDR_RAISEDINNER,
+                            gui::BF_RECT);
+            if (f.Selected) {
+                gui::TRect arrow = gui::Rect(W.Right, R.Top, R.Right, R.Bottom);
+                canvas.drawEdge(arrow, (f.Pushed && !f.ButtonPressed) ? gui::BDR_SUNKENOUTER : gui::BDR_RAISEDINNER,
+                                gui::BF_RECT);
+            }
+        } else {
+            gui::TRect frame = R;
+            canvas.drawEdge(frame, (f.Pushed || f.Checked) ? gui::BDR_SUNKENOUTER : gui::BDR_RAISEDINNER, gui::BF_RECT);
+        }
+    }
+    if (f.DropArrow) {
+        gui::TRect a = A;
+        if (!f.Combo && f.Pushed)
+            gui::OffsetRect(a, 1, 1);
+        const bool turned = f.Rotated && !f.Combo;
+        if (UseDisabledShadow) {
+            gui::TRect h = a;
+            gui::OffsetRect(h, 1, 1);
+            drawDropArrow(canvas, h, turned, gui::clBtnHighlight);
+            drawDropArrow(canvas, a, turned, gui::clBtnShadow);
+        } else {
+            drawDropArrow(canvas, a, turned, canvas.textColor());
+        }
+    }
+    gui::InflateRect(W, -1, -1);
+    if (f.Checked && !(f.Selected && f.ShowEnabled))
+        canvas.ditherFill(W, gui::clBtnFace, gui::clBtnHighlight);
+    gui::InflateRect(W, -1, -1);
+    if (f.Checked || (f.Pushed && f.Selected && (!f.Combo || f.ButtonPressed)))
+        gui::OffsetRect(W, 1, 1);
+    if (f.DropArrow && !f.Combo)
+        (f.Rotated ? W.Bottom : W.Right) -= 8;
+}
+
+// A menu item's check mark, or a radio item's dot, centred in I.
+void drawCheckGlyph(gui::Canvas& canvas, const gui::TRect& I, bool radio)
+{
+    const int cx = I.Left + I.Width() / 2, cy = I.Top + I.Height() / 2;
+    canvas.save();
+    if (radio) {
+        canvas.setPenColor(gui::clBtnText);
+        canvas.setBrushColor(gui::clBtnText);
+        canvas.roundRect(gui::Rect(cx - 2, cy - 2, cx + 3, cy + 3), 4, 4);
+        canvas.setPenColor(gui::clBtnHighlight);
+        canvas.setBrushColor(gui::clNone);
+        canvas.roundRect(gui::Rect(cx - 3, cy - 3, cx + 4, cy + 4), 6, 6);
+    } else {
+        const int ox = cx - 2, oy = cy + 1;
+        const gui::TPoint dark[] = {{ox - 2, oy - 2}, {ox, oy},         {ox + 4, oy - 4}, {ox + 4, oy - 3},
+                                    {ox, oy + 1},     {ox - 2, oy - 1}, {ox - 2, oy - 2}};
+        const gui::TPoint light[] = {{ox - 3, oy - 2}, {ox - 3, oy - 1}, {ox, oy + 2}, {ox + 5, oy - 3}, {ox + 5, oy - 5}};
+        canvas.setPenColor(gui::clBtnText);
+        canvas.polyline(dark);
+        canvas.setPenColor(gui::clBtnHighlight);
+        canvas.polyline(light);
+    }
+    canvas.restore();
+}
+
+// A menu row's shortcut text and, for a submenu, its arrow (in its own column for a split item).
+void drawMenuExtras(TTBItemViewer& v, gui::Canvas& canvas, const gui::TRect& R, const gui::TRect& T, int column,
+                    bool hasSub, bool combo, bool IsSelected, bool UseDisabledShadow)
+{
+    const QString sc = v.Item()->ShortCutDisplayText();
+    if (!sc.isEmpty()) {
+        gui::TRect r = gui::Rect(column + 3, T.Top, R.Right - R.Height(), T.Bottom);
+        v.DrawCaptionText(canvas, r, sc, UseDisabledShadow, gui::DT_RIGHT | gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_NOPREFIX);
+    }
+    if (hasSub) {
+        const int cw = menuCheckWidth();
+        gui::TRect box = gui::Rect(R.Right - cw, R.Top, R.Right, R.Bottom);
+        if (combo) {
+            gui::TRect col = box;
+            if (IsSelected && v.Item()->Enabled())
+                canvas.drawEdge(col, gui::BDR_SUNKENOUTER, gui::BF_RECT | gui::BF_MIDDLE);
+            else
+                canvas.drawEdge(col, IsSelected ? gui::BDR_SUNKENOUTER : gui::EDGE_ETCHED, gui::BF_LEFT);
+        }
+        const QImage glyph = MenuArrowGlyph(cw, cw);
+        const gui::TPoint at{box.Left, box.Top + (box.Height() - cw) / 2};
+        if (!v.Item()->Enabled() && !v.View()->Customizing()) {
+            canvas.maskBlit({at.X + 1, at.Y + 1}, glyph, gui::clBtnHighlight);
+            canvas.maskBlit(at, glyph, gui::clBtnShadow);
+        } else if (IsSelected && combo) {
+            canvas.maskBlit({at.X + 1, at.Y + 1}, glyph, gui::clBtnText);
+        } else {
+            canvas.maskBlit(at, glyph, canvas.textColor());
+        }
+    }
+}
+
 } // namespace
 
 TTBItemViewer::TTBItemViewer(TTBView* AView, TTBCustomItem* AItem, int AGroupLevel)
@@ -285,54 +402,8 @@ void TTBItemViewer::PaintItem(gui::Canvas& canvas, const gui::TRect& R, bool IsS
     gui::TRect W = R;
 
     if (toolbarStyle) {
-        gui::TRect A{};
-        if (dropArrow) {
-            if (combo) {
-                A = gui::Rect(R.Right - 11, R.Top, R.Right - 2, R.Bottom);
-                W.Right = R.Right - 11;
-            } else if (rotated) {
-                A = gui::Rect(0, R.Bottom - 11, R.Right, R.Bottom - 3);
-            } else {
-                A = gui::Rect(R.Right - 11, 0, R.Right - 3, R.Bottom);
-            }
-        }
-        if ((IsSelected && showEnabled) || checked) {
-            if (combo) {
-                gui::TRect main = W;
-                canvas.drawEdge(main, ((IsPushed && buttonPressed) || checked) ? gui::BDR_SUNKENOUTER : gui::BDR_RAISEDINNER,
-                                gui::BF_RECT);
-                if (IsSelected) {
-                    gui::TRect arrow = gui::Rect(W.Right, R.Top, R.Right, R.Bottom);
-                    canvas.drawEdge(arrow, (IsPushed && !buttonPressed) ? gui::BDR_SUNKENOUTER : gui::BDR_RAISEDINNER,
-                                    gui::BF_RECT);
-                }
-            } else {
-                gui::TRect frame = R;
-                canvas.drawEdge(frame, (IsPushed || checked) ? gui::BDR_SUNKENOUTER : gui::BDR_RAISEDINNER, gui::BF_RECT);
-            }
-        }
-        if (dropArrow) {
-            gui::TRect a = A;
-            if (!combo && IsPushed)
-                gui::OffsetRect(a, 1, 1);
-            const bool turned = rotated && !combo;
-            if (UseDisabledShadow) {
-                gui::TRect h = a;
-                gui::OffsetRect(h, 1, 1);
-                drawDropArrow(canvas, h, turned, gui::clBtnHighlight);
-                drawDropArrow(canvas, a, turned, gui::clBtnShadow);
-            } else {
-                drawDropArrow(canvas, a, turned, canvas.textColor());
-            }
-        }
-        gui::InflateRect(W, -1, -1);
-        if (checked && !(IsSelected && showEnabled))
-            canvas.ditherFill(W, gui::clBtnFace, gui::clBtnHighlight);
-        gui::InflateRect(W, -1, -1);
-        if (checked || (IsPushed && IsSelected && (!combo || buttonPressed)))
-            gui::OffsetRect(W, 1, 1);
-        if (dropArrow && !combo)
-            (rotated ? W.Bottom : W.Right) -= 8;
+        const ButtonFace face{IsSelected, IsPushed, showEnabled, checked, combo, dropArrow, rotated, buttonPressed};
+        drawButtonFace(canvas, R, W, face, UseDisabledShadow);
     } else if (IsSelected) {
         gui::TRect fill = R;
         if (imageShown || checked)
@@ -370,34 +441,8 @@ void TTBItemViewer::PaintItem(gui::Canvas& canvas, const gui::TRect& R, bool IsS
         DrawCaptionText(canvas, T, CaptionText(), UseDisabledShadow, format);
     }
 
-    if (!toolbarStyle) {
-        const QString sc = FItem->ShortCutDisplayText();
-        if (!sc.isEmpty()) {
-            gui::TRect r = gui::Rect(column + 3, T.Top, R.Right - R.Height(), T.Bottom);
-            DrawCaptionText(canvas, r, sc, UseDisabledShadow, gui::DT_RIGHT | gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_NOPREFIX);
-        }
-        if (hasSub) {
-            const int cw = menuCheckWidth();
-            gui::TRect box = gui::Rect(R.Right - cw, R.Top, R.Right, R.Bottom);
-            if (combo) {
-                gui::TRect col = box;
-                if (IsSelected && FItem->Enabled())
-                    canvas.drawEdge(col, gui::BDR_SUNKENOUTER, gui::BF_RECT | gui::BF_MIDDLE);
-                else
-                    canvas.drawEdge(col, IsSelected ? gui::BDR_SUNKENOUTER : gui::EDGE_ETCHED, gui::BF_LEFT);
-            }
-            const QImage glyph = MenuArrowGlyph(cw, cw);
-            const gui::TPoint at{box.Left, box.Top + (box.Height() - cw) / 2};
-            if (!FItem->Enabled() && !FView->Customizing()) {
-                canvas.maskBlit({at.X + 1, at.Y + 1}, glyph, gui::clBtnHighlight);
-                canvas.maskBlit(at, glyph, gui::clBtnShadow);
-            } else if (IsSelected && combo) {
-                canvas.maskBlit({at.X + 1, at.Y + 1}, glyph, gui::clBtnText);
-            } else {
-                canvas.maskBlit(at, glyph, canvas.textColor());
-            }
-        }
-    }
+    if (!toolbarStyle)
+        drawMenuExtras(*this, canvas, R, T, column, hasSub, combo, IsSelected, UseDisabledShadow);
 
     if (!imageShown && (toolbarStyle || !checked))
         return;
@@ -430,26 +475,7 @@ void TTBItemViewer::PaintItem(gui::Canvas& canvas, const gui::TRect& R, bool IsS
         images->Draw(canvas, x, y, FItem->ImageIndex(), FItem->Enabled());
         return;
     }
-    const int cx = I.Left + I.Width() / 2, cy = I.Top + I.Height() / 2;
-    canvas.save();
-    if (FItem->RadioItem()) {
-        canvas.setPenColor(gui::clBtnText);
-        canvas.setBrushColor(gui::clBtnText);
-        canvas.roundRect(gui::Rect(cx - 2, cy - 2, cx + 3, cy + 3), 4, 4);
-        canvas.setPenColor(gui::clBtnHighlight);
-        canvas.setBrushColor(gui::clNone);
-        canvas.roundRect(gui::Rect(cx - 3, cy - 3, cx + 4, cy + 4), 6, 6);
-    } else {
-        const int ox = cx - 2, oy = cy + 1;
-        const gui::TPoint dark[] = {{ox - 2, oy - 2}, {ox, oy},         {ox + 4, oy - 4}, {ox + 4, oy - 3},
-                                    {ox, oy + 1},     {ox - 2, oy - 1}, {ox - 2, oy - 2}};
-        const gui::TPoint light[] = {{ox - 3, oy - 2}, {ox - 3, oy - 1}, {ox, oy + 2}, {ox + 5, oy - 3}, {ox + 5, oy - 5}};
-        canvas.setPenColor(gui::clBtnText);
-        canvas.polyline(dark);
-        canvas.setPenColor(gui::clBtnHighlight);
-        canvas.polyline(light);
-    }
-    canvas.restore();
+    drawCheckGlyph(canvas, I, FItem->RadioItem());
 }
 
 void TTBSeparatorItemViewer::MeasureSize(gui::Canvas& canvas, int& AWidth, int& AHeight)
