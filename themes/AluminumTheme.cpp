@@ -131,7 +131,20 @@ TTBKAluminumTheme::Resources::~Resources()
     FreeBrushedTextures();
 }
 
-TTBKAluminumTheme::TTBKAluminumTheme(const QString& AName) : TTBKDefaultTheme(AName)
+namespace {
+
+LookTable aluminumTable()
+{
+    LookTable t = DefaultLookTable().WithIntMetric(10, 12).WithIntMetric(33, 3);
+    t.PopupShadowKind = 2;
+    t.TrueBoolMetrics = {1, 5, 6, 7};
+    t.VisualStylesMetric = 0;
+    return t;
+}
+
+} // namespace
+
+TTBKAluminumTheme::TTBKAluminumTheme(const QString& AName) : TTBKDefaultTheme(AName, aluminumTable())
 {
     TTBKAluminumTheme::BuildColors();
 }
@@ -173,13 +186,7 @@ void TTBKAluminumTheme::BuildColors()
             {h6, C(clHighlightText, h6, 180), C(clHighlight, h6, 100)},
             {B(ToolbarFace, PopupFace, 50), text, PopupFrame},
         }};
-        const TColor grayText = B(clGrayText, clWindow, 70);
-        States.Popup = {{
-            {clNone, C(clWindowText, PopupFace, 180), clNone},
-            {clNone, C(grayText, PopupFace, 80), clNone},
-            States.Toolbar[tsHot],
-            {PopupFace, grayText, highlight},
-        }};
+        States.Popup = PopupStatesOver(PopupFace, States.Toolbar[tsHot], highlight);
     }
     States.OpaqueFill = ToolbarFace;
     States.OpaqueFrame = Dark;
@@ -216,11 +223,6 @@ TColor TTBKAluminumTheme::ImageBackColor(const ItemDrawInfo& Info)
 {
     const TColor fill = States.Lookup(Info, true).Fill;
     return fill == clNone ? ViewBackColor(Info.ViewKind) : fill;
-}
-
-int TTBKAluminumTheme::PopupShadowKind()
-{
-    return 2;
 }
 
 TPoint TTBKAluminumTheme::ViewBorderSize(std::uint32_t ViewKind)
@@ -636,23 +638,6 @@ void TTBKAluminumTheme::DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int
     default:
         break;
     }
-}
-
-int TTBKAluminumTheme::IntMetric(int Id)
-{
-    switch (Id) {
-    case 10:
-        return 12;
-    case 33:
-        return 3;
-    default:
-        return TTBKDefaultTheme::IntMetric(Id);
-    }
-}
-
-bool TTBKAluminumTheme::BoolMetric(int Id)
-{
-    return Id == 1 || Id == 5 || Id == 6 || Id == 7;
 }
 
 } // namespace themes

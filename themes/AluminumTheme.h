@@ -39,7 +39,6 @@ public:
     TColor ItemBackColor(const ItemDrawInfo& Info) override;
     TColor ItemTextColor(const ItemDrawInfo& Info) override;
     TColor ImageBackColor(const ItemDrawInfo& Info) override;
-    int PopupShadowKind() override;
     TPoint ViewBorderSize(std::uint32_t ViewKind) override;
     TColor ViewBackColor(std::uint32_t ViewKind) override;
     void DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect, TColor Color,
@@ -69,8 +68,6 @@ public:
     void DrawToolbarFrame(Canvas& canvas, const TRect& Rect, const ToolbarFrameInfo& Info) override;
     void DrawToggleControl(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, int Flags, int Kind) override;
     void DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int Part) override;
-    int IntMetric(int Id) override;
-    bool BoolMetric(int Id) override;
 
 private:
     struct Resources {

@@ -104,7 +104,17 @@ void DrawEditButtons(TTBKTheme& Theme, Canvas& canvas, const TRect& Inner, int W
     }
 }
 
-TTBKDefaultTheme::TTBKDefaultTheme(const QString& AName) : TTBKTheme(AName)
+LookTable DefaultLookTable()
+{
+    LookTable t;
+    t.Margins = {{{2, 2, 2, 2}, {0, 0, 2, 2}, {1, 3, 1, 1}}};
+    t.PopupShadowKind = 1;
+    t.IntMetrics = {{10, 11}, {20, 8}, {21, 3}, {32, 1}, {33, 2}, {34, 2}, {50, 6}, {60, 2}};
+    t.VisualStylesMetric = 5;
+    return t;
+}
+
+TTBKDefaultTheme::TTBKDefaultTheme(const QString& AName, LookTable ATable) : TTBKTheme(AName, std::move(ATable))
 {
     if (ThemeManager)
         ThemeManager->AddThemeNotify(this);
@@ -164,29 +174,6 @@ TColor TTBKDefaultTheme::ImageBackColor(const ItemDrawInfo& Info)
         (PopupMenuItem(Info) && FlatMenusInEffect && Info.HoverKind != 0))
         return ToolbarFace;
     return ViewBackColor(Info.ViewKind);
-}
-
-void TTBKDefaultTheme::MarginsFor(int MarginId, EdgeMargins& Margins)
-{
-    switch (MarginId) {
-    case 1:
-        Margins = {2, 2, 2, 2};
-        break;
-    case 2:
-        Margins = {0, 0, 2, 2};
-        break;
-    case 3:
-        Margins = {1, 3, 1, 1};
-        break;
-    default:
-        Margins = {};
-        break;
-    }
-}
-
-int TTBKDefaultTheme::PopupShadowKind()
-{
-    return 1;
 }
 
 TPoint TTBKDefaultTheme::ViewBorderSize(std::uint32_t ViewKind)
@@ -711,34 +698,6 @@ void TTBKDefaultTheme::DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int 
         }
         break;
     }
-}
-
-int TTBKDefaultTheme::IntMetric(int Id)
-{
-    switch (Id) {
-    case 10:
-        return 11;
-    case 20:
-        return 8;
-    case 21:
-        return 3;
-    case 32:
-        return 1;
-    case 33:
-    case 34:
-        return 2;
-    case 50:
-        return 6;
-    case 60:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
-bool TTBKDefaultTheme::BoolMetric(int Id)
-{
-    return Id == 5 && VisualStylesInUse;
 }
 
 } // namespace themes

@@ -7,9 +7,12 @@
 
 namespace themes {
 
+// The classic look's margins and metrics, the row the looks built on it start from.
+LookTable DefaultLookTable();
+
 class TTBKDefaultTheme : public TTBKTheme {
 public:
-    explicit TTBKDefaultTheme(const QString& AName);
+    explicit TTBKDefaultTheme(const QString& AName, LookTable ATable = DefaultLookTable());
     ~TTBKDefaultTheme() override;
 
     void Dispatch(gui::MessageEvent& Message) override;
@@ -24,8 +27,6 @@ public:
     TColor ItemBackColor(const ItemDrawInfo& Info) override;
     TColor ItemTextColor(const ItemDrawInfo& Info) override;
     TColor ImageBackColor(const ItemDrawInfo& Info) override;
-    void MarginsFor(int MarginId, EdgeMargins& Margins) override;
-    int PopupShadowKind() override;
     TPoint ViewBorderSize(std::uint32_t ViewKind) override;
     TColor ViewBackColor(std::uint32_t ViewKind) override;
     void ViewMarginsFor(std::uint32_t ViewKind, EdgeMargins& Margins) override;
@@ -56,8 +57,6 @@ public:
     void DrawToolbarFrame(Canvas& canvas, const TRect& Rect, const ToolbarFrameInfo& Info) override;
     void DrawToggleControl(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, int Flags, int Kind) override;
     void DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int Part) override;
-    int IntMetric(int Id) override;
-    bool BoolMetric(int Id) override;
 };
 
 // The caption font of floating toolbars and dock panels (made by themes::initialize()).

@@ -10,6 +10,17 @@ namespace themes {
 
 using namespace gui;
 
+std::array<StateColors, 4> PopupStatesOver(TColor PopupFace, const StateColors& Hot, TColor Highlight)
+{
+    const TColor grayText = BlendColors(clGrayText, clWindow, 70);
+    return {{
+        {clNone, Contrasting(clWindowText, PopupFace, 180), clNone},
+        {clNone, Contrasting(grayText, PopupFace, 80), clNone},
+        Hot,
+        {PopupFace, grayText, Highlight},
+    }};
+}
+
 int ToolbarStateOf(const ItemDrawInfo& Info)
 {
     if (!Info.Enabled)

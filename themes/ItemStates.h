@@ -41,6 +41,10 @@ struct ItemStateTables {
     StateColors Lookup(const ItemDrawInfo& Info, bool ImageVariant) const;
 };
 
+// The popup table of the state-table looks: text kept readable on the popup face, disabled
+// text greyed toward the window colour, the hot state as the toolbar's.
+std::array<StateColors, 4> PopupStatesOver(TColor PopupFace, const StateColors& Hot, TColor Highlight);
+
 int ToolbarStateOf(const ItemDrawInfo& Info);
 int PopupStateOf(const ItemDrawInfo& Info);
 // Popup-menu items read the popup table.

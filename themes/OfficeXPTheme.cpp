@@ -38,7 +38,21 @@ bool hoveredUnchecked(const ItemDrawInfo& i)
 
 } // namespace
 
-TTBKOfficeXPTheme::TTBKOfficeXPTheme(const QString& AName) : TTBKTheme(AName)
+namespace {
+
+LookTable officeTable()
+{
+    LookTable t;
+    t.Margins = {{{2, 2, 2, 2}, {1, 1, 3, 3}, {1, 3, 1, 1}}};
+    t.PopupShadowKind = 2;
+    t.IntMetrics = {{10, 12}, {20, 8}, {21, 3}, {32, 5}, {33, 3}, {34, 3}, {35, 3}, {50, 6}};
+    t.TrueBoolMetrics = {1, 7};
+    return t;
+}
+
+} // namespace
+
+TTBKOfficeXPTheme::TTBKOfficeXPTheme(const QString& AName) : TTBKTheme(AName, officeTable())
 {
     if (ThemeManager)
         ThemeManager->AddThemeNotify(this);
@@ -101,13 +115,7 @@ void TTBKOfficeXPTheme::BuildColors()
         {h6, C(clHighlightText, h6, 180), C(clHighlight, h6, 100)},
         {ToolbarFace, text, PopupFrame},
     }};
-    const TColor grayText = B(clGrayText, clWindow, 70);
-    States.Popup = {{
-        {clNone, C(clWindowText, PopupFace, 180), clNone},
-        {clNone, C(grayText, PopupFace, 80), clNone},
-        States.Toolbar[tsHot],
-        {PopupFace, grayText, highlight},
-    }};
+    States.Popup = PopupStatesOver(PopupFace, States.Toolbar[tsHot], highlight);
     States.OpaqueFill = ToolbarFace;
     States.OpaqueFrame = clBtnShadow;
 }
@@ -143,29 +151,6 @@ TColor TTBKOfficeXPTheme::ImageBackColor(const ItemDrawInfo& Info)
 {
     const TColor fill = States.Lookup(Info, true).Fill;
     return fill == clNone ? ViewBackColor(Info.ViewKind) : fill;
-}
-
-void TTBKOfficeXPTheme::MarginsFor(int MarginId, EdgeMargins& Margins)
-{
-    switch (MarginId) {
-    case 1:
-        Margins = {2, 2, 2, 2};
-        break;
-    case 2:
-        Margins = {1, 1, 3, 3};
-        break;
-    case 3:
-        Margins = {1, 3, 1, 1};
-        break;
-    default:
-        Margins = {};
-        break;
-    }
-}
-
-int TTBKOfficeXPTheme::PopupShadowKind()
-{
-    return 2;
 }
 
 TPoint TTBKOfficeXPTheme::ViewBorderSize(std::uint32_t ViewKind)
@@ -573,32 +558,6 @@ void TTBKOfficeXPTheme::DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int
     default:
         break;
     }
-}
-
-int TTBKOfficeXPTheme::IntMetric(int Id)
-{
-    switch (Id) {
-    case 10:
-        return 12;
-    case 20:
-        return 8;
-    case 21:
-    case 33:
-    case 34:
-    case 35:
-        return 3;
-    case 32:
-        return 5;
-    case 50:
-        return 6;
-    default:
-        return -1;
-    }
-}
-
-bool TTBKOfficeXPTheme::BoolMetric(int Id)
-{
-    return Id == 1 || Id == 7;
 }
 
 } // namespace themes

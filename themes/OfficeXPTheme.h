@@ -41,8 +41,6 @@ public:
     TColor ItemBackColor(const ItemDrawInfo& Info) override;
     TColor ItemTextColor(const ItemDrawInfo& Info) override;
     TColor ImageBackColor(const ItemDrawInfo& Info) override;
-    void MarginsFor(int MarginId, EdgeMargins& Margins) override;
-    int PopupShadowKind() override;
     TPoint ViewBorderSize(std::uint32_t ViewKind) override;
     TColor ViewBackColor(std::uint32_t ViewKind) override;
     void ViewMarginsFor(std::uint32_t ViewKind, EdgeMargins& Margins) override;
@@ -73,8 +71,6 @@ public:
     void DrawToolbarFrame(Canvas& canvas, const TRect& Rect, const ToolbarFrameInfo& Info) override;
     void DrawToggleControl(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, int Flags, int Kind) override;
     void DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int Part) override;
-    int IntMetric(int Id) override;
-    bool BoolMetric(int Id) override;
 
 private:
     struct Resources {

@@ -45,7 +45,20 @@ void ChamferFrame(Canvas& canvas, const TRect& R, int A, TColor Color, int B)
     PolylineColor(canvas, pts, Color);
 }
 
-TTBKStripesTheme::TTBKStripesTheme(const QString& AName) : TTBKDefaultTheme(AName)
+namespace {
+
+// The classic margins, wider buttons, shadowed popups; no bool metric holds.
+LookTable stripesTable()
+{
+    LookTable t = DefaultLookTable().WithIntMetric(10, 12);
+    t.PopupShadowKind = 3;
+    t.VisualStylesMetric = 0;
+    return t;
+}
+
+} // namespace
+
+TTBKStripesTheme::TTBKStripesTheme(const QString& AName) : TTBKDefaultTheme(AName, stripesTable())
 {
     TTBKStripesTheme::BuildColors();
 }
@@ -80,11 +93,6 @@ TColor TTBKStripesTheme::ItemTextColor(const ItemDrawInfo& Info)
     if (MenuBarKind(Info) && !(Info.ItemFlags & ifAppActive))
         return clGrayText;
     return clMenuText;
-}
-
-int TTBKStripesTheme::PopupShadowKind()
-{
-    return 3;
 }
 
 TPoint TTBKStripesTheme::ViewBorderSize(std::uint32_t ViewKind)
@@ -585,16 +593,6 @@ void TTBKStripesTheme::DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int 
     default:
         break;
     }
-}
-
-int TTBKStripesTheme::IntMetric(int Id)
-{
-    return Id == 10 ? 12 : TTBKDefaultTheme::IntMetric(Id);
-}
-
-bool TTBKStripesTheme::BoolMetric(int Id)
-{
-    return (Id >= 4 && Id <= 7) ? false : TTBKDefaultTheme::BoolMetric(Id);
 }
 
 } // namespace themes

@@ -21,7 +21,6 @@ public:
     static const gui::ImageList* SharedGlyphs();
 
     TColor ItemTextColor(const ItemDrawInfo& Info) override;
-    int PopupShadowKind() override;
     TPoint ViewBorderSize(std::uint32_t ViewKind) override;
     TColor ViewBackColor(std::uint32_t ViewKind) override;
     void DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect, TColor Color,
@@ -49,8 +48,6 @@ public:
     void DrawToolbarFrame(Canvas& canvas, const TRect& Rect, const ToolbarFrameInfo& Info) override;
     void DrawToggleControl(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info, int Flags, int Kind) override;
     void DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int Part) override;
-    int IntMetric(int Id) override;
-    bool BoolMetric(int Id) override;
 
     // The dotted fill of grips and caption bands: V under the dots unless clNone; R loses
     // Inset on each side, and the dots cover a centred area of 4k + 2 pixels each way.

@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -152,20 +155,44 @@ public:
     virtual void Dispatch(gui::MessageEvent& Message) { (void)Message; }
 };
 
+// The numbers and flags in which the looks differ, one row per look, answered by the
+// theme's MarginsFor, PopupShadowKind, IntMetric and BoolMetric.
+struct LookTable {
+    std::array<EdgeMargins, 3> Margins{};        // margin ids 1 to 3; any other id has none
+    int PopupShadowKind = 0;
+    std::vector<std::pair<int, int>> IntMetrics; // (id, value); an id not listed answers -1
+    std::vector<int> TrueBoolMetrics;            // the bool metrics that answer true
+    int VisualStylesMetric = 0;                  // the bool metric that follows VisualStylesInUse
+
+    // This table with int metric Id answering Value.
+    LookTable WithIntMetric(int Id, int Value) const
+    {
+        LookTable t = *this;
+        for (auto& [id, value] : t.IntMetrics)
+            if (id == Id) {
+                value = Value;
+                return t;
+            }
+        t.IntMetrics.emplace_back(Id, Value);
+        return t;
+    }
+};
+
 class TTBKTheme : public MessageTarget {
 public:
-    explicit TTBKTheme(const QString& AName) : Name(AName) {}
+    explicit TTBKTheme(const QString& AName, LookTable ATable = {}) : Name(AName), Table(std::move(ATable)) {}
     TTBKTheme(const TTBKTheme&) = delete;
     TTBKTheme& operator=(const TTBKTheme&) = delete;
 
     const QString Name; // the name it was registered under
+    const LookTable Table;
 
     virtual TPoint ImageOffset(Canvas& canvas, const ItemDrawInfo& Info, const ImageList* Images) = 0;
     virtual TColor ItemBackColor(const ItemDrawInfo& Info) = 0;
     virtual TColor ItemTextColor(const ItemDrawInfo& Info) = 0;
     virtual TColor ImageBackColor(const ItemDrawInfo& Info) = 0;
-    virtual void MarginsFor(int MarginId, EdgeMargins& Margins) = 0;
-    virtual int PopupShadowKind() = 0;
+    virtual void MarginsFor(int MarginId, EdgeMargins& Margins);
+    virtual int PopupShadowKind();
     virtual TPoint ViewBorderSize(std::uint32_t ViewKind) = 0;
     virtual TColor ViewBackColor(std::uint32_t ViewKind) = 0;
     virtual void ViewMarginsFor(std::uint32_t ViewKind, EdgeMargins& Margins) = 0;
@@ -199,8 +226,8 @@ public:
                                    int Kind) = 0;
     virtual void DrawStatusBarPart(Canvas& canvas, const TRect& Rect, int Part) = 0;
     // -1: not defined here, the caller uses its own default.
-    virtual int IntMetric(int Id) = 0;
-    virtual bool BoolMetric(int Id) = 0;
+    virtual int IntMetric(int Id);
+    virtual bool BoolMetric(int Id);
 };
 
 // Frame geometry shared by the themes, from the records the themed windows fill.

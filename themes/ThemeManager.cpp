@@ -13,6 +13,31 @@
 
 namespace themes {
 
+void TTBKTheme::MarginsFor(int MarginId, EdgeMargins& Margins)
+{
+    Margins = MarginId >= 1 && MarginId <= 3 ? Table.Margins[std::size_t(MarginId - 1)] : EdgeMargins{};
+}
+
+int TTBKTheme::PopupShadowKind()
+{
+    return Table.PopupShadowKind;
+}
+
+int TTBKTheme::IntMetric(int Id)
+{
+    for (const auto& [id, value] : Table.IntMetrics)
+        if (id == Id)
+            return value;
+    return -1;
+}
+
+bool TTBKTheme::BoolMetric(int Id)
+{
+    if (Id != 0 && Id == Table.VisualStylesMetric)
+        return VisualStylesInUse;
+    return std::find(Table.TrueBoolMetrics.begin(), Table.TrueBoolMetrics.end(), Id) != Table.TrueBoolMetrics.end();
+}
+
 namespace {
 
 struct RegistryEntry {
