@@ -141,6 +141,7 @@ void TDialogs::SaveDsp()
     // The filter offers *.DSP; the file written is a WAV file and is named so.
     if (!CompleteSaveName(FMain.SaveDialog1.FileName, QStringLiteral(".wav"), &FMain))
         return;
+    FMain.LastSaveRoad = {FMain.SaveDialog1.Filter, FMain.SaveDialog1.Title, QStringLiteral(".wav")};
     gui::PostMessage(&FMain, Tfrmmain::WM_SAVE_REQUEST);
 }
 

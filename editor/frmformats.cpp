@@ -181,6 +181,7 @@ void TFormatDialog::Button1Click()
     }
     if (!CompleteSaveName(FMain.SaveDialog1.FileName, Extension, this))
         return;
+    FMain.LastSaveRoad = {Filter, Title, Extension};
     accept();
     gui::PostMessage(this, Tfrmmain::WM_SAVE_REQUEST);
 }

@@ -12,6 +12,7 @@
 #include "audiotags/ui/WMAInfoForm.h"
 #include "editor/Paths.h"
 #include "editor/frmabout.h"
+#include "editor/frmformats.h"
 #include "editor/frmraw.h"
 #include "editor/frmvox.h"
 #include "platform/audioeditor/IAudioEditor2.h"
@@ -279,6 +280,7 @@ void Tfrmmain::FormCreate()
     WmaReader = std::make_unique<audiotags::TWMAfile>();
     RecentList.clear();
     FirstShow = true;
+    ResetSaveRoad();
     // Raised last: the window is whole and keeps its recent list in memory.
     if (!FSettingsUsable)
         throw gui::Exception(tr("Cannot create ") + SettingsFolder);
@@ -298,19 +300,62 @@ void Tfrmmain::FormShow()
     }
     FirstShow = false;
     if (!FArgs.isEmpty() && !FArgs.first().isEmpty()) {
+        // Listed only once it opened.
         const QString file = FArgs.first();
+        FEditor.OpenFile(file, 0);
         CurrentFileName = file;
         AddRecentFile(file);
-        FEditor.OpenFile(file, 0);
         RefreshFileStatus();
     }
 }
 
 bool Tfrmmain::FormCloseQuery()
 {
-    if (FEditor.CloseGuard() != 0)
-        FEditor.FinishBeforeClose();
+    if (!QuerySaveChanges())
+        return false;
+    // Nothing is left to lose: a failure to finish does not hold the window.
+    gui::guarded([&] {
+        if (FEditor.CloseGuard() != 0)
+            FEditor.FinishBeforeClose();
+    });
     return true;
+}
+
+bool Tfrmmain::QuerySaveChanges()
+{
+    // Bit 1 of the guard: playing or recording.
+    if (FEditor.CloseGuard() & 1)
+        FEditor.Stop();
+    if (!FEditor.Modified())
+        return true;
+    switch (gui::MessageDlg(tr("Save changes?"), gui::mtConfirmation, {gui::mbYes, gui::mbNo, gui::mbCancel}, this)) {
+    case gui::mrYes:
+        break;
+    case gui::mrNo:
+        return true;
+    default:
+        return false;
+    }
+    SaveDialog1.Filter = LastSaveRoad.Filter;
+    SaveDialog1.Title = LastSaveRoad.Title;
+    // Offered: the document's own file under the road's extension.
+    if (!CurrentFileName.isEmpty()) {
+        const QFileInfo info(CurrentFileName);
+        SaveDialog1.FileName = info.path() + u'/' + info.completeBaseName() + LastSaveRoad.Extension;
+    } else if (FileExt(SaveDialog1.FileName).toLower() != LastSaveRoad.Extension) {
+        SaveDialog1.FileName.clear();
+    }
+    if (!FileDialog(SaveDialog1, true) || !CompleteSaveName(SaveDialog1.FileName, LastSaveRoad.Extension, this))
+        return false;
+    SaveSelectionOnly = false;
+    FEditor.SaveFile(SaveDialog1.FileName, false, 0);
+    // A cancelled save raises nothing and leaves the document changed.
+    return !FEditor.Modified();
+}
+
+void Tfrmmain::ResetSaveRoad()
+{
+    LastSaveRoad = {QStringLiteral("Wave files (*.WAV)|*.WAV"), tr("Save Wave files"), QStringLiteral(".wav")};
 }
 
 void Tfrmmain::FormDestroy()
@@ -330,8 +375,12 @@ void Tfrmmain::FormDestroy()
 
 void Tfrmmain::closeEvent(QCloseEvent* event)
 {
-    gui::guarded([&] { FormCloseQuery(); });
-    event->accept();
+    bool allowed = false;
+    gui::guarded([&] { allowed = FormCloseQuery(); });
+    if (allowed)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void Tfrmmain::RefreshDocumentStatus(bool newDocument)
@@ -342,6 +391,8 @@ void Tfrmmain::RefreshDocumentStatus(bool newDocument)
     }
     FPanels[1]->setText(FEditor.FileInfo().Description());
     FPanels[2]->setText(QString::number(FEditor.Position().Length()));
+    // The engine saves the replaced document in its own format again.
+    ResetSaveRoad();
     ShowPositionPanels();
     const bool stereo = FEditor.Channel().ChannelCount() == 2;
     FMenus->setEnabled(btnlchannel, true);
@@ -355,6 +406,8 @@ void Tfrmmain::RefreshFileStatus()
     FPanels[0]->setText(QFileInfo(CurrentFileName).fileName());
     FPanels[1]->setText(FEditor.FileInfo().Description());
     FPanels[2]->setText(QString::number(FEditor.Position().Length()));
+    // The engine saves the replaced document in its own format again.
+    ResetSaveRoad();
     ProgressBar1->setValue(0);
     ProgressBar2->setValue(0);
     ShowPositionPanels();
@@ -370,6 +423,8 @@ void Tfrmmain::RefreshFileStatus()
 void Tfrmmain::ShowPositionPanels()
 {
     audioeditor::IAudioEditor2Position& position = FEditor.Position();
+    // Every edit, undo and recording changes positions: the length follows them here.
+    FPanels[2]->setText(QString::number(position.Length()));
     FPanels[3]->setText(QString::number(position.ViewStart()));
     FPanels[4]->setText(QString::number(position.ViewEnd()));
     FPanels[5]->setText(QString::number(position.SelectionStart()));
@@ -506,12 +561,12 @@ void Tfrmmain::RecentFileClick(MenuSurface::Item item)
 {
     // The entry clicked, whatever the pointer last passed over.
     const QString path = FMenus->data(item).toString();
-    if (path.isEmpty())
+    if (path.isEmpty() || !QuerySaveChanges())
         return;
     PreDialogFor(path);
     OpenDialog1.FileName = path;
-    CurrentFileName = path;
     FEditor.OpenFile(path, 0);
+    CurrentFileName = path;
     RefreshFileStatus();
 }
 
@@ -528,7 +583,7 @@ void Tfrmmain::DropFileTarget1Drop(QObject*, dragdrop::TShiftState, QPoint, std:
 void Tfrmmain::OpenDroppedFile(const QString& name)
 {
     qCDebug(lcEditor) << "opening the dropped" << name;
-    if (!IsDropExtension(FileExt(name).toLower()))
+    if (!IsDropExtension(FileExt(name).toLower()) || !QuerySaveChanges())
         return;
     PreDialogFor(name);
     // Listed only once it opened.
@@ -551,6 +606,8 @@ void Tfrmmain::DialogCommand(const QString& handler)
 
 void Tfrmmain::btnnewClick()
 {
+    if (!QuerySaveChanges())
+        return;
     OpenDialog1.FileName.clear();
     DialogCommand(QStringLiteral("btnnewClick"));
 }
@@ -564,10 +621,12 @@ void Tfrmmain::btnopenClick()
 
 void Tfrmmain::OpenChosenFile(const QString& path)
 {
+    if (!QuerySaveChanges())
+        return;
     PreDialogFor(path);
+    FEditor.OpenFile(path, 0);
     CurrentFileName = path;
     AddRecentFile(path);
-    FEditor.OpenFile(path, 0);
     RefreshFileStatus();
 }
 

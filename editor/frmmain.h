@@ -60,8 +60,14 @@ public:
     // rest, and the recent list then lives in memory only.
     void FormCreate();
     void FormShow();
+    // Asks "Save changes?" first; false keeps the window and the document.
     bool FormCloseQuery();
     void FormDestroy();
+
+    // Before the document is closed or replaced: when it changed since it was opened or saved,
+    // asks "Save changes?". Yes saves it whole through the save road last taken, No discards,
+    // Cancel keeps it (false). A running recording ends first, keeping what it captured.
+    bool QuerySaveChanges();
 
     void RefreshFileStatus();
     // After New (the document has no file: name and panel 0 are cleared) or Convert: the
@@ -125,6 +131,15 @@ public:
 
     FileDialogState OpenDialog1;
     FileDialogState SaveDialog1;
+    // The save road last taken (its file dialog and the extension it writes), which "Save
+    // changes?" takes again; a WAV of the document's own format once the document is replaced.
+    struct TSaveRoad {
+        QString Filter;
+        QString Title;
+        QString Extension;
+    };
+    TSaveRoad LastSaveRoad;
+    void ResetSaveRoad();
 
     // State.
     QString ProgramFolder;

@@ -302,6 +302,8 @@ struct Engine::Private {
     std::vector<bool> enabled{true, true};
     int selectedChannel = 1;
     DocumentPtr clip;
+    // The document as last opened, made new or saved whole; edits make new documents.
+    DocumentPtr unchanged = current.doc;
     std::shared_ptr<Job> job;
     MarkerList markers{[this] { return current.doc->frames(); }};
     std::unique_ptr<OutputFormat> format = makeFileFormat();
@@ -375,6 +377,8 @@ struct Engine::Private {
         if (viewEnd == viewStart)
             viewEnd = len;
         self.OnChangePosition();
+        // The view and its scroll bar follow a changed length or view too.
+        self.viewChanged();
     }
 
     void setSelection(FrameRange s)
@@ -839,6 +843,7 @@ void Engine::OpenFile(const QString& path, int)
             d->clearHistory();
             d->current = Snapshot{documentOf(opened->rate, std::move(opened->blocks)), {}, 0};
             d->markers.assign(std::move(opened->markers));
+            d->unchanged = d->current.doc;
             d->documentReplaced(opened->bits, opened->description);
         };
     });
@@ -857,6 +862,7 @@ void Engine::NewFile(int rate, int channels)
         d->transport->Stop();
     d->clearHistory();
     d->current = Snapshot{std::make_shared<Document>(rate, std::vector<Track>(std::size_t(channels))), {}, 0};
+    d->unchanged = d->current.doc;
     d->markers.assign({});
     d->documentReplaced();
 }
@@ -874,7 +880,8 @@ void Engine::SaveFile(const QString& path, bool selectionOnly, int)
             markers.push_back(std::move(m));
         }
     const bool extra = d->extraInfo;
-    d->runJob([path, writer, doc, range, markers, extra](JobContext& job) -> std::function<void()> {
+    const bool whole = range.start == 0 && range.end == doc->frames();
+    d->runJob([this, path, writer, doc, range, markers, extra, whole](JobContext& job) -> std::function<void()> {
         RangeSource audio(doc, range, allChannels(doc->channels()));
         const SaveInput input{audio, markers, extra};
         bool cancelled = false;
@@ -892,7 +899,10 @@ void Engine::SaveFile(const QString& path, bool selectionOnly, int)
             throw JobCancelled{};
         if (!saved)
             throw gui::Exception(QStringLiteral("Cannot save %1: %2").arg(path, saved.error()));
-        return [] {};
+        return [this, doc, whole] {
+            if (whole)
+                d->unchanged = doc;
+        };
     });
 }
 
@@ -907,6 +917,7 @@ void Engine::FinishBeforeClose()
     // The document's own temporary data goes too: closing is always allowed after this.
     if (!d->job) {
         d->current = Snapshot{emptyDocument(d->current.doc->rate(), d->current.doc->channels()), {}, 0};
+        d->unchanged = d->current.doc;
         documentChanged();
         d->positionsChanged();
     }
@@ -1187,6 +1198,10 @@ bool Engine::CanRedo() const
 {
     std::lock_guard lock(d->historyMutex);
     return !d->redo.empty();
+}
+bool Engine::Modified() const
+{
+    return d->current.doc != d->unchanged;
 }
 int Engine::CloseGuard() const
 {

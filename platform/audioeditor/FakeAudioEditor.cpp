@@ -548,6 +548,7 @@ void FakeAudioEditor::SetTempDirectory(const QString& path)
 }
 bool FakeAudioEditor::CanUndo() const { return read(QStringLiteral("CanUndo"), false).toBool(); }
 bool FakeAudioEditor::CanRedo() const { return read(QStringLiteral("CanRedo"), false).toBool(); }
+bool FakeAudioEditor::Modified() const { return read(QStringLiteral("Modified"), false).toBool(); }
 int FakeAudioEditor::CloseGuard() const { return read(QStringLiteral("CloseGuard"), 0).toInt(); }
 
 } // namespace audioeditor

@@ -88,6 +88,7 @@ public:
     void SetUndoRedoCount(int value) override;
     bool CanUndo() const override;
     bool CanRedo() const override;
+    bool Modified() const override;
     int CloseGuard() const override;
     int RecordVisualizationType() const override;
     void SetRecordVisualizationType(int value) override;

@@ -315,6 +315,8 @@ public:
     virtual void SetUndoRedoCount(int value) = 0;
     virtual bool CanUndo() const = 0;                        // 158
     virtual bool CanRedo() const = 0;                        // 159
+    // The document differs from what was last opened, made new or saved whole.
+    virtual bool Modified() const = 0;
     // 222: non-zero while playing, recording, running a job or holding spill data.
     virtual int CloseGuard() const = 0;
     virtual int RecordVisualizationType() const = 0;         // 290: 1 scrolling wave, 2 level only

@@ -57,7 +57,7 @@ protected:
     QStringList messages;
     gui::MessageBoxAnswerer answerer{[this](const gui::MessageBoxRequest& r) {
         messages << r.text;
-        return gui::mrOk;
+        return r.text == QLatin1String("Save changes?") ? gui::mrNo : gui::mrOk;
     }};
     int FSink = -1, FSource = -1;
 };
@@ -167,8 +167,13 @@ TEST_F(RealEngine, ExitDuringARecordingLeavesNoStreamAndNoSpillFiles)
                         .trimmed()
                         .isEmpty();
         }, 5000)) << "the recording did not start";
+        // The recording ends and is kept: once it holds frames the edited document asks first
+        // (the source may not have handed any over yet), and No lets it go.
         w.Menus().click(w.Menus().find(QStringLiteral("mnuExit_OLD")));
         EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(messages.isEmpty() || messages == QStringList{QStringLiteral("Save changes?")})
+            << messages.join(u'\n').toStdString();
+        messages.clear();
     }
     EXPECT_TRUE(waitUntil([] {
         return sharedPulse().pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})

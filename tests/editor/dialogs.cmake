@@ -6,7 +6,8 @@ if(TARGET editor)
 endif()
 # The same dialogs over the real editor, with files read back by ffprobe, sox and sndfile-info.
 if(TARGET editor AND TARGET audioeditor)
-  mureld_add_test(editor_dialogs_real_x11 LABEL x11 SOURCES RealDialogFixture.h RealEqualizerTest.cpp RealDevicesTest.cpp RealSaveTest.cpp LIBS editor)
+  mureld_add_test(editor_dialogs_real_x11 LABEL x11 SOURCES RealDialogFixture.h RealEqualizerTest.cpp RealDevicesTest.cpp RealSaveTest.cpp RealDocumentTest.cpp
+    LIBS editor)
 endif()
 # Every dialog from its menu entry in the built program, driven from outside with xdotool.
 if(TARGET tarnix)
