@@ -77,6 +77,8 @@ void Application::EndOnSignal()
         if (FQuitRequested)
             return;
         FQuitRequested = true;
+        if (FMain)
+            FMain->EndWithoutQuestion();
         if (FEditor && JobRunning())
             gui::guarded([&] { FEditor->FinishBeforeClose(); });
         WhenNoJob([this] {

@@ -311,7 +311,7 @@ void Tfrmmain::FormShow()
 
 bool Tfrmmain::FormCloseQuery()
 {
-    if (!QuerySaveChanges())
+    if (!FEndingOnSignal && !QuerySaveChanges())
         return false;
     // Nothing is left to lose: a failure to finish does not hold the window.
     gui::guarded([&] {

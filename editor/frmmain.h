@@ -60,8 +60,11 @@ public:
     // rest, and the recent list then lives in memory only.
     void FormCreate();
     void FormShow();
-    // Asks "Save changes?" first; false keeps the window and the document.
+    // Asks "Save changes?" first, unless the program ends on a signal; false keeps the window
+    // and the document.
     bool FormCloseQuery();
+    // SIGTERM or SIGINT: the coming close asks nothing (no one may be there to answer).
+    void EndWithoutQuestion() { FEndingOnSignal = true; }
     void FormDestroy();
 
     // Before the document is closed or replaced: when it changed since it was opened or saved,
@@ -213,6 +216,7 @@ private:
     gui::AppHooks::Handle FSaveHook;
     bool FSettingsUsable = true;
     bool FDestroyed = false;
+    bool FEndingOnSignal = false;
 };
 
 // The forms' global names, set and cleared by Application.

@@ -36,12 +36,21 @@ QString alertText()
     return out.join(u'\n');
 }
 
-// The status bar's first panel (the open file's name) as pyatspi reads it.
-QString panelZero()
+// The status bar's panels as pyatspi reads them; empty while none is read.
+QStringList statusPanels()
 {
     const testsupport::ProcessResult r = testsupport::runProcess(
         QStringLiteral("/usr/bin/python3"), {QStringLiteral(MURELD_SOURCE_DIR "/tests/editor/atspi_status.py")}, 20000);
-    return QJsonDocument::fromJson(r.out).array().at(0).toString();
+    QStringList out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array())
+        out << v.toString();
+    return out;
+}
+
+// The status bar's first panel (the open file's name).
+QString panelZero()
+{
+    return statusPanels().value(0);
 }
 
 void key(const QString& window, const QString& keys)
@@ -107,12 +116,18 @@ TEST_F(HostileInput, APathThatIsNoFileIsRefusedWithAMessageAndTheWindowStillClos
 }
 
 // SIGTERM and SIGINT end the editor through its close, with status 0 and its single-instance
-// lock gone: with a file open, and while a message box runs its own loop.
+// lock gone: with a file open, with an edited one (no "Save changes?" waits for an answer), and
+// while a message box runs its own loop.
 TEST_F(HostileInput, SigtermAndSigintEndTheEditorThroughItsCloseAndLeaveNoLock)
 {
     const QString tone = dir + QStringLiteral("/tone.wav");
     ASSERT_TRUE(testsupport::makeSound(tone, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
                                               QStringLiteral("440")}));
+    // A second of tone and a second of silence: DeleteSilence shortens it.
+    const QString gap = dir + QStringLiteral("/gap.wav");
+    ASSERT_TRUE(testsupport::makeSound(gap, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                                             QStringLiteral("440"), QStringLiteral("pad"), QStringLiteral("0"),
+                                             QStringLiteral("1")}));
     const QString fifo = dir + QStringLiteral("/pipe.wav");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString lock = gui::lockFolder(QStringLiteral("tarnix")) + QStringLiteral("/TARNIX.lock");
@@ -121,19 +136,44 @@ TEST_F(HostileInput, SigtermAndSigintEndTheEditorThroughItsCloseAndLeaveNoLock)
         int signal;
         QString file;
         int windows; // the window, and a box over it
+        bool edit;   // Edit > DeleteSilence before the signal
     } cases[] = {
-        {"SIGTERM with a file open", SIGTERM, tone, 1},
-        {"SIGINT with a file open", SIGINT, tone, 1},
-        {"SIGTERM while a message box is up", SIGTERM, fifo, 2},
+        {"SIGTERM with a file open", SIGTERM, tone, 1, false},
+        {"SIGINT with a file open", SIGINT, tone, 1, false},
+        {"SIGTERM with an edited file", SIGTERM, gap, 1, true},
+        {"SIGINT with an edited file", SIGINT, gap, 1, true},
+        {"SIGTERM while a message box is up", SIGTERM, fifo, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         editortest::Program editor(QStringLiteral(TARNIX_PROGRAM), {c.file});
         ASSERT_TRUE(testsupport::waitUntil([&] { return windowsNamed(kTitle).size() == c.windows; }, 20000));
         if (c.windows == 1)
-            ASSERT_TRUE(testsupport::waitUntil([] { return panelZero() == QStringLiteral("tone.wav"); }, 20000));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return panelZero() == QFileInfo(c.file).fileName(); }, 20000));
         else
             ASSERT_TRUE(testsupport::waitUntil([] { return !alertText().isEmpty(); }, 20000));
+        if (c.edit) {
+            // Edit, tenth entry: DeleteSilence; the length panel then shows the shorter document.
+            QStringList keys{QStringLiteral("alt+h")};
+            for (int i = 0; i < 5; ++i)
+                keys << QStringLiteral("Left");
+            for (int i = 0; i < 9; ++i)
+                keys << QStringLiteral("Down");
+            keys << QStringLiteral("Return");
+            testsupport::runProcess(QStringLiteral("xdotool"),
+                                    QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                windowsNamed(kTitle).value(0), QStringLiteral("key"),
+                                                QStringLiteral("--delay"), QStringLiteral("50")} +
+                                        keys,
+                                    10000);
+            ASSERT_TRUE(testsupport::waitUntil(
+                [] {
+                    const QStringList panels = statusPanels();
+                    return panels.size() > 2 && !panels.at(2).isEmpty() && panels.at(2) != QStringLiteral("88200");
+                },
+                20000))
+                << "DeleteSilence did not shorten the document: " << statusPanels().join(u' ').toStdString();
+        }
         ASSERT_TRUE(QFileInfo::exists(lock)) << lock.toStdString();
         ::kill(pid_t(editor.process.processId()), c.signal);
         ASSERT_TRUE(editor.process.waitForFinished(15000)) << "the signal did not end the editor";
