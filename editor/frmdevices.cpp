@@ -10,10 +10,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolTip>
 
 namespace editor {
@@ -106,8 +104,9 @@ void TfrmDevices::BuildLines()
     const int highest = line.HighestLine();
     const int width = highest > 2 ? highest * FramePitch + 94 : 255;
     setFixedSize(width, height());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center().x() - width / 2, y());
+    // Over the main window, as wide as its lines need.
+    const QRect main = FMain.frameGeometry();
+    move(main.center().x() - width / 2, main.center().y() - frameGeometry().height() / 2);
     if (highest <= 0)
         return;
     FBuilding = true;

@@ -25,11 +25,12 @@ namespace audio {
 
 namespace {
 
+// The recorder's capture format; the editor's captures take the document's.
 constexpr DWORD kCaptureRate = 44100;
 constexpr DWORD kCaptureChannels = 2;
 constexpr int kMinimumLibraryMajor = 14;
-constexpr std::size_t kCaptureRingFrames = 4 * kCaptureRate;  // about 4 s
-constexpr std::size_t kPeriodFrames = kCaptureRate / 20;       // 50 ms per record-procedure call
+constexpr std::size_t kCaptureRingSeconds = 4;
+constexpr std::size_t kPeriodsPerSecond = 20;  // 50 ms per record-procedure call
 // The capture thread (writer, encoder) is woken for at least this much audio, or half the
 // capture buffer when that is longer: the display reads what the server hands over at once.
 constexpr std::uint32_t kWriterWakeMs = 250;
@@ -114,10 +115,18 @@ void dropOperation(pa_operation* op)
 
 // ---------------------------------------------------------------------------------------
 struct PulseCapture {
+    PulseCapture(DWORD rate_, DWORD channels_)
+        : rate(rate_), channels(channels_), periodFrames(std::max<std::size_t>(rate_ / kPeriodsPerSecond, 1)),
+          ring(kCaptureRingSeconds * rate_ * channels_)
+    {
+    }
+    const DWORD rate;
+    const DWORD channels;
+    const std::size_t periodFrames;
     HRECORD handle = 0;
     RECORDPROC proc;
     void* user = nullptr;
-    SpscRing<std::int16_t> ring{kCaptureRingFrames * kCaptureChannels};
+    SpscRing<std::int16_t> ring;
     Analyzer analyzer;                            // fed as the server hands the audio over
     std::atomic<DWORD> procLevel{0};              // of the buffer last handed to the procedure
     std::atomic<std::size_t> wakeFrames{0};       // what wakes the capture thread
@@ -149,7 +158,7 @@ struct PulseCapture {
     {
         bufferMs = ms;
         paceMs = ms;
-        wakeFrames = std::size_t(std::max(kWriterWakeMs, ms / 2)) * kCaptureRate / 1000;
+        wakeFrames = std::size_t(std::max(kWriterWakeMs, ms / 2)) * rate / 1000;
     }
     // How far behind the newest frame the display reads: the audio arrives a buffer at a
     // time, the display follows it at its own pace, at most a buffer (and a little) late.
@@ -191,12 +200,12 @@ std::size_t PulseCapture::displayBehind()
 {
     const auto now = std::chrono::steady_clock::now();
     const double newest = double(analyzer.frames());
-    const double lag = double(paceMs.load() + 20) * kCaptureRate / 1000.0;
+    const double lag = double(paceMs.load() + 20) * rate / 1000.0;
     std::lock_guard guard(FShownLock);
     if (FShownFrame < 0)
         FShownFrame = newest;
     else
-        FShownFrame += std::chrono::duration<double>(now - FShownAt).count() * kCaptureRate;
+        FShownFrame += std::chrono::duration<double>(now - FShownAt).count() * rate;
     FShownAt = now;
     FShownFrame = std::clamp(FShownFrame, newest - lag, newest);
     return std::size_t(newest - FShownFrame);
@@ -215,18 +224,18 @@ QString lostText(const PulseCapture& c)
 void PulseCapture::run()
 {
     pthread_setname_np(pthread_self(), "mureld-capture");
-    std::vector<std::int16_t> buffer(kPeriodFrames * kCaptureChannels);
+    std::vector<std::int16_t> buffer(periodFrames * channels);
     bool overflowReported = false;
     for (;;) {
         const std::uint32_t seen = seq.value();
         const bool stopping = stopRequested || lost;
-        const std::size_t available = ring.readable() / kCaptureChannels;
-        if (available >= kPeriodFrames || (stopping && available > 0)) {
-            const std::size_t n = std::min(available, kPeriodFrames);
-            ring.read(buffer.data(), n * kCaptureChannels);
-            procLevel.store(peakLevel(buffer.data(), n, kCaptureChannels), std::memory_order_relaxed);
+        const std::size_t available = ring.readable() / channels;
+        if (available >= periodFrames || (stopping && available > 0)) {
+            const std::size_t n = std::min(available, periodFrames);
+            ring.read(buffer.data(), n * channels);
+            procLevel.store(peakLevel(buffer.data(), n, int(channels)), std::memory_order_relaxed);
             frames += std::int64_t(n);
-            if (!proc(handle, buffer.data(), DWORD(n * kCaptureChannels * sizeof(std::int16_t)), user)) {
+            if (!proc(handle, buffer.data(), DWORD(n * channels * sizeof(std::int16_t)), user)) {
                 ended = true;
                 break;
             }
@@ -247,15 +256,16 @@ void PulseCapture::run()
 
 // ---------------------------------------------------------------------------------------
 struct PulseStream {
+    explicit PulseStream(DWORD channels_) : channels(channels_), ring(kPlaybackRingFrames * channels_) {}
     HSTREAM handle = 0;
     std::unique_ptr<FrameSource> source;   // the decoder thread's while it runs
     StreamOptions options;
     std::optional<MixerSetting> level;       // set for this stream; else the output volume
     DWORD rate = 0;
-    DWORD channels = 0;
+    const DWORD channels;
     std::atomic<std::int64_t> lengthFrames{0};
     std::int64_t baseFrame = 0;              // where the current server stream starts
-    SpscRing<std::int16_t> ring{kPlaybackRingFrames * 2};
+    SpscRing<std::int16_t> ring;
     Analyzer analyzer;
     pa_stream* stream = nullptr;             // under the main loop's lock
     std::atomic<std::int64_t> written{0};    // frames handed to the server since baseFrame
@@ -386,7 +396,7 @@ struct PulseBackend::Private {
     }
     void endCapture(PulseCapture& c);
     bool startPlayback(PulseStream& s);
-    HRECORD startCapture(const StreamOptions& options, RECORDPROC proc, void* user);
+    HRECORD startCapture(const StreamOptions& options, DWORD rate, DWORD channels, RECORDPROC proc, void* user);
     void stopPlayback(PulseStream& s);
     void holdStream(PulseStream& s);  // corks a stream, whatever it was doing
     void standBy(const QByteArray& source);  // under the lock; an empty name drops it
@@ -1040,18 +1050,18 @@ void captureRead(pa_stream* s, std::size_t readable, void* self) noexcept
             // A hole (data == nullptr) becomes silence of the same length.
             const std::size_t written = c->ring.write(static_cast<const std::int16_t*>(data), samples);
             if (written < samples)
-                c->dropped += std::int64_t((samples - written) / kCaptureChannels);
+                c->dropped += std::int64_t((samples - written) / c->channels);
             if (!c->spectrumWanted())
                 c->spectrumSkipped();
             else if (data)
-                c->analyzer.push(static_cast<const std::int16_t*>(data), samples / kCaptureChannels, kCaptureChannels);
+                c->analyzer.push(static_cast<const std::int16_t*>(data), samples / c->channels, int(c->channels));
             else
-                c->analyzer.push(nullptr, samples / kCaptureChannels, kCaptureChannels);
+                c->analyzer.push(nullptr, samples / c->channels, int(c->channels));
         }
         c->receivedBytes += std::int64_t(bytes);
         pa_stream_drop(s);
     }
-    if (c->ring.readable() / kCaptureChannels >= c->wakeFrames.load(std::memory_order_relaxed))
+    if (c->ring.readable() / c->channels >= c->wakeFrames.load(std::memory_order_relaxed))
         c->wake();
     if (c->flushLoop)
         pa_threaded_mainloop_signal(c->flushLoop, 0);
@@ -1182,6 +1192,20 @@ pa_buffer_attr captureAttributes(const pa_sample_spec& spec, std::uint32_t fragm
 
 constexpr pa_sample_spec kCaptureSpec{PA_SAMPLE_S16LE, kCaptureRate, kCaptureChannels};
 
+pa_sample_spec captureSpec(const PulseCapture& c)
+{
+    return {PA_SAMPLE_S16LE, c.rate, std::uint8_t(c.channels)};
+}
+
+// Channels in the order of WAV files and FFmpeg (mono, front left and right, centre, LFE,
+// ...); beyond the named ones, auxiliary channels.
+pa_channel_map channelMapFor(std::uint8_t channels)
+{
+    pa_channel_map map;
+    pa_channel_map_init_extend(&map, channels, PA_CHANNEL_MAP_WAVEEX);
+    return map;
+}
+
 } // namespace
 
 void PulseBackend::Private::holdOutputLatency(bool on)
@@ -1262,13 +1286,15 @@ HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void
     }
     StreamOptions options;
     options.device = d->targetSource;
-    return d->startCapture(options, std::move(proc), user);
+    return d->startCapture(options, kCaptureRate, kCaptureChannels, std::move(proc), user);
 }
 
 HRECORD PulseBackend::recordStartFrom(const StreamOptions& options, DWORD freq, DWORD chans, RECORDPROC proc, void* user)
 {
-    if (freq != kCaptureRate || chans != kCaptureChannels) {
-        setLastError(QStringLiteral("capture runs at 44100 Hz, 2 channels"));
+    // The server converts its source to the rate and channels asked for.
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, freq, std::uint8_t(std::min<DWORD>(chans, 255))};
+    if (chans > PA_CHANNELS_MAX || !pa_sample_spec_valid(&spec)) {
+        setLastError(QStringLiteral("cannot capture at %1 Hz, %2 channels").arg(freq).arg(chans));
         return 0;
     }
     if (!d->ensureConnected())
@@ -1276,13 +1302,14 @@ HRECORD PulseBackend::recordStartFrom(const StreamOptions& options, DWORD freq, 
     StreamOptions chosen = options;
     if (chosen.device.isEmpty())
         chosen.device = d->currentServerSnapshot().defaultSource;
-    return d->startCapture(chosen, std::move(proc), user);
+    return d->startCapture(chosen, freq, chans, std::move(proc), user);
 }
 
-HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORDPROC proc, void* user)
+HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, DWORD rate, DWORD channels, RECORDPROC proc,
+                                            void* user)
 {
     auto* d = this;
-    auto c = std::make_shared<PulseCapture>();
+    auto c = std::make_shared<PulseCapture>(rate, channels);
     c->proc = std::move(proc);
     c->user = user;
     {
@@ -1291,8 +1318,9 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, RECORD
     }
     {
         LoopLock lock(d->loop);
-        const pa_sample_spec spec = kCaptureSpec;
-        c->stream = pa_stream_new(d->context, "mureld recording", &spec, nullptr);
+        const pa_sample_spec spec = captureSpec(*c);
+        const pa_channel_map map = channelMapFor(spec.channels);
+        c->stream = pa_stream_new(d->context, "mureld recording", &spec, &map);
         if (!c->stream) {
             setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
             return 0;
@@ -1334,7 +1362,7 @@ void PulseBackend::Private::flushCapture(PulseCapture& c)
         return;
     // What the source still holds of a long buffer comes over at a short one; then everything
     // the server has queued for us by now is awaited.
-    const pa_buffer_attr attr = captureAttributes(kCaptureSpec, kFlushBufferMs);
+    const pa_buffer_attr attr = captureAttributes(captureSpec(c), kFlushBufferMs);
     if (!waitOperation(loop, context, pa_stream_set_buffer_attr(c.stream, &attr, signalDone, loop), kFlushTimeout))
         return;
     // The source reads its device at the new pace from its next wake-up on.
@@ -1389,7 +1417,7 @@ bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
         return false;
     c->setBuffer(std::clamp<std::uint32_t>(ms, 5, 2000));
     c->wake();  // a shorter buffer may leave enough waiting already
-    const pa_buffer_attr attr = captureAttributes(kCaptureSpec, c->bufferMs);
+    const pa_buffer_attr attr = captureAttributes(captureSpec(*c), c->bufferMs);
     dropOperation(pa_stream_set_buffer_attr(c->stream, &attr, nullptr, nullptr));
     return true;
 }
@@ -1414,7 +1442,7 @@ int PulseBackend::spectraAhead(DWORD handle, std::uint32_t stepMs, float (*out)[
     c->spectrumRead();
     // The display follows the audio a buffer late: what it reads next has mostly come already.
     const std::size_t behind = c->displayBehind();
-    const std::size_t step = std::size_t(stepMs) * kCaptureRate / 1000;
+    const std::size_t step = std::size_t(stepMs) * c->rate / 1000;
     int n = 0;
     while (n < most && (n == 0 || step * std::size_t(n) <= behind) && c->analyzer.fft(out[n], behind - step * std::size_t(n)))
         ++n;
@@ -1488,7 +1516,8 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
         return false;
     LoopLock lock(loop);
     const pa_sample_spec spec{PA_SAMPLE_S16LE, s.rate, std::uint8_t(s.channels)};
-    s.stream = pa_stream_new(context, "mureld playback", &spec, nullptr);
+    const pa_channel_map map = channelMapFor(spec.channels);
+    s.stream = pa_stream_new(context, "mureld playback", &spec, &map);
     if (!s.stream) {
         setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
         return false;
@@ -1668,7 +1697,7 @@ QWORD PulseBackend::length(DWORD handle)
     if (const auto s = d->stream(handle))
         return s->lengthFrames * s->channels * 2;
     if (const auto c = d->capture(handle))
-        return c->frames * QWORD(kCaptureChannels * 2);
+        return c->frames * QWORD(c->channels * 2);
     setLastError(QStringLiteral("unknown channel"));
     return -1;
 }
@@ -1686,7 +1715,7 @@ QWORD PulseBackend::position(DWORD handle)
         return std::min<std::int64_t>(frame, s->lengthFrames) * s->channels * 2;
     }
     if (const auto c = d->capture(handle))
-        return c->frames * QWORD(kCaptureChannels * 2);
+        return c->frames * QWORD(c->channels * 2);
     setLastError(QStringLiteral("unknown channel"));
     return -1;
 }
@@ -1728,9 +1757,9 @@ bool PulseBackend::channelFormat(DWORD handle, DWORD& rate, DWORD& channels)
         channels = s->channels;
         return true;
     }
-    if (d->capture(handle)) {
-        rate = kCaptureRate;
-        channels = kCaptureChannels;
+    if (const auto c = d->capture(handle)) {
+        rate = c->rate;
+        channels = c->channels;
         return true;
     }
     return false;
@@ -1749,13 +1778,12 @@ HSTREAM PulseBackend::streamCreateFile(const QString& file)
 
 HSTREAM PulseBackend::streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options)
 {
-    if (!source || source->rate() <= 0 || source->channels() < 1 || source->channels() > 2) {
+    if (!source || source->rate() <= 0 || source->channels() < 1 || source->channels() > int(PA_CHANNELS_MAX)) {
         setLastError(QStringLiteral("nothing to play"));
         return 0;
     }
-    auto s = std::make_shared<PulseStream>();
+    auto s = std::make_shared<PulseStream>(DWORD(source->channels()));
     s->rate = DWORD(source->rate());
-    s->channels = DWORD(source->channels());
     s->lengthFrames = source->length();
     s->baseFrame = source->position();
     s->source = std::move(source);

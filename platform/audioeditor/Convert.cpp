@@ -11,9 +11,6 @@ std::int64_t convertedLength(std::int64_t frames, int fromRate, int toRate)
     return fromRate == toRate ? frames : (frames * toRate + fromRate / 2) / fromRate;
 }
 
-namespace {
-
-// Reads frames of in with the channel matrix applied, interleaved.
 void readMatrixed(const AudioSource& in, int channels, std::int64_t at, std::int64_t n, std::vector<float>& planeBuf,
                   std::vector<float>& out)
 {
@@ -38,6 +35,8 @@ void readMatrixed(const AudioSource& in, int channels, std::int64_t at, std::int
         }
     }
 }
+
+namespace {
 
 struct SoxrDeleter {
     void operator()(soxr* s) const { soxr_delete(s); }

@@ -83,3 +83,33 @@ TEST_F(RealDialogs, TheInputFramesReachTheSource)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     sharedPulse().unloadModule(mic);
 }
+
+// The input side of a source without ports: its master and the source itself, each once, no
+// "Advanced" (the server gives no further controls); the dialog opens over the main window.
+TEST_F(RealDialogs, TheInputLinesShowEachSourceOnceInADialogOverTheMainWindow)
+{
+    const int sine = sharedPulse().loadModule(QStringLiteral("module-sine-source"), QStringLiteral("source_name=sine"));
+    sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("sine")});
+    start(tone());
+    bool shown = false;
+    inDevices(*this, onModal, *w, QStringLiteral("mnuInputDevice_OLD"), [&](editor::TfrmDevices& d) {
+        shown = true;
+        EXPECT_TRUE(d.Device->currentText().contains(QLatin1String("Sine"))) << "the default source is chosen";
+        QStringList names;
+        for (const editor::TsrcFrame* frame : d.Frames()) {
+            names << frame->lblName->text();
+            EXPECT_FALSE(frame->btnAdvanced->isVisibleTo(frame));
+            EXPECT_EQ(frame->chSwitch->text(), QStringLiteral("Select"));
+        }
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Master"), d.Device->currentText()}));
+        EXPECT_TRUE(d.Frames()[1]->chSwitch->isChecked()) << "the source is its own selected input";
+        const QPoint off = d.frameGeometry().center() - w->frameGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 30) << "dialog centre " << d.frameGeometry().center().x() << ','
+                                             << d.frameGeometry().center().y() << " main centre "
+                                             << w->frameGeometry().center().x() << ','
+                                             << w->frameGeometry().center().y();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    sharedPulse().unloadModule(sine);
+}

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace testsupport {
 
 struct ProcessResult {
@@ -28,6 +30,15 @@ ProcessResult mutagen(const QString& script, const QString& file);
 // sox's "stat"/"stats" text for a file.
 ProcessResult soxStats(const QString& file);
 // Makes a test sound with sox, e.g. makeSound(path, {"synth", "1", "sine", "1000"}).
-bool makeSound(const QString& path, const QStringList& soxEffects, int rate = 44100, int channels = 2);
+bool makeSound(const QString& path, const QStringList& soxEffects, int rate = 44100, int channels = 2, int bits = 16);
+
+// What sox's "stat" measures of one channel (1-based) of frames [from, from + count) of a file
+// (count 0: to the end), after the further sox effects given (a band filter, for one).
+struct ToneMeasure {
+    double frequency = 0;  // its rough frequency, Hz
+    double rms = 0;        // RMS amplitude, full scale 1
+};
+std::optional<ToneMeasure> measureTone(const QString& file, int channel, qint64 from, qint64 count,
+                                       const QStringList& effects = {});
 
 } // namespace testsupport

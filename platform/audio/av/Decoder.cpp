@@ -125,7 +125,8 @@ bool Decoder::Private::openCodec(const QString& path)
         error = QStringLiteral("no sample rate");
         return false;
     }
-    channels = std::min(codec->ch_layout.nb_channels, 2);
+    // The editor's documents (float) keep every channel; playback of recordings at most two.
+    channels = output == Decoder::Output::Float ? codec->ch_layout.nb_channels : std::min(codec->ch_layout.nb_channels, 2);
     if (channels <= 0) {
         error = QStringLiteral("no channels");
         return false;
@@ -156,8 +157,12 @@ bool Decoder::Private::openCodec(const QString& path)
 
 bool Decoder::Private::setUpResampler(const AVChannelLayout& layout, int sampleFormat, int sampleRate)
 {
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, channels);
+    // Every channel kept stays where the file has it; fewer are a mix-down to the default layout.
+    AVChannelLayout outLayout{};
+    if (channels == layout.nb_channels)
+        av_channel_layout_copy(&outLayout, &layout);
+    else
+        av_channel_layout_default(&outLayout, channels);
     SwrContext* swr = nullptr;
     const AVSampleFormat outFormat = output == Decoder::Output::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
     AVChannelLayout from{};

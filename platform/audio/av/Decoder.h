@@ -1,6 +1,7 @@
 #pragma once
-// Decodes one audio file to interleaved 16-bit PCM or float at its own rate, at most two
-// channels, with sample-exact seeking and an exact length. Used by one thread at a time.
+// Decodes one audio file to interleaved 16-bit PCM (at most two channels, mixed down) or float
+// (every channel of the file) at its own rate, with sample-exact seeking and an exact length.
+// Used by one thread at a time.
 #include <QString>
 
 #include <cstdint>

@@ -71,6 +71,20 @@ QByteArray SoundDevice::serverName() const
     return FOutput ? snap->defaultSink : snap->defaultSource;
 }
 
+int SoundDevice::serverChannels() const
+{
+    const auto snap = audio::backend().serverSnapshot();
+    if (!snap)
+        return 2;
+    const QByteArray name = serverName();
+    if (FOutput) {
+        const audio::ServerSink* sink = sinkNamed(*snap, name);
+        return sink && sink->channels > 0 ? sink->channels : 2;
+    }
+    const audio::ServerSource* source = sourceNamed(*snap, name);
+    return source && source->channels > 0 ? source->channels : 2;
+}
+
 int SoundDevice::HighestDevice() const
 {
     return int(devices(snapshot()).size()) - 1;
@@ -146,7 +160,8 @@ int SoundDeviceLine::HighestLine() const
         const audio::ServerSource* source = sourceNamed(snap, name);
         if (!source)
             fail(QStringLiteral("No sound device is selected."));
-        FLines.push_back({Kind::Device, source->name, source->description});
+        // The device list names the source; its lines are its master and each of its inputs once.
+        FLines.push_back({Kind::Device, source->name, QStringLiteral("Master")});
         for (const audio::ServerPort& p : source->ports)
             FLines.push_back({Kind::Port, p.name, p.description});
         if (source->ports.empty())
@@ -295,6 +310,9 @@ int SoundDeviceLine::Switch() const
         const audio::ServerSource* s = snap ? sourceNamed(*snap, FLines.front().key) : nullptr;
         return s && s->activePort == e->key ? 1 : 0;
     }
+    // A source without ports is its own one input, always the selected one.
+    if (e->kind == Kind::SourceItself)
+        return 1;
     const auto l = level();
     return l && !l->muted ? 1 : 0;
 }
@@ -305,6 +323,8 @@ void SoundDeviceLine::SetSwitch(int value)
     if (!e)
         return;
     audio::MixerSetting s;
+    if (e->kind == Kind::SourceItself)
+        return;
     if (e->kind == Kind::Port) {
         // Ports are exclusive: switching one on switches the others off; none can be switched off alone.
         if (value == 0)

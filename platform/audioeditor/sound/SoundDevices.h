@@ -1,9 +1,10 @@
 #pragma once
 // The sound server's devices as the device dialog sees them. Output devices are sinks, input
 // devices sources, both by server name. Output lines: 0 the sink, 1 our own playback, 2.. the
-// other programs' streams on it. Input lines: 0 the source, 1.. its ports (the source itself
-// when it has none). Volume 0..65535 is proportional to the server's percent (65535 = 100 %),
-// balance 0..100; the switch is "not muted", for a port "active". The numbering holds until the
+// other programs' streams on it. Input lines: 0 the source's master ("Master"), 1.. its ports
+// (the source itself when it has none, its one input). Volume 0..65535 is proportional to the
+// server's percent (65535 = 100 %), balance 0..100; the switch is "not muted", for a port
+// "active"; a source's one input is always active. The numbering holds until the
 // highest line is read again; a line that went away does nothing. The default is never changed.
 #include "platform/audio/Backend.h"
 #include "platform/audioeditor/IAudioEditor2.h"
@@ -73,6 +74,8 @@ public:
 
     // The sink or source our streams use: the chosen one while it exists, else the default.
     QByteArray serverName() const;
+    // Its channel count (2 when the server does not say).
+    int serverChannels() const;
     bool output() const { return FOutput; }
 
 private:

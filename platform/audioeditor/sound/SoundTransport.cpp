@@ -2,6 +2,7 @@
 
 #include "platform/audio/Backend.h"
 #include "platform/audio/SpscRing.h"
+#include "platform/audioeditor/Convert.h"
 #include "platform/audioeditor/Engine.h"
 #include "platform/gui/core/Event.h"
 #include "platform/gui/core/Result.h"
@@ -17,10 +18,8 @@ namespace audioeditor {
 
 namespace {
 
-constexpr int kCaptureRate = 44100;
-constexpr int kCaptureChannels = 2;
-constexpr std::size_t kCaptureRingSamples = std::size_t(kCaptureRate) * kCaptureChannels * 10;  // 10 s
-constexpr std::int64_t kRecentFrames = std::int64_t(kCaptureRate) * 60;
+constexpr std::size_t kCaptureRingSeconds = 10;
+constexpr std::int64_t kRecentSeconds = 60;
 // A loop has no end; its length only has to stay far beyond any position.
 constexpr std::int64_t kEndless = std::int64_t(1) << 46;
 
@@ -40,11 +39,12 @@ int percentOf(float peak)
     return std::clamp(int(std::lround(double(peak) * 100.0)), 0, 100);
 }
 
-// Plays frames [range) of a document snapshot, once or over and over; 16-bit, at most two channels.
+// Plays frames [range) of a document snapshot, once or over and over; 16-bit, its channels
+// mixed to the given count.
 class DocumentSource final : public audio::FrameSource {
 public:
-    DocumentSource(DocumentPtr doc, FrameRange range, bool loop)
-        : FDoc(std::move(doc)), FRange(range), FLoop(loop), FChannels(std::min(FDoc->channels(), 2))
+    DocumentSource(DocumentPtr doc, FrameRange range, bool loop, int channels)
+        : FDoc(std::move(doc)), FRange(range), FLoop(loop), FChannels(channels)
     {
     }
     int rate() const override { return FDoc->rate(); }
@@ -67,13 +67,10 @@ public:
                 const std::int64_t n = std::min(frames - done, FRange.frames() - at);
                 if (n <= 0 || FPos >= length())
                     break;
-                FPlane.resize(std::size_t(n));
-                for (int c = 0; c < FChannels; ++c) {
-                    FDoc->read(c, FRange.start + at, n, FPlane.data());
-                    for (std::int64_t i = 0; i < n; ++i)
-                        out[(done + i) * FChannels + c] =
-                            std::int16_t(std::clamp(std::lround(FPlane[std::size_t(i)] * 32767.0f), -32768L, 32767L));
-                }
+                readMatrixed(*FDoc, FChannels, FRange.start + at, n, FPlane, FMixed);
+                std::int16_t* to = out + done * FChannels;
+                for (std::size_t i = 0; i < FMixed.size(); ++i)
+                    to[i] = std::int16_t(std::clamp(std::lround(FMixed[i] * 32767.0f), -32768L, 32767L));
                 done += n;
                 FPos += n;
             }
@@ -91,14 +88,22 @@ private:
     int FChannels;
     std::int64_t FPos = 0;
     std::vector<float> FPlane;
+    std::vector<float> FMixed;
     QString FError;
 };
 
 // What the capture thread hands over: kept frames through a ring, peaks of what was heard.
+// The capture runs at the document's rate and channels.
 struct Capture {
-    explicit Capture(const RecordSettings& settings) : gate(settings, kCaptureRate, kCaptureChannels) {}
+    Capture(const RecordSettings& settings, int rate_, int channels_)
+        : rate(rate_), channels(channels_), gate(settings, rate_, channels_),
+          ring(kCaptureRingSeconds * std::size_t(rate_) * std::size_t(channels_))
+    {
+    }
+    const int rate;
+    const int channels;
     RecordGate gate;
-    audio::SpscRing<float> ring{kCaptureRingSamples};
+    audio::SpscRing<float> ring;
     std::atomic<int> peak[2] = {0, 0};  // 0..32768, the highest since last read
     std::atomic<std::int64_t> dropped{0};
     std::vector<float> in, kept;  // the capture thread's
@@ -115,17 +120,19 @@ struct Capture {
         const std::size_t samples = bytes / sizeof(std::int16_t);
         in.resize(samples);
         int high[2] = {0, 0};
+        // Even channels meter on the left, odd ones on the right; mono on both.
         for (std::size_t i = 0; i < samples; ++i) {
             in[i] = float(s[i]) / 32768.0f;
-            high[i & 1] = std::max(high[i & 1], std::abs(int(s[i])));
+            const std::size_t side = (i % std::size_t(channels)) & 1;
+            high[side] = std::max(high[side], std::abs(int(s[i])));
         }
         raisePeak(0, high[0]);
-        raisePeak(1, high[1]);
+        raisePeak(1, channels == 1 ? high[0] : high[1]);
         kept.clear();
-        gate.process(in.data(), std::int64_t(samples / kCaptureChannels), kept);
+        gate.process(in.data(), std::int64_t(samples / std::size_t(channels)), kept);
         const std::size_t written = ring.write(kept.data(), kept.size());
         if (written < kept.size())
-            dropped += std::int64_t(kept.size() - written) / kCaptureChannels;
+            dropped += std::int64_t(kept.size() - written) / channels;
         return audio::kTrue;
     }
 };
@@ -198,7 +205,7 @@ struct SoundTransport::Private {
     std::shared_ptr<Capture> capture;
     std::unique_ptr<TrackBuilder> builder;
     FrameRange recordRange;
-    std::deque<float> recent;
+    std::deque<float> recent;  // interleaved stereo
     std::vector<float> drained;
 
     explicit Private(Engine& e, SoundTransport& t)
@@ -295,10 +302,10 @@ void SoundTransport::Private::tickPlay()
         std::vector<float> plane(std::size_t(n), 0.0f);
         const int docChannels = playDoc->channels();
         try {
-            for (int c = 0; c < std::min(docChannels, 2); ++c) {
+            for (int c = 0; c < docChannels; ++c) {
                 playDoc->read(c, at, n, plane.data());
                 for (float v : plane)
-                    peaks[c] = std::max(peaks[c], std::abs(v));
+                    peaks[c & 1] = std::max(peaks[c & 1], std::abs(v));
             }
         } catch (const std::exception&) {
             // The stream reports its own failure; the meter just shows nothing.
@@ -313,14 +320,18 @@ void SoundTransport::Private::drain()
 {
     if (!capture)
         return;
-    const std::size_t n = capture->ring.readable() / kCaptureChannels * kCaptureChannels;
+    const std::size_t channels = std::size_t(capture->channels);
+    const std::size_t n = capture->ring.readable() / channels * channels;
     if (n == 0)
         return;
     drained.resize(n);
     capture->ring.read(drained.data(), n);
-    builder->appendInterleaved(drained.data(), std::int64_t(n / kCaptureChannels));
-    recent.insert(recent.end(), drained.begin(), drained.end());
-    const std::size_t keep = std::size_t(kRecentFrames) * kCaptureChannels;
+    builder->appendInterleaved(drained.data(), std::int64_t(n / channels));
+    for (std::size_t i = 0; i < n; i += channels) {
+        recent.push_back(drained[i]);
+        recent.push_back(drained[i + (channels > 1 ? 1 : 0)]);
+    }
+    const std::size_t keep = std::size_t(kRecentSeconds * capture->rate) * 2;
     if (recent.size() > keep)
         recent.erase(recent.begin(), recent.begin() + std::ptrdiff_t(recent.size() - keep));
 }
@@ -404,8 +415,11 @@ void SoundTransport::Play(int mode)
     d->playDoc = doc;
     d->playRange = range;
     d->loop = mode == 3;
-    const audio::HSTREAM s = audio::backend().streamCreate(std::make_unique<DocumentSource>(doc, range, d->loop),
-                                                           d->optionsOf(d->output, true));
+    // Every channel of the document; more than two are mixed down to the device's channels
+    // where it has fewer.
+    const int channels = std::min(doc->channels(), std::max(d->output.serverChannels(), std::min(doc->channels(), 2)));
+    const audio::HSTREAM s = audio::backend().streamCreate(
+        std::make_unique<DocumentSource>(doc, range, d->loop, channels), d->optionsOf(d->output, true));
     if (s == 0)
         fail(QStringLiteral("Cannot play: %1").arg(audio::lastErrorText()));
     d->stream = s;
@@ -429,10 +443,11 @@ void SoundTransport::Record(int mode)
     if (d->record)
         fail(QStringLiteral("A recording is already running."));
     d->endPlay();
-    DocumentPtr doc = d->engine.document();
-    if (doc && (doc->rate() != kCaptureRate || doc->channels() != kCaptureChannels))
-        fail(QStringLiteral("Recording needs a document of 44100 Hz stereo."));
-    const std::int64_t length = doc ? doc->frames() : 0;
+    // The capture takes the document's own rate and channels: the server converts its source.
+    const DocumentPtr doc = d->engine.document();
+    const int rate = doc->rate();
+    const int channels = doc->channels();
+    const std::int64_t length = doc->frames();
     IAudioEditor2Position& pos = d->engine.Position();
     FrameRange range{0, length};
     if (mode == 2) {
@@ -442,11 +457,11 @@ void SoundTransport::Record(int mode)
         range.start = std::clamp<std::int64_t>(range.start, 0, length);
         range.end = std::clamp<std::int64_t>(range.end, range.start, length);
     }
-    auto capture = std::make_shared<Capture>(d->recorder.settings);
+    auto capture = std::make_shared<Capture>(d->recorder.settings, rate, channels);
     capture->gate.agcEnabled = d->recorder.agcEnabled;
-    d->builder = std::make_unique<TrackBuilder>(d->engine.spillArea(), kCaptureChannels);
+    d->builder = std::make_unique<TrackBuilder>(d->engine.spillArea(), channels);
     const audio::HRECORD h = audio::backend().recordStartFrom(
-        d->optionsOf(d->input, false), kCaptureRate, kCaptureChannels,
+        d->optionsOf(d->input, false), audio::DWORD(rate), audio::DWORD(channels),
         [capture](audio::HRECORD, const void* buffer, audio::DWORD bytes, void*) { return capture->take(buffer, bytes); },
         nullptr);
     if (h == 0) {
@@ -507,7 +522,7 @@ std::pair<int, int> SoundTransport::meter() const { return d->lastMeter; }
 
 std::vector<float> SoundTransport::recentCapture(std::int64_t frames) const
 {
-    const std::size_t n = std::min(d->recent.size(), std::size_t(std::max<std::int64_t>(frames, 0)) * kCaptureChannels);
+    const std::size_t n = std::min(d->recent.size(), std::size_t(std::max<std::int64_t>(frames, 0)) * 2);
     return std::vector<float>(d->recent.end() - std::ptrdiff_t(n), d->recent.end());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Play and record through the sound layer. Play feeds a stream from a snapshot of the document;
-// Record captures 44100 Hz stereo through the gate and gain control and, at Stop, puts what was
+// Play and record through the sound layer. Play feeds a stream from a snapshot of the document
+// with all its channels (mixed down to the device's where it has fewer); Record captures at the
+// document's own rate and channels through the gate and gain control and, at Stop, puts what was
 // captured into the document (mode 1 the whole new document, mode 2 at the cursor over the
 // selection). Meters come at the buffer tick from the frames being heard (the stream's position
 // after the server's latency) or the frames just captured.
@@ -67,7 +68,7 @@ public:
     // Where a recording goes in the document, and the frames kept so far.
     FrameRange recordRange() const;
     std::int64_t recordedFrames() const;
-    // The last frames kept (interleaved stereo), at most frames of them.
+    // The last frames kept (interleaved stereo; mono on both sides), at most frames of them.
     std::vector<float> recentCapture(std::int64_t frames) const;
     // Levels 0..100 as last sent through OnMeter.
     std::pair<int, int> meter() const;

@@ -117,7 +117,7 @@ TEST_F(OpenOracle, LengthRateAndChannelsAsFfprobeSays)
         const QJsonObject stream = json[QStringLiteral("streams")].toArray().at(0).toObject();
         const int rate = stream[QStringLiteral("sample_rate")].toString().toInt();
         EXPECT_EQ(int(engine.FileInfo().SampleRate()), rate);
-        EXPECT_EQ(engine.FileInfo().Channels(), std::min(stream[QStringLiteral("channels")].toInt(), 2));
+        EXPECT_EQ(engine.FileInfo().Channels(), stream[QStringLiteral("channels")].toInt()) << "every channel of the file";
         QString duration = stream[QStringLiteral("duration")].toString();
         if (duration.isEmpty())
             duration = json[QStringLiteral("format")].toObject()[QStringLiteral("duration")].toString();

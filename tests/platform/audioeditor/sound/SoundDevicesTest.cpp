@@ -65,6 +65,11 @@ TEST_F(ServerDevices, AnInputLineIsTheSourceAndItsVolumeIsTheServersPercent)
     EXPECT_EQ(in.serverName(), QByteArray("line_src"));
     IAudioEditor2DeviceLine& line = in.Line();
     EXPECT_EQ(line.HighestLine(), 1) << "the source, and the source itself as its one input";
+    line.SelectLine(0);
+    EXPECT_EQ(line.LineName(), QStringLiteral("Master"));
+    line.SelectLine(1);
+    EXPECT_EQ(line.LineName(), QStringLiteral("LineSource")) << "named once, by its own line";
+    EXPECT_EQ(line.Switch(), 1) << "its one input is always selected";
     line.SelectLine(1);
     line.SetVolume(65535 * 3 / 10);
     EXPECT_TRUE(waitUntil([&] { return pactl({QStringLiteral("get-source-volume"), QStringLiteral("line_src")}).contains(QStringLiteral("30%")); }));
