@@ -323,9 +323,6 @@ bool Tfrmmain::FormCloseQuery()
 
 bool Tfrmmain::QuerySaveChanges()
 {
-    // Bit 1 of the guard: playing or recording.
-    if (FEditor.CloseGuard() & 1)
-        FEditor.Stop();
     if (!FEditor.Modified())
         return true;
     switch (gui::MessageDlg(tr("Save changes?"), gui::mtConfirmation, {gui::mbYes, gui::mbNo, gui::mbCancel}, this)) {
@@ -336,6 +333,9 @@ bool Tfrmmain::QuerySaveChanges()
     default:
         return false;
     }
+    // A running recording ends first (bit 1 of the guard): what it captured is saved with the rest.
+    if (FEditor.CloseGuard() & 1)
+        FEditor.Stop();
     SaveDialog1.Filter = LastSaveRoad.Filter;
     SaveDialog1.Title = LastSaveRoad.Title;
     // Offered: the document's own file under the road's extension.

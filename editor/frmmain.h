@@ -68,8 +68,9 @@ public:
     void FormDestroy();
 
     // Before the document is closed or replaced: when it changed since it was opened or saved,
-    // asks "Save changes?". Yes saves it whole through the save road last taken, No discards,
-    // Cancel keeps it (false). A running recording ends first, keeping what it captured.
+    // or a recording into it runs, asks "Save changes?". Yes saves it whole through the save road
+    // last taken (a running recording ends first and is saved with it), No discards, Cancel
+    // keeps it (false).
     bool QuerySaveChanges();
 
     void RefreshFileStatus();

@@ -1201,7 +1201,7 @@ bool Engine::CanRedo() const
 }
 bool Engine::Modified() const
 {
-    return d->current.doc != d->unchanged;
+    return d->current.doc != d->unchanged || (d->transport && d->transport->Recording());
 }
 int Engine::CloseGuard() const
 {

@@ -315,7 +315,8 @@ public:
     virtual void SetUndoRedoCount(int value) = 0;
     virtual bool CanUndo() const = 0;                        // 158
     virtual bool CanRedo() const = 0;                        // 159
-    // The document differs from what was last opened, made new or saved whole.
+    // The document differs from what was last opened, made new or saved whole, or a recording
+    // into it runs.
     virtual bool Modified() const = 0;
     // 222: non-zero while playing, recording, running a job or holding spill data.
     virtual int CloseGuard() const = 0;

@@ -19,6 +19,8 @@ public:
     virtual IAudioEditor2Recorder& Recorder() = 0;
     // Playing or recording.
     virtual bool Busy() const = 0;
+    // Recording, running or paused: what it captured joins the document at Stop.
+    virtual bool Recording() const = 0;
 };
 
 } // namespace audioeditor

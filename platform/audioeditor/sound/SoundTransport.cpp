@@ -514,6 +514,7 @@ IAudioEditor2Device& SoundTransport::InputDevice() { return d->input; }
 IAudioEditor2Device& SoundTransport::OutputDevice() { return d->output; }
 IAudioEditor2Recorder& SoundTransport::Recorder() { return d->recorder; }
 bool SoundTransport::Busy() const { return d->state != State::Idle; }
+bool SoundTransport::Recording() const { return d->record != 0; }
 SoundTransport::State SoundTransport::state() const { return d->state; }
 std::optional<std::int64_t> SoundTransport::playFrame() const { return d->playFrame; }
 FrameRange SoundTransport::recordRange() const { return d->recordRange; }

@@ -60,6 +60,7 @@ public:
     IAudioEditor2Device& OutputDevice() override;
     IAudioEditor2Recorder& Recorder() override;
     bool Busy() const override;
+    bool Recording() const override;
 
     // For the view.
     State state() const;

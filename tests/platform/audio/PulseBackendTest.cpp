@@ -804,7 +804,22 @@ TEST_F(PulseAudio, CaptureFromAChosenSourceGivesItsSignalForTheFramesAsked)
     EXPECT_NEAR(h.crossings, 2000, 3);
 
     EXPECT_EQ(backend().recordStartFrom({"no_such_source"}, 44100, 2, c.proc(), nullptr), 0u);
-    EXPECT_EQ(backend().recordStartFrom({"sine_src"}, 48000, 2, c.proc(), nullptr), 0u) << "44100 Hz stereo only";
+    EXPECT_EQ(backend().recordStartFrom({"sine_src"}, 44100, 0, c.proc(), nullptr), 0u) << "no channels";
+
+    // At another rate the server converts the source: a second of it holds a second of the tone.
+    Collector other;
+    other.wanted = 22050;
+    const HRECORD at22k = backend().recordStartFrom({"sine_src"}, 22050, 2, other.proc(), nullptr);
+    ASSERT_NE(at22k, 0u) << lastErrorText().toStdString();
+    DWORD rate = 0, channels = 0;
+    EXPECT_TRUE(backend().channelFormat(at22k, rate, channels));
+    EXPECT_EQ(rate, 22050u);
+    EXPECT_EQ(channels, 2u);
+    EXPECT_TRUE(eventually([&] { return other.full.load(); }, 10000ms));
+    EXPECT_TRUE(BASS_ChannelStop(at22k));
+    std::lock_guard otherGuard(other.lock);
+    const std::vector<std::int16_t> oneSecond(other.samples.begin(), other.samples.begin() + 2 * 22050);
+    EXPECT_NEAR(heardIn(oneSecond, 1000).crossings, 1000, 3);
 }
 
 TEST_F(PulseAudio, MixerChangesReachTheServerAndTheDefaultsStay)

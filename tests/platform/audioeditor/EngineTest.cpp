@@ -405,6 +405,7 @@ public:
     IAudioEditor2Device& OutputDevice() override { throw gui::Exception(QStringLiteral("none")); }
     IAudioEditor2Recorder& Recorder() override { throw gui::Exception(QStringLiteral("none")); }
     bool Busy() const override { return busy; }
+    bool Recording() const override { return false; }
     bool busy = false;
 };
 
