@@ -60,20 +60,7 @@ TEST(DevicesProgram, TheInputDeviceDialogOpensOverTheMainWindow)
     const QString tone = testsupport::makeTempDir(QStringLiteral("tone")) + QStringLiteral("/tone.wav");
     ASSERT_TRUE(testsupport::makeSound(tone, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
                                               QStringLiteral("440")}));
-    struct Running {
-        QProcess process;
-        ~Running()
-        {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(3000);
-        }
-    } running;
-    running.process.setProgram(QStringLiteral(TARNIX_PROGRAM));
-    running.process.setArguments({tone});
-    running.process.setProcessChannelMode(QProcess::ForwardedChannels);
-    running.process.start();
+    editortest::Program running(QStringLiteral(TARNIX_PROGRAM), {tone});
     const QString title = QStringLiteral("Miravel Editor XP");
     ASSERT_TRUE(testsupport::waitUntil([&] { return visibleWindows(title).size() == 1; }, 20000)) << "no editor window";
     const QString main = visibleWindows(title).value(0);

@@ -23,16 +23,7 @@ const QString kTitle = QStringLiteral("Miravel Editor XP");
 
 using editortest::windowsNamed;
 
-// The status bar's panel texts as pyatspi reads them; empty until tarnix is on the bus.
-QStringList statusTexts()
-{
-    const testsupport::ProcessResult r = testsupport::runProcess(
-        QStringLiteral("/usr/bin/python3"), {QStringLiteral(MURELD_SOURCE_DIR "/tests/editor/atspi_status.py")}, 20000);
-    QStringList out;
-    for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array())
-        out << v.toString();
-    return out;
-}
+using editortest::statusTexts;
 
 QString panelZero()
 {

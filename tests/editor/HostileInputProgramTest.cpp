@@ -36,21 +36,12 @@ QString alertText()
     return out.join(u'\n');
 }
 
-// The status bar's panels as pyatspi reads them; empty while none is read.
-QStringList statusPanels()
-{
-    const testsupport::ProcessResult r = testsupport::runProcess(
-        QStringLiteral("/usr/bin/python3"), {QStringLiteral(MURELD_SOURCE_DIR "/tests/editor/atspi_status.py")}, 20000);
-    QStringList out;
-    for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array())
-        out << v.toString();
-    return out;
-}
+using editortest::statusTexts;
 
 // The status bar's first panel (the open file's name).
 QString panelZero()
 {
-    return statusPanels().value(0);
+    return statusTexts().value(0);
 }
 
 void key(const QString& window, const QString& keys)
@@ -168,11 +159,11 @@ TEST_F(HostileInput, SigtermAndSigintEndTheEditorThroughItsCloseAndLeaveNoLock)
                                     10000);
             ASSERT_TRUE(testsupport::waitUntil(
                 [] {
-                    const QStringList panels = statusPanels();
+                    const QStringList panels = statusTexts();
                     return panels.size() > 2 && !panels.at(2).isEmpty() && panels.at(2) != QStringLiteral("88200");
                 },
                 20000))
-                << "DeleteSilence did not shorten the document: " << statusPanels().join(u' ').toStdString();
+                << "DeleteSilence did not shorten the document: " << statusTexts().join(u' ').toStdString();
         }
         ASSERT_TRUE(QFileInfo::exists(lock)) << lock.toStdString();
         ::kill(pid_t(editor.process.processId()), c.signal);

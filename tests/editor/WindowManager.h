@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPoint>
 #include <QRect>
 #include <QProcess>
@@ -128,6 +130,18 @@ inline void pressAndMove(QPoint from, QPoint to)
 }
 
 // A program run for the length of a test: terminated at the end, killed when it lingers.
+// The status bar's panel texts of the running tarnix as pyatspi reads them; empty until it is on
+// the bus.
+inline QStringList statusTexts()
+{
+    const testsupport::ProcessResult r = testsupport::runProcess(
+        QStringLiteral("/usr/bin/python3"), {QStringLiteral(MURELD_SOURCE_DIR "/tests/editor/atspi_status.py")}, 20000);
+    QStringList out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(r.out).array())
+        out << v.toString();
+    return out;
+}
+
 struct Program {
     QProcess process;
     Program(const QString& program, const QStringList& args,
