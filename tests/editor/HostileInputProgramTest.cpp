@@ -61,6 +61,38 @@ protected:
         ASSERT_TRUE(editortest::startWindowManager()) << "openbox did not start";
     }
     const QString dir = testsupport::makeTempDir(QStringLiteral("hostile"));
+
+    // A second of tone and a second of silence (88200 frames): DeleteSilence shortens it.
+    QString gapFile()
+    {
+        const QString gap = dir + QStringLiteral("/gap.wav");
+        EXPECT_TRUE(testsupport::makeSound(gap, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+                                                 QStringLiteral("440"), QStringLiteral("pad"), QStringLiteral("0"),
+                                                 QStringLiteral("1")}));
+        return gap;
+    }
+    // Edit, tenth entry: DeleteSilence; done once the length panel shows the shorter document.
+    static void deleteSilence(const QString& window)
+    {
+        QStringList keys{QStringLiteral("alt+h")};
+        for (int i = 0; i < 5; ++i)
+            keys << QStringLiteral("Left");
+        for (int i = 0; i < 9; ++i)
+            keys << QStringLiteral("Down");
+        keys << QStringLiteral("Return");
+        testsupport::runProcess(QStringLiteral("xdotool"),
+                                QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                            QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} +
+                                    keys,
+                                10000);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [] {
+                const QStringList panels = statusTexts();
+                return panels.size() > 2 && !panels.at(2).isEmpty() && panels.at(2) != QStringLiteral("88200");
+            },
+            20000))
+            << "DeleteSilence did not shorten the document: " << statusTexts().join(u' ').toStdString();
+    }
 };
 
 } // namespace
@@ -114,11 +146,7 @@ TEST_F(HostileInput, SigtermAndSigintEndTheEditorThroughItsCloseAndLeaveNoLock)
     const QString tone = dir + QStringLiteral("/tone.wav");
     ASSERT_TRUE(testsupport::makeSound(tone, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
                                               QStringLiteral("440")}));
-    // A second of tone and a second of silence: DeleteSilence shortens it.
-    const QString gap = dir + QStringLiteral("/gap.wav");
-    ASSERT_TRUE(testsupport::makeSound(gap, {QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
-                                             QStringLiteral("440"), QStringLiteral("pad"), QStringLiteral("0"),
-                                             QStringLiteral("1")}));
+    const QString gap = gapFile();
     const QString fifo = dir + QStringLiteral("/pipe.wav");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString lock = gui::lockFolder(QStringLiteral("tarnix")) + QStringLiteral("/TARNIX.lock");
@@ -144,26 +172,8 @@ TEST_F(HostileInput, SigtermAndSigintEndTheEditorThroughItsCloseAndLeaveNoLock)
         else
             ASSERT_TRUE(testsupport::waitUntil([] { return !alertText().isEmpty(); }, 20000));
         if (c.edit) {
-            // Edit, tenth entry: DeleteSilence; the length panel then shows the shorter document.
-            QStringList keys{QStringLiteral("alt+h")};
-            for (int i = 0; i < 5; ++i)
-                keys << QStringLiteral("Left");
-            for (int i = 0; i < 9; ++i)
-                keys << QStringLiteral("Down");
-            keys << QStringLiteral("Return");
-            testsupport::runProcess(QStringLiteral("xdotool"),
-                                    QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                                windowsNamed(kTitle).value(0), QStringLiteral("key"),
-                                                QStringLiteral("--delay"), QStringLiteral("50")} +
-                                        keys,
-                                    10000);
-            ASSERT_TRUE(testsupport::waitUntil(
-                [] {
-                    const QStringList panels = statusTexts();
-                    return panels.size() > 2 && !panels.at(2).isEmpty() && panels.at(2) != QStringLiteral("88200");
-                },
-                20000))
-                << "DeleteSilence did not shorten the document: " << statusTexts().join(u' ').toStdString();
+            deleteSilence(windowsNamed(kTitle).value(0));
+            ASSERT_FALSE(HasFatalFailure());
         }
         ASSERT_TRUE(QFileInfo::exists(lock)) << lock.toStdString();
         ::kill(pid_t(editor.process.processId()), c.signal);
@@ -172,4 +182,32 @@ TEST_F(HostileInput, SigtermAndSigintEndTheEditorThroughItsCloseAndLeaveNoLock)
         EXPECT_EQ(editor.process.exitCode(), 0);
         EXPECT_FALSE(QFileInfo::exists(lock));
     }
+}
+
+// Alt+F4 on an edited document asks "Save changes?" over the window; Escape (Cancel) keeps the
+// window and the edit.
+TEST_F(HostileInput, AltF4OnAnEditedDocumentAsksSaveChangesAndCancelKeepsIt)
+{
+    editortest::Program editor(QStringLiteral(TARNIX_PROGRAM), {gapFile()});
+    ASSERT_TRUE(testsupport::waitUntil([] { return windowsNamed(kTitle).size() == 1; }, 20000));
+    ASSERT_TRUE(testsupport::waitUntil([] { return panelZero() == QStringLiteral("gap.wav"); }, 20000));
+    deleteSilence(windowsNamed(kTitle).value(0));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString edited = statusTexts().value(2);
+
+    key(windowsNamed(kTitle).value(0), QStringLiteral("alt+F4"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return windowsNamed(kTitle).size() == 2; }, 20000))
+        << "no box; the program " << (editor.process.state() == QProcess::NotRunning ? "ended" : "runs");
+    QString text;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !(text = alertText()).isEmpty(); }, 20000)) << "no box on the bus";
+    EXPECT_EQ(text, QStringLiteral("Save changes?"));
+    // Looked at by whoever changes the box: the question over the window.
+    testsupport::runProcess(QStringLiteral("import"),
+                            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral(EDITOR_SHOT_DIR "/save-changes.png")},
+                            20000);
+
+    key(windowsNamed(kTitle).value(1), QStringLiteral("Escape"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return windowsNamed(kTitle).size() == 1; }, 10000));
+    EXPECT_EQ(editor.process.state(), QProcess::Running);
+    EXPECT_EQ(statusTexts().value(2), edited) << "the edited document stays";
 }
