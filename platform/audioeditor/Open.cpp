@@ -396,7 +396,8 @@ OpenedAudio decode(const QString& path, bool recognized, SpillArea& area, JobCon
             decoder = openDecoder(path);
         out = decodeWhole(path, recognized, *decoder, area, job);
     }
-    if (length > 0 && out.frames() > 0 && out.frames() < length)
+    // A coded file's stated length may count its encoder's padding: a tenth of a second short is whole.
+    if (length > 0 && out.frames() > 0 && length - out.frames() > std::max(out.rate, 1) / 10)
         out.partly = partlyRead(path, out.frames(), length, out.rate);
     return out;
 }
