@@ -2,8 +2,8 @@
 // the sox effect nearest to it. Both sides make their own white noise and drop the result; the
 // cost of making the noise alone, measured next to each run, is taken off both, so the figures
 // are the effect's CPU time (gross_s keeps the whole run's).
-#include "platform/audioeditor/dsp/Contract.h"
-#include "platform/audioeditor/dsp/Transforms.h"
+#include "audioeditor/dsp/Contract.h"
+#include "audioeditor/dsp/Transforms.h"
 
 #include "bench/CpuTime.h"
 

@@ -2,7 +2,7 @@
 // place, MP3 decoded), resident memory with it open, an edit and its undo, saving, Normalize, and open + normalize + save
 // through tarnix-enginecheck beside `sox gain -n`. --smoke uses 20 seconds instead of an hour.
 #include "bench/CpuTime.h"
-#include "platform/audioeditor/Engine.h"
+#include "audioeditor/EditorEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -166,7 +166,7 @@ void BM_Normalize(benchmark::State& state)
 
 void BM_CheckProgramNormalize(benchmark::State& state)
 {
-    const std::string check = QCoreApplication::applicationDirPath().toStdString() + "/../platform/audioeditor/tarnix-enginecheck";
+    const std::string check = QCoreApplication::applicationDirPath().toStdString() + "/../audioeditor/tarnix-enginecheck";
     double cpu = 0;
     for (auto _ : state)
         cpu = bench::childCpuSeconds({check, "--normalize", hourWav().toStdString(), path("check.wav").toStdString()}, true);

@@ -1,8 +1,8 @@
 // CPU time per minute of audio: the editor's MP3, OGG, MP2 and WMA savers, each beside the
 // public command-line encoder on the same PCM and settings (its whole process: start-up and
 // reading the WAV included); and the engine's whole save job in every save format.
-#include "platform/audioeditor/Engine.h"
-#include "platform/audioeditor/formats/FormatEncoder.h"
+#include "audioeditor/EditorEngine.h"
+#include "audioeditor/formats/FormatEncoder.h"
 
 #include <QCoreApplication>
 #include <QFile>

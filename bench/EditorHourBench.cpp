@@ -4,7 +4,7 @@
 // side (bench/Compare.h). Options: --seconds N (default 3600), --rounds N (default 5), --smoke
 // (20 s, one round). The input files are made once per length in /tmp/tarnix-bench-<N>s/.
 #include "bench/Compare.h"
-#include "platform/audioeditor/Engine.h"
+#include "audioeditor/EditorEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

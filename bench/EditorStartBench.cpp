@@ -4,7 +4,7 @@
 // of the repetitions; the process's CPU time is reported beside it.
 #include "editor/Application.h"
 #include "editor/frmmain.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/AppHooks.h"
 
 #include "bench/CpuTime.h"

@@ -4,7 +4,7 @@
 // repetitions (--smoke: one short run). Targets are reported, not enforced.
 #include "editor/MenuSurface.h"
 #include "editor/frmmain.h"
-#include "platform/audioeditor/FakeAudioEditor.h"
+#include "tests/support/FakeAudioEditor.h"
 #include "platform/gui/Canvas.h"
 #include "themes/Nexus.h"
 #include "themes/ThemeManager.h"

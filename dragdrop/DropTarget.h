@@ -13,7 +13,7 @@
 #include "dragdrop/DragDropComponent.h"
 #include "platform/gui/WindowTimers.h"
 #include "platform/gui/core/Result.h"
-#include "platform/ole/core/DropTarget.h"
+#include "platform/ole/core/DropInterfaces.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -6,8 +6,8 @@
 #include "editor/frmraw.h"
 #include "editor/frmvox.h"
 #include "editor/RunJob.h"
-#include "platform/audioeditor/IAudioEditor2.h"
-#include "platform/audioeditor/ui/TAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
+#include "audioeditor/ui/TAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/SignalBridge.h"
 

@@ -1,6 +1,6 @@
 // The menu tree, the three bars and the popup of the main window, each item bound to its handler.
 #include "editor/frmmain.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 
 #include <QFile>
 

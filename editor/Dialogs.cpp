@@ -9,7 +9,7 @@
 #include "editor/RadioGroup.h"
 #include "editor/frmmain.h"
 #include "editor/frmoptions.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/core/Messages.h"
 
 #include <QComboBox>

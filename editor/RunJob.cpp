@@ -1,6 +1,6 @@
 #include "editor/RunJob.h"
 
-#include "platform/audioeditor/Engine.h"
+#include "audioeditor/EditorEngine.h"
 #include "platform/gui/core/Result.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "editor/frmcuelist.h"
 
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 

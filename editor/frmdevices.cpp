@@ -2,7 +2,7 @@
 
 #include "editor/DialogParts.h"
 #include "editor/frmmain.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 

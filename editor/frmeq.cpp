@@ -1,8 +1,8 @@
 #include "editor/frmeq.h"
 
 #include "editor/DialogParts.h"
-#include "platform/audioeditor/IAudioEditor2.h"
-#include "platform/audioeditor/dsp/Contract.h"
+#include "audioeditor/IAudioEditor2.h"
+#include "audioeditor/dsp/Contract.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 

@@ -2,7 +2,7 @@
 // The save-format dialogs: each collects its format's values, asks for the file name through
 // the main window's save dialog, sets the output format, completes the name's extension and
 // posts the save request to itself, which the main window's hook turns into one save.
-#include "platform/audioeditor/formats/SaveFormat.h"
+#include "audioeditor/formats/SaveFormat.h"
 
 #include <QDialog>
 

@@ -15,7 +15,7 @@
 #include "editor/frmformats.h"
 #include "editor/frmraw.h"
 #include "editor/frmvox.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/core/FileIO.h"

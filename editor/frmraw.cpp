@@ -2,7 +2,7 @@
 
 #include "editor/RadioGroup.h"
 #include "editor/frmvox.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "editor/frmvox.h"
 
 #include "editor/RadioGroup.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // reader (cue and adtl chunks), decoding and the headerless reader. The first byte picks the
 // extension a name would have.
 #include "fuzz/FuzzFile.h"
-#include "platform/audioeditor/Open.h"
+#include "audioeditor/Open.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // The recorder's WAV header reader (the history list's file information): whatever the chunks
 // claim, what it reports stays within the file and the duration is a number.
 #include "fuzz/FuzzFile.h"
-#include "recorder/core/WavFile.h"
+#include "recorder/core/WavHeaderReader.h"
 
 #include <cmath>
 

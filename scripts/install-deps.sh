@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-wayland
   libpulse-dev libmp3lame-dev libvorbis-dev libogg-dev
   libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
-  libsndfile1-dev libsoxr-dev libsoundtouch-dev librubberband-dev libfftw3-dev zlib1g-dev
+  libsndfile1-dev libsoxr-dev libfftw3-dev zlib1g-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-present-dev libx11-dev libx11-xcb-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr

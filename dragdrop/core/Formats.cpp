@@ -1,7 +1,7 @@
 #include "dragdrop/core/Formats.h"
 
 #include "dragdrop/core/VirtualFileFormats.h"
-#include "platform/ole/core/Storage.h"
+#include "platform/ole/core/StructuredStorage.h"
 
 #include <algorithm>
 #include <cstring>

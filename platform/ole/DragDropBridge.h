@@ -15,7 +15,7 @@
 //
 // Threads: the GUI thread only. Registration lives in an object parented to the widget, so it
 // follows the widget through re-parenting and ends with it.
-#include "platform/ole/core/DropTarget.h"
+#include "platform/ole/core/DropInterfaces.h"
 
 #include <Qt>
 

@@ -5,7 +5,7 @@
 #include "audiotags/WMAfile.h"
 #include "recorder/core/RecorderSettings.h"
 #include "recorder/core/RuleName.h"
-#include "recorder/core/WavFile.h"
+#include "recorder/core/WavHeaderReader.h"
 
 #include <QFileInfo>
 

@@ -6,7 +6,7 @@
 #include "audiotags/WMAfile.h"
 #include "audiotags/WmaAttributes.h"
 #ifdef TAGDUMP_WAV
-#include "recorder/core/WavFile.h"
+#include "recorder/core/WavHeaderReader.h"
 #endif
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "dragdrop/core/Formats.h"
 #include "platform/ole/core/MemoryDataObject.h"
-#include "platform/ole/core/Storage.h"
+#include "platform/ole/core/StructuredStorage.h"
 
 #include <gtest/gtest.h>
 

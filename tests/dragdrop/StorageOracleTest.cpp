@@ -1,6 +1,6 @@
 // Compound files made from storages, read back by python3-olefile.
 #include "dragdrop/core/Formats.h"
-#include "platform/ole/core/Storage.h"
+#include "platform/ole/core/StructuredStorage.h"
 
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"

@@ -2,7 +2,7 @@
 #include "dragdrop/core/VirtualFileFormats.h"
 #include "platform/gui/core/Result.h"
 #include "platform/ole/core/MemoryDataObject.h"
-#include "platform/ole/core/Storage.h"
+#include "platform/ole/core/StructuredStorage.h"
 
 #include <gtest/gtest.h>
 

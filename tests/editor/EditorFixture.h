@@ -2,7 +2,7 @@
 // The editor's main window and its start-up dialogs over the call-logging engine, with the
 // modal dialogs, file dialogs and message boxes answered by the test.
 #include "editor/frmmain.h"
-#include "platform/audioeditor/FakeAudioEditor.h"
+#include "tests/support/FakeAudioEditor.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QStringList>

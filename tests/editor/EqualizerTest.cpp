@@ -1,7 +1,7 @@
 // The equalizer and FFT filter dialog: presets, labels, the two arrays and the two modes.
 #include "editor/DialogParts.h"
 #include "editor/frmeq.h"
-#include "platform/audioeditor/dsp/Contract.h"
+#include "audioeditor/dsp/Contract.h"
 #include "tests/editor/DialogFixture.h"
 
 #include <QComboBox>

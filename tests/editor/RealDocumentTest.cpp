@@ -5,7 +5,7 @@
 
 #include "editor/RadioGroup.h"
 #include "editor/frmmain.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "tests/support/Wait.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // own PulseAudio, the window as the user gets it from editor::Application.
 #include "editor/Application.h"
 #include "editor/frmmain.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "tests/support/Oracle.h"

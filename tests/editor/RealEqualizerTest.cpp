@@ -1,7 +1,7 @@
 // An equalizer preset applied through its dialog on the real editor changes each band by what
 // its label says.
 #include "editor/frmeq.h"
-#include "platform/audioeditor/dsp/Contract.h"
+#include "audioeditor/dsp/Contract.h"
 #include "tests/editor/RealDialogFixture.h"
 
 #include <QFile>

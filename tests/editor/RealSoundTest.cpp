@@ -7,8 +7,8 @@
 #include "editor/RadioGroup.h"
 #include "editor/frmmain.h"
 #include "platform/audio/Backend.h"
-#include "platform/audioeditor/sound/SoundTransport.h"
-#include "platform/audioeditor/ui/TAudioEditor2.h"
+#include "audioeditor/sound/SoundTransport.h"
+#include "audioeditor/ui/TAudioEditor2.h"
 #include "tests/support/Wait.h"
 
 

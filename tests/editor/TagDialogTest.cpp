@@ -3,7 +3,7 @@
 #include "audiotags/ui/MPEGFileInfoForm.h"
 #include "editor/Application.h"
 #include "editor/frmmain.h"
-#include "platform/audioeditor/IAudioEditor2.h"
+#include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
 #include "tests/audiotags/Fixtures.h"

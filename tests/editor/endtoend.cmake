@@ -7,6 +7,6 @@ endif()
 
 # The window over the real editor and its view, once the view is built.
 if(TARGET editor AND TARGET audioeditor)
-  mureld_add_test(editor_realengine_x11 LABEL x11 SOURCES RealEngineTest.cpp LIBS editor)
+  mureld_add_test(editor_realengine_x11 LABEL x11 SOURCES RealEngineTest.cpp LIBS editor fake_audioeditor)
   target_compile_definitions(editor_realengine_x11 PRIVATE EDITOR_SHOT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 endif()

@@ -2,5 +2,5 @@
 if(TARGET editor)
   mureld_add_test(editor_fileinfo_oracle LABEL oracle
     SOURCES EditorFixture.cpp EditorFixture.h FileInfoTest.cpp
-    LIBS editor)
+    LIBS editor fake_audioeditor)
 endif()

@@ -2,7 +2,7 @@
 // the after-time and after-silence rules, pause, the sound-activated switch and failures.
 #include "recorder/core/Engine.h"
 #include "recorder/core/Settings.h"
-#include "recorder/core/WavFile.h"
+#include "recorder/core/WavHeaderReader.h"
 #include "recorder/core/WavWriter.h"
 
 #include "platform/audio/FakeBackend.h"

@@ -1,7 +1,7 @@
 // WAV files we write, read back by sox, ffprobe and Python's wave module; and the header
 // reader against files other tools made.
 #include "recorder/core/PcmFormat.h"
-#include "recorder/core/WavFile.h"
+#include "recorder/core/WavHeaderReader.h"
 #include "recorder/core/WavWriter.h"
 
 #include "tests/support/Oracle.h"

@@ -1,4 +1,4 @@
-#include "platform/ole/core/Storage.h"
+#include "platform/ole/core/StructuredStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,153 @@
+#pragma once
+// The document: per channel, a list of immutable blocks (about 64 Ki frames each) with min/max
+// summaries at three levels. Samples live in spill files in the temporary folder (unlinked at
+// creation), or in place in the opened 16-bit WAV; RAM holds only summaries and a small cache.
+// An edit builds new block lists that share the unchanged blocks, so a Document value is a
+// cheap, thread-safe snapshot.
+#include "audioeditor/AudioSource.h"
+
+#include <memory>
+#include <vector>
+
+namespace audioeditor {
+
+constexpr std::int64_t kBlockFrames = 65536;
+// Summary levels: one min/max pair per this many frames.
+constexpr std::int64_t kPeakFine = 256;
+constexpr std::int64_t kPeakCoarse = 4096;
+
+struct Peak {
+    float min = 0;
+    float max = 0;
+};
+
+class Storage;
+
+class Block {
+public:
+    // frames [offset, offset + frames) of channel (a plane) of storage; peaks computed by the caller.
+    Block(std::shared_ptr<Storage> storage, int plane, std::int64_t offset, std::int64_t frames);
+    std::int64_t frames() const { return FFrames; }
+    void read(std::int64_t from, std::int64_t count, float* out) const;
+    // Fine and coarse summaries of the whole block, and its own min/max.
+    const std::vector<Peak>& fine() const { return FFine; }
+    const std::vector<Peak>& coarse() const { return FCoarse; }
+    Peak whole() const { return FWhole; }
+    // A block over part of this one (summaries made again from the samples).
+    std::shared_ptr<const Block> slice(std::int64_t from, std::int64_t count) const;
+    // The same samples times gain, read through this block's storage: nothing is written, and the
+    // summaries are scaled (exact for a positive gain, as rounding keeps the order).
+    std::shared_ptr<const Block> scaled(float gain) const;
+    // Builds the summaries from samples [0, frames) that the caller has at hand.
+    void summarize(const float* samples);
+    void summarize();  // reads them
+
+private:
+    std::shared_ptr<Storage> FStorage;
+    int FPlane = 0;
+    std::int64_t FOffset = 0;
+    std::int64_t FFrames = 0;
+    float FGain = 1.0f;
+    std::vector<Peak> FFine;
+    std::vector<Peak> FCoarse;
+    Peak FWhole;
+};
+
+using BlockPtr = std::shared_ptr<const Block>;
+
+// One channel: blocks in order and where each starts.
+class Track {
+public:
+    Track() = default;
+    explicit Track(std::vector<BlockPtr> blocks);
+    std::int64_t length() const { return FStarts.empty() ? 0 : FStarts.back(); }
+    const std::vector<BlockPtr>& blocks() const { return FBlocks; }
+    void read(std::int64_t frame, std::int64_t count, float* out) const;
+    // min/max of each of buckets equal parts of [from, to).
+    void peaks(std::int64_t from, std::int64_t to, int buckets, Peak* out) const;
+    // The exact largest |sample| of [from, to): summaries where whole cells lie inside.
+    float peakAbs(std::int64_t from, std::int64_t to) const;
+    // The blocks of [from, to), boundary blocks sliced.
+    std::vector<BlockPtr> range(std::int64_t from, std::int64_t to) const;
+    // [0, at) + inserted + [at + removed, end).
+    Track replaced(std::int64_t at, std::int64_t removed, const std::vector<BlockPtr>& inserted) const;
+
+private:
+    std::size_t blockAt(std::int64_t frame) const;
+    std::vector<BlockPtr> FBlocks;
+    std::vector<std::int64_t> FStarts;  // FBlocks.size() + 1 entries
+};
+
+class Document : public AudioSource {
+public:
+    Document(int rate, std::vector<Track> tracks);
+    int rate() const override { return FRate; }
+    int channels() const override { return int(FTracks.size()); }
+    std::int64_t frames() const override;
+    void read(int channel, std::int64_t frame, std::int64_t count, float* out) const override;
+    float peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset = 0) const override;
+    const Track& track(int channel) const { return FTracks[std::size_t(channel)]; }
+    const std::vector<Track>& tracks() const { return FTracks; }
+
+private:
+    int FRate;
+    std::vector<Track> FTracks;
+};
+
+using DocumentPtr = std::shared_ptr<const Document>;
+
+// A view of frames [range) of some channels of a document.
+class RangeSource : public AudioSource {
+public:
+    RangeSource(DocumentPtr doc, FrameRange range, std::vector<int> channels);
+    int rate() const override { return FDoc->rate(); }
+    int channels() const override { return int(FChannels.size()); }
+    std::int64_t frames() const override { return FRange.frames(); }
+    void read(int channel, std::int64_t frame, std::int64_t count, float* out) const override;
+    float peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset = 0) const override;
+
+private:
+    DocumentPtr FDoc;
+    FrameRange FRange;
+    std::vector<int> FChannels;
+};
+
+// Spill space in one folder: where new samples go. Thread-safe.
+class SpillArea {
+public:
+    explicit SpillArea(QString folder);
+    ~SpillArea();
+    QString folder() const;
+    // Bytes of spill data held by living blocks.
+    std::int64_t bytesInUse() const;
+    struct Private;
+    std::shared_ptr<Private> d;
+};
+
+// Appends planar frames and cuts them into blocks with summaries; used by decoders, effects and
+// the recorder. A failing disk write raises gui::Exception.
+// Either appends in order on one thread, or puts pieces at their places from several threads
+// at once (put() alone is thread-safe); a builder does not mix the two.
+class TrackBuilder {
+public:
+    TrackBuilder(SpillArea& area, int channels);
+    ~TrackBuilder();
+    void append(const float* const* planes, std::int64_t frames);
+    void appendInterleaved(const float* samples, std::int64_t frames);
+    void appendSilence(std::int64_t frames);
+    // Frames [at, at + frames) of the result, at most kBlockFrames; the pieces put must tile the
+    // result from frame 0 without gaps by the time finish() is called. A piece put again at the
+    // same frame replaces the earlier one.
+    void put(std::int64_t at, const float* const* planes, std::int64_t frames);
+    std::int64_t frames() const;
+    // The blocks of each channel; the builder is empty afterwards.
+    std::vector<std::vector<BlockPtr>> finish();
+
+private:
+    template <typename Copy>
+    void appendWith(std::int64_t frames, Copy copy);
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace audioeditor

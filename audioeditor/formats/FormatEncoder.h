@@ -1,0 +1,64 @@
+#pragma once
+// Writing a document in an output format: interleaved float frames at the document's rate
+// and channels go in; they are mixed to the file's channels, resampled (libsoxr), dithered
+// to integer widths where the format has them and encoded into a device.
+#include "audioeditor/formats/SaveFormat.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+namespace audioeditor {
+
+// A marker as WAV files carry it: cue point, label, note and a region length with its text.
+struct WavMarker {
+    std::int64_t position = 0;  // frames
+    std::int64_t length = 0;    // frames, 0 for a point
+    QString label;
+    QString note;
+    QString text;
+    bool operator==(const WavMarker&) const = default;
+};
+
+class FormatEncoder {
+public:
+    class Sink;
+    // Raises gui::Exception when the format cannot be written (unusable, or its encoder
+    // refuses); nothing has been written then.
+    static std::unique_ptr<FormatEncoder> create(const SaveFormat& format, std::int32_t documentRate,
+                                                std::int32_t documentChannels);
+    ~FormatEncoder();
+
+    // Markers in document frames; WAV-family formats store them, the others ignore them.
+    void setMarkers(const std::vector<WavMarker>& markers);
+    // Each raises gui::Exception on failure (a write error included).
+    void begin(QIODevice& out);
+    void write(const float* frames, std::size_t count);
+    void finish();
+
+    std::int32_t fileRate() const { return FFileRate; }
+    std::int32_t fileChannels() const { return FFileChannels; }
+
+private:
+    FormatEncoder();
+    struct Converter;
+    std::unique_ptr<Converter> FConverter;
+    std::unique_ptr<Sink> FSink;
+    std::vector<float> FBuffer;
+    std::int32_t FDocumentRate = 0;
+    std::int32_t FFileRate = 0;
+    std::int32_t FFileChannels = 0;
+};
+
+// The cue point ids are 1, 2, ... in the order of the markers.
+QByteArray cueChunk(const std::vector<WavMarker>& markers);        // "cue " with its header
+QByteArray adtlListChunk(const std::vector<WavMarker>& markers);   // "LIST" "adtl" with labl/note/ltxt
+// Markers of a RIFF WAVE file; empty when it has none or is no WAV. Sizes are not trusted.
+std::vector<WavMarker> readWavMarkers(QIODevice& in);
+
+} // namespace audioeditor
