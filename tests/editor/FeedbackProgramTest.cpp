@@ -19,36 +19,15 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Miravel Editor XP");
+using editortest::keys;
+using editortest::menuKeys;
+using editortest::xdotool;
 
-QString xdotool(const QStringList& args)
-{
-    return QString::fromUtf8(testsupport::runProcess(QStringLiteral("xdotool"), args, 10000).out).trimmed();
-}
+const QString kTitle = QStringLiteral("Miravel Editor XP");
 
 QStringList windowsNamed(const QString& title)
 {
     return editortest::windowsNamed(QRegularExpression::escape(title));
-}
-
-void keys(const QString& window, const QStringList& sequence)
-{
-    xdotool(QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
-                        QStringLiteral("--delay"), QStringLiteral("60")} +
-            sequence);
-}
-
-// The keys that open a menu entry: the Help menu by its mnemonic, then left to the menu and down
-// to the entry (separators are skipped).
-QStringList menuKeys(int menusLeftOfHelp, int entry)
-{
-    QStringList k{QStringLiteral("alt+h")};
-    for (int i = 0; i < menusLeftOfHelp; ++i)
-        k << QStringLiteral("Left");
-    for (int i = 0; i < entry; ++i)
-        k << QStringLiteral("Down");
-    k << QStringLiteral("Return");
-    return k;
 }
 
 QString clipboard()

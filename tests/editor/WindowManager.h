@@ -62,6 +62,33 @@ inline bool showActive(QWidget& form)
     return testsupport::waitUntil([&] { return QApplication::activeWindow() == &form; });
 }
 
+// xdotool's answer, trimmed.
+inline QString xdotool(const QStringList& args)
+{
+    return QString::fromUtf8(testsupport::runProcess(QStringLiteral("xdotool"), args, 10000).out).trimmed();
+}
+
+// Keys typed into a window once it is active, a little apart as a person types.
+inline void keys(const QString& window, const QStringList& sequence)
+{
+    xdotool(QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                        QStringLiteral("--delay"), QStringLiteral("60")} +
+            sequence);
+}
+
+// The keys that open a menu entry: the Help menu by its mnemonic, left to the menu, down to the
+// entry (separators are skipped).
+inline QStringList menuKeys(int menusLeftOfHelp, int entry)
+{
+    QStringList k{QStringLiteral("alt+h")};
+    for (int i = 0; i < menusLeftOfHelp; ++i)
+        k << QStringLiteral("Left");
+    for (int i = 0; i < entry; ++i)
+        k << QStringLiteral("Down");
+    k << QStringLiteral("Return");
+    return k;
+}
+
 // The ids of visible top-level windows with that exact title.
 inline QStringList windowsNamed(const QString& title)
 {
