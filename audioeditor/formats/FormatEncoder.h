@@ -1,7 +1,7 @@
 #pragma once
 // Writing a document in an output format: interleaved float frames at the document's rate
-// and channels go in; they are mixed to the file's channels, resampled (libsoxr), dithered
-// to integer widths where the format has them and encoded into a device.
+// and channels go in; they are mixed to the file's channels, resampled (libsoxr) and handed to
+// the format's sink (EncoderSink.h), which encodes them into a device.
 #include "audioeditor/formats/SaveFormat.h"
 
 #include <QString>
@@ -25,9 +25,10 @@ struct WavMarker {
     bool operator==(const WavMarker&) const = default;
 };
 
+class EncoderSink;
+
 class FormatEncoder {
 public:
-    class Sink;
     // Raises gui::Exception when the format cannot be written (unusable, or its encoder
     // refuses); nothing has been written then.
     static std::unique_ptr<FormatEncoder> create(const SaveFormat& format, std::int32_t documentRate,
@@ -48,7 +49,7 @@ private:
     FormatEncoder();
     struct Converter;
     std::unique_ptr<Converter> FConverter;
-    std::unique_ptr<Sink> FSink;
+    std::unique_ptr<EncoderSink> FSink;
     std::vector<float> FBuffer;
     std::int32_t FDocumentRate = 0;
     std::int32_t FFileRate = 0;
