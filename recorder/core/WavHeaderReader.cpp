@@ -2,6 +2,7 @@
 
 #include "platform/gui/core/ByteView.h"
 #include "platform/gui/core/FileIO.h"
+#include "platform/riff/Riff.h"
 
 #include <QFile>
 
@@ -12,25 +13,17 @@ namespace recorder {
 namespace {
 
 struct WavRecord {
-    QByteArray head;          // the first 40 bytes
-    QByteArray subFormat;     // an extensible format's sub-format GUID (16 bytes at 44)
+    QByteArray head;  // the RIFF header, the format chunk's header and up to 40 bytes of its body
     std::uint32_t sampleCount = 0;
 };
 
-constexpr std::uint16_t kPcm = 1;
-constexpr std::uint16_t kFloat = 3;
-constexpr std::uint16_t kExtensible = 0xFFFE;
+constexpr std::int64_t kFormatAt = riff::kFormHeaderSize;
 
-// The format an extensible header stands for: PCM or float (the GUID's first two bytes with
-// the fixed tail of those GUIDs), else 0.
-std::uint16_t extensibleFormat(const QByteArray& guid)
+// The format an extensible header stands for: PCM or float, else 0.
+std::uint16_t extensibleFormat(const riff::Format& format)
 {
-    static const QByteArray tail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
-    const gui::ByteView v(guid);
-    if (guid.size() != 16 || guid.mid(2) != tail)
-        return 0;
-    const std::uint16_t format = v.u16le(0).value_or(0);
-    return format == kPcm || format == kFloat ? format : 0;
+    const std::uint16_t tag = format.subFormatTag();
+    return format.hasStandardSubFormat() && (tag == riff::kFormatPcm || tag == riff::kFormatFloat) ? tag : 0;
 }
 
 bool readWavHeader(const QString& fileName, WavRecord& record)
@@ -38,23 +31,21 @@ bool readWavHeader(const QString& fileName, WavRecord& record)
     QFile file;
     if (!gui::openRegularFile(file, fileName))
         return false;
-    record.head = file.read(40);
-    if (record.head.size() != 40)
+    record.head = file.read(60);
+    if (record.head.size() < 40)
         return false;
     const gui::ByteView v(record.head);
-    if (v.u16le(20).value_or(0) == kExtensible && v.u32le(16).value_or(0) >= 40 && file.seek(44))
-        record.subFormat = file.read(16);
     if (v.startsWith(36, "data", 4))
         return true;
     // The chunk after the format chunk: only a "fact" chunk carries a sample count.
-    const std::int64_t next = 20 + std::int64_t{v.u32le(16).value_or(0)};
-    if (!file.seek(next))
+    const riff::Chunk format = *riff::chunkAt(v, kFormatAt);
+    if (!file.seek(format.body() + format.size))
         return false;
-    const QByteArray chunk = file.read(12);
-    if (chunk.size() != 12)
+    const QByteArray next = file.read(12);
+    if (next.size() != 12)
         return false;
-    const gui::ByteView c(chunk);
-    if (c.startsWith(0, "fact", 4))
+    const gui::ByteView c(next);
+    if (riff::chunkAt(c, 0)->is("fact"))
         record.sampleCount = c.u32le(8).value_or(0);
     return true;
 }
@@ -73,28 +64,30 @@ bool TWAVfile::LoadWavFile(const QString& fileName)
     if (!readWavHeader(fileName, r))
         return false;
     const gui::ByteView v(r.head);
-    std::uint16_t tag = v.u16le(20).value_or(0);
+    const riff::Chunk formatChunk = *riff::chunkAt(v, kFormatAt);
+    // The fields are read where a plain header has them, whatever size the chunk states; the
+    // extension only from a chunk that holds it.
+    const riff::Format format = *riff::Format::read(v.clipped(formatChunk.body(), formatChunk.size >= 40 ? 40 : 16));
+    std::uint16_t tag = format.tag;
     // 24-bit and multichannel PCM and float come in the extensible form (sox writes them so).
-    if (tag == kExtensible)
-        tag = extensibleFormat(r.subFormat);
-    if (!v.startsWith(0, "RIFF", 4) || !v.startsWith(8, "WAVE", 4) || !v.startsWith(12, "fmt ", 4) ||
-        (tag != kPcm && tag != 2 && tag != kFloat))
+    if (tag == riff::kFormatExtensible)
+        tag = extensibleFormat(format);
+    if (!riff::isWave(v) || !formatChunk.is("fmt ") || (tag != riff::kFormatPcm && tag != 2 && tag != riff::kFormatFloat))
         return true;
     Valid = true;
     FormatID = tag;
-    Channels = static_cast<std::uint8_t>(v.u16le(22).value_or(0));
+    Channels = static_cast<std::uint8_t>(format.channels);
     // A rate past the int32 fields is no rate: read as one, it would be negative.
-    const auto rate = [&v](std::int64_t offset) {
-        const std::uint32_t value = v.u32le(offset).value_or(0);
+    const auto rate = [](std::uint32_t value) {
         return value > std::uint32_t(std::numeric_limits<std::int32_t>::max()) ? 0 : static_cast<std::int32_t>(value);
     };
-    SampleRate = rate(24);
-    BytesPerSecond = rate(28);
-    BlockAlign = v.u16le(32).value_or(0);
-    BitsPerSample = static_cast<std::uint8_t>(v.u16le(34).value_or(0));
+    SampleRate = rate(format.rate);
+    BytesPerSecond = rate(format.byteRate);
+    BlockAlign = format.blockAlign;
+    BitsPerSample = static_cast<std::uint8_t>(format.bits);
     SampleNumber = r.sampleCount;
-    HeaderSize = v.startsWith(36, "data", 4) ? 44 : (v.u32le(16).value_or(0) & 0xFFFF) + 40;
-    FileSize = std::int64_t{v.u32le(4).value_or(0)} + 8;
+    HeaderSize = v.startsWith(36, "data", 4) ? 44 : (formatChunk.size & 0xFFFF) + 40;
+    FileSize = riff::chunkAt(v, 0)->size + riff::kChunkHeaderSize;
     if (FileSize < HeaderSize)
         HeaderSize = FileSize;
     return true;

@@ -1,5 +1,7 @@
 #include "recorder/core/WavWriter.h"
 
+#include "platform/gui/core/FileIO.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,43 +13,23 @@ namespace recorder {
 
 namespace {
 
-void put16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(std::uint8_t* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 QString errnoText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-} // namespace
-
-TWavHeader WavHeader(const TPcmFormat& format, std::uint32_t dataSize)
+riff::Format WavFormat(const TPcmFormat& format)
 {
-    TWavHeader h{};
-    std::memcpy(h.data(), "RIFF", 4);
-    put32(h.data() + 4, 36 + dataSize);
-    std::memcpy(h.data() + 8, "WAVE", 4);
-    std::memcpy(h.data() + 12, "fmt ", 4);
-    put32(h.data() + 16, 16);
-    put16(h.data() + 20, 1);
-    put16(h.data() + 22, format.channels);
-    put32(h.data() + 24, format.sampleRate);
-    put32(h.data() + 28, format.byteRate);
-    put16(h.data() + 32, format.blockAlign);
-    put16(h.data() + 34, format.bitsPerSample);
-    std::memcpy(h.data() + 36, "data", 4);
-    put32(h.data() + 40, dataSize);
-    return h;
+    riff::Format f;
+    f.channels = format.channels;
+    f.rate = format.sampleRate;
+    f.byteRate = format.byteRate;
+    f.blockAlign = format.blockAlign;
+    f.bits = format.bitsPerSample;
+    return f;
 }
+
+} // namespace
 
 QString FileInUseText(const QString& path)
 {
@@ -72,9 +54,9 @@ bool TWavWriter::Create(const QString& path, const TPcmFormat& format)
         FError = errnoText(errno);
         return false;
     }
-    const TWavHeader h = WavHeader(format);
-    if (::pwrite(FFd, h.data(), h.size(), 0) != static_cast<ssize_t>(h.size()) ||
-        ::lseek(FFd, kWavHeaderSize, SEEK_SET) != kWavHeaderSize) {
+    FHeader = riff::WaveHeader(WavFormat(format));
+    FHeader.setSizes(0);
+    if (!gui::writeAllAt(FFd, FHeader.data(), FHeader.size(), 0) || ::lseek(FFd, FHeader.size(), SEEK_SET) != FHeader.size()) {
         FError = errnoText(errno);
         ::close(FFd);
         FFd = -1;
@@ -123,11 +105,9 @@ bool TWavWriter::Patch() noexcept
 {
     if (FFd < 0)
         return false;
-    const std::int64_t data = std::min(FWritten.load(std::memory_order_acquire), FMaxData);
-    // Both sizes in one write: the bytes between them are the header as it stands.
-    const TWavHeader h = WavHeader(FFormat, static_cast<std::uint32_t>(data));
-    constexpr std::size_t from = 4;
-    return ::pwrite(FFd, h.data() + from, h.size() - from, from) == static_cast<ssize_t>(h.size() - from);
+    riff::WaveHeader header = FHeader;
+    header.setSizes(std::min(FWritten.load(std::memory_order_acquire), FMaxData));
+    return header.patch(FFd);
 }
 
 bool TWavWriter::Close()

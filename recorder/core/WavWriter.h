@@ -2,24 +2,19 @@
 // The WAV writer: a 44-byte header, then the PCM as it is captured. The header's two size
 // fields are patched with positional writes after every buffer (they never move the writing
 // position and cover only bytes already written) and once more at the end.
+#include "platform/riff/Riff.h"
 #include "recorder/core/PcmFormat.h"
 #include "recorder/core/RecordFormat.h"
 
 #include <QString>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 
 namespace recorder {
 
-constexpr int kWavHeaderSize = 44;
 // The largest data size the header's 32-bit RIFF size can describe.
 constexpr std::int64_t kWavMaxData = 0xFFFFFFFFll - 36;
-
-using TWavHeader = std::array<std::uint8_t, kWavHeaderSize>;
-// The header at the start of a recording (sizes 36 and 0), or for dataSize bytes of data.
-TWavHeader WavHeader(const TPcmFormat& format, std::uint32_t dataSize = 0);
 
 class TWavWriter final {
 public:
@@ -51,6 +46,7 @@ public:
 private:
     int FFd = -1;
     TPcmFormat FFormat;
+    riff::WaveHeader FHeader{riff::Format{}};
     std::atomic<std::int64_t> FWritten{0};
     std::atomic<bool> FFailed{false};
     std::int64_t FMaxData = kWavMaxData;
