@@ -9,7 +9,7 @@
 #include "themes/core/Colors.h"
 
 #include "tests/support/Oracle.h"
-#include "tests/themes/ItemProbe.h"
+#include "tests/themes/LookFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +38,9 @@ const TColor GrayText = RGB(166, 166, 166);        // B(gray text, white, 70)
 const TColor Sel = RGB(10, 36, 106);
 const TColor Designed = RGB(182, 182, 182); // MixColor(dark, mid, 100)
 
-class Globals {
-public:
-    ~Globals() { LowColorDisplay = false; }
-};
-
-TColor rgb(TColor c)
-{
-    return c == gui::clNone ? gui::clNone : ColorToRGB(c);
-}
-
-const ItemDrawInfo Hot = with(toolbarItem(), [](auto& i) { i.HoverKind = 2; });
-
 TEST(AluminumColours, HueIsTheSelectionLiftedToLightnessPointFour)
 {
-    Globals globals;
+    LookGlobals globals;
     TTBKAluminumTheme theme(QStringLiteral("Aluminum"));
     const QString script = QStringLiteral("import colorsys\nh,l,s = colorsys.rgb_to_hls(10/255,36/255,106/255)\n"
                                           "print(*(round(v*255) for v in colorsys.hls_to_rgb(h,max(l,0.4),s)), l)\n");
@@ -69,7 +57,7 @@ TEST(AluminumColours, HueIsTheSelectionLiftedToLightnessPointFour)
 
 TEST(AluminumColours, FixedTonesAndContrast)
 {
-    Globals globals;
+    LookGlobals globals;
     TTBKAluminumTheme theme(QStringLiteral("Aluminum"));
     EXPECT_EQ(theme.ToolbarFace, Face);
     EXPECT_EQ(theme.MenuBarFace, Face);
@@ -116,7 +104,7 @@ TEST(AluminumStates, TablesOnTheGreyTones)
          with(menuItem(), [](auto& i) { i.Enabled = false, i.HoverKind = 1; }),
          {PopupFace, GrayText, Sel}},
     };
-    Globals globals;
+    LookGlobals globals;
     TTBKAluminumTheme theme(QStringLiteral("Aluminum"));
     for (const Row& row : rows) {
         const StateColors got = theme.States.Lookup(row.info, false);
@@ -180,17 +168,13 @@ TEST(AluminumCorners, AlphaPositionsOverWhite)
     EXPECT_EQ(at(s, 5, 7), grey(112)); // bottom-right: (7 - 2, 7)
 }
 
-class AluminumTheme : public ::testing::Test {
+class AluminumTheme : public LookTest<TTBKAluminumTheme> {
 protected:
-    Globals globals;
-    TTBKAluminumTheme theme{QStringLiteral("Aluminum")};
+    AluminumTheme() : LookTest("Aluminum") {}
 
     QImage background(int w, int h, const TRect& dockRect, const TRect& rect, const TRect& clip)
     {
-        QImage s = sentinelSurface(w, h);
-        Canvas c(s);
-        theme.DrawBackground(c, dockRect, rect, clip, Face, false, vkToolbar);
-        return s;
+        return drawn(w, h, [&](Canvas& c) { theme.DrawBackground(c, dockRect, rect, clip, Face, false, vkToolbar); });
     }
 };
 
@@ -418,16 +402,7 @@ TEST_F(AluminumTheme, ButtonsAndCaptions)
 TEST_F(AluminumTheme, FloatingFrameRingsAndMetalCaption)
 {
     gui::FakeSystemSettings settings;
-    FloatingFrameInfo info;
-    info.ViewKind = vkToolbar | vkFloating;
-    info.ClientWidth = 56;
-    info.ClientHeight = 36;
-    info.FloatingBorderSize = {2, 2};
-    info.ShowCaption = true;
-    info.RedrawPart = 7;
-    info.CloseButtonState = 1;
-    info.Active = true;
-    info.Caption = QStringLiteral("Bar");
+    FloatingFrameInfo info = floatingBar(56, 36, 2);
     info.EffectiveColor = Face;
     QImage s = sentinelSurface(60, 40);
     {
@@ -485,7 +460,7 @@ TEST_F(AluminumTheme, MetricsAndViews)
 
 TEST(AluminumResources, TheLastInstanceFreesGlyphsAndTexture)
 {
-    Globals globals;
+    LookGlobals globals;
     const int lists = TbkGlyphList::Live();
     {
         TTBKAluminumTheme a(QStringLiteral("Aluminum"));
@@ -507,40 +482,7 @@ TEST(AluminumResources, TheLastInstanceFreesGlyphsAndTexture)
 
 TEST_F(AluminumTheme, OperationsWithoutCallersStayInsideTheirRectangle)
 {
-    const TRect r = Rect(2, 2, 30, 22);
-    const std::function<void(Canvas&)> calls[] = {
-        [&](Canvas& c) {
-            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{1, true});
-        },
-        [&](Canvas& c) {
-            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{2, false});
-        },
-        [&](Canvas& c) { theme.DrawControlFrame(c, r, toolbarItem()); },
-        [&](Canvas& c) {
-            theme.DrawDockPanelFrame(c, r, DockPanelInfo{QStringLiteral("Panel"), true, true, false});
-        },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, Hot, 0); },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, with(Hot, [](auto& i) { i.Pushed = true; }), 2); },
-        [&](Canvas& c) { theme.DrawScrollButton(c, r, true, 1); },
-        [&](Canvas& c) { theme.DrawScrollButton(c, r, false, 4); },
-        [&](Canvas& c) { theme.DrawToggleControl(c, r, toolbarItem(), 1, 1); },
-        [&](Canvas& c) { theme.DrawToggleControl(c, r, Hot, 1, 2); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 0); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 1); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 3); },
-        [&](Canvas& c) { theme.DrawChevron(c, r, Hot); },
-        [&](Canvas& c) { theme.DrawChevron(c, r, with(toolbarItem(), [](auto& i) { i.Vertical = true; })); },
-    };
-    int index = 0;
-    for (const auto& call : calls) {
-        QImage s = sentinelSurface(32, 24);
-        {
-            Canvas c(s);
-            call(c);
-        }
-        EXPECT_TRUE(untouchedOutside(s, r)) << index;
-        ++index;
-    }
+    expectOperationsStayInside(theme);
 }
 
 } // namespace

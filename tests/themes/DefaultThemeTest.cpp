@@ -6,7 +6,7 @@
 #include "themes/DefaultTheme.h"
 #include "themes/ThemeManager.h"
 
-#include "tests/themes/ItemProbe.h"
+#include "tests/themes/LookFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,7 @@ namespace themes {
 namespace {
 
 using gui::Rect;
-using themetest::at;
-using themetest::deviceBox;
-using themetest::expectPicture;
-using themetest::deviceCount;
-using themetest::menuItem;
-using themetest::toolbarItem;
-using themetest::with;
-using themetest::picture;
-using themetest::Sentinel;
-using themetest::sentinelSurface;
-using themetest::untouchedOutside;
+using namespace themetest;
 
 // One character per colour of the classic table (several roles share a colour).
 const std::map<char, TColor> Key = {
@@ -34,32 +24,7 @@ const std::map<char, TColor> Key = {
     {'D', gui::cl3DDkShadow}, {'K', gui::clBlack},     {'X', gui::clHighlight},
 };
 
-// The look's globals as the manager leaves them without flat menus; restored after each case.
-class GlobalsGuard {
-public:
-    GlobalsGuard() = default;
-    ~GlobalsGuard()
-    {
-        FlatMenusInEffect = false;
-        MenuBackColor = gui::clMenu;
-        MenuTextColor = gui::clMenuText;
-    }
-    static void flatMenus()
-    {
-        FlatMenusInEffect = true;
-        MenuBackColor = gui::clWindow;
-        MenuTextColor = gui::clWindowText;
-    }
-};
-
-struct PictureCase {
-    const char* name;
-    QSize size;
-    TRect rect; // what the operation may touch
-    std::function<void(TTBKDefaultTheme&, Canvas&)> draw;
-    std::vector<std::string> want;
-    bool flatMenus = false;
-};
+using PictureCase = themetest::PictureCase<TTBKDefaultTheme>;
 
 const std::vector<PictureCase>& pictureCases()
 {
@@ -146,7 +111,7 @@ const std::vector<PictureCase>& pictureCases()
                               i.HoverKind = 2;
                           }));
          },
-         {"........", ".XXXXXX.", ".XXXXXX.", ".XXXXXX.", "........"}, true},
+         {"........", ".XXXXXX.", ".XXXXXX.", ".XXXXXX.", "........"}, LookGlobals::flatMenus},
         // Chevron: 8 x 5 in (0, 4, 12, 9), centred: left 2, top 4.
         {"ChevronHorizontal", {12, 10}, Rect(0, 0, 12, 10),
          [](TTBKDefaultTheme& t, Canvas& c) { t.DrawChevron(c, Rect(0, 0, 12, 10), toolbarItem()); },
@@ -219,7 +184,7 @@ const std::vector<PictureCase>& pictureCases()
              t.DrawPopupFrame(c, Rect(0, 0, 10, 8), p);
          },
          {"SSSSSSSSSS", "SHHHHHHHHS", "SHHHHHHHHS", "SHH....HHS", "SHH....HHS", "SHHHHHHHHS", "SHHHHHHHHS", "SSSSSSSSSS"},
-         true},
+         LookGlobals::flatMenus},
         {"PopupFrameOfAControlHost", {10, 8}, Rect(0, 0, 10, 8),
          [](TTBKDefaultTheme& t, Canvas& c) {
              PopupFrameInfo p;
@@ -243,24 +208,11 @@ const std::vector<PictureCase>& pictureCases()
     return cases;
 }
 
-class DefaultPicture : public ::testing::TestWithParam<std::size_t> {};
+LOOK_PICTURE_TESTS(Default, DefaultPicture, pictureCases, Key);
 
-TEST_P(DefaultPicture, MatchesTheRules)
-{
-    const PictureCase& c = pictureCases()[GetParam()];
-    GlobalsGuard guard;
-    if (c.flatMenus)
-        GlobalsGuard::flatMenus();
-    expectPicture<TTBKDefaultTheme>(QStringLiteral("Default"), c, Key);
-}
-
-INSTANTIATE_TEST_SUITE_P(Default, DefaultPicture, ::testing::Range<std::size_t>(0, pictureCases().size()),
-                         [](const auto& info) { return std::string(pictureCases()[info.param].name); });
-
-class DefaultTheme : public ::testing::Test {
+class DefaultTheme : public LookTest<TTBKDefaultTheme> {
 protected:
-    GlobalsGuard guard;
-    TTBKDefaultTheme theme{QStringLiteral("Default")};
+    DefaultTheme() : LookTest("Default") {}
 };
 
 TEST_F(DefaultTheme, RadioMarkIsARingAroundADot)
@@ -436,15 +388,7 @@ TEST_F(DefaultTheme, ToolbarFrameGripsAndCloseButton)
 
 TEST_F(DefaultTheme, FloatingFrameCaptionAndCloseButton)
 {
-    FloatingFrameInfo info;
-    info.ClientWidth = 54;
-    info.ClientHeight = 20;
-    info.FloatingBorderSize = {3, 3};
-    info.ShowCaption = true;
-    info.RedrawPart = 7;
-    info.CloseButtonState = 1;
-    info.Active = true;
-    info.Caption = QStringLiteral("Bar");
+    FloatingFrameInfo info = floatingBar(54, 20, 3);
     const auto draw = [this](const FloatingFrameInfo& i) {
         QImage s = sentinelSurface(60, 40);
         {
@@ -559,7 +503,7 @@ TEST_F(DefaultTheme, TextAndBackgroundColoursByState)
         EXPECT_EQ(theme.ItemBackColor(c.info), c.back) << c.name;
         EXPECT_EQ(theme.ImageBackColor(c.info), c.back == clHighlight ? clMenu : c.back) << c.name;
     }
-    GlobalsGuard::flatMenus();
+    LookGlobals::flatMenus();
     EXPECT_EQ(theme.ItemTextColor(with(menuBar, [](auto& i) { i.HoverKind = 2; })), clHighlightText);
     EXPECT_EQ(theme.ImageBackColor(with(menuBar, [](auto& i) { i.HoverKind = 2; })), clHighlight);
     EXPECT_EQ(theme.ImageBackColor(with(menuItem(), [](auto& i) { i.HoverKind = 2; })), clBtnFace);
@@ -578,24 +522,10 @@ TEST_F(DefaultTheme, BackgroundFillsOnlyTheVisiblePart)
     EXPECT_TRUE(untouchedOutside(s, Rect(2, 1, 5, 4)));
 }
 
-class DefaultImages : public DefaultTheme {
+class DefaultImages : public LookImagesTest<TTBKDefaultTheme> {
 protected:
-    void SetUp() override
-    {
-        QImage img(2, 2, QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        img.setPixel(0, 0, qRgb(0, 0, 0));
-        img.setPixel(1, 1, qRgb(200, 100, 0));
-        images.Add(img);
-    }
-    QImage draw(const ItemDrawInfo& info, TColor ground = gui::clWhite)
-    {
-        QImage s = sentinelSurface(5, 5, ground);
-        Canvas c(s);
-        theme.DrawItemImage(c, Rect(1, 1, 3, 3), info, &images, 0);
-        return s;
-    }
-    gui::ImageList images{2, 2};
+    DefaultImages() : LookImagesTest("Default") {}
+    QImage draw(const ItemDrawInfo& info, TColor ground = gui::clWhite) { return drawImage(info, 5, ground); }
 };
 
 TEST_F(DefaultImages, PlainOrEmbossedAndMovedWhenPushedOrChecked)
@@ -615,7 +545,7 @@ TEST_F(DefaultImages, PlainOrEmbossedAndMovedWhenPushedOrChecked)
 
 TEST_F(DefaultImages, FlatMenusFadeAtRestAndDarkenWhenDisabled)
 {
-    GlobalsGuard::flatMenus();
+    LookGlobals::flatMenus();
     // At rest: tinted 178 toward the window colour: (255 x 77 + 0 x 178) shr 8 = 76.
     QImage s = draw(menuItem());
     EXPECT_EQ(at(s, 1, 1), gui::RGB(76, 76, 76));
@@ -629,33 +559,7 @@ TEST_F(DefaultImages, FlatMenusFadeAtRestAndDarkenWhenDisabled)
 
 TEST_F(DefaultTheme, OperationsWithoutCallersStayInsideTheirRectangle)
 {
-    const TRect r = Rect(2, 2, 30, 22);
-    const std::function<void(Canvas&)> calls[] = {
-        [&](Canvas& c) { theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{1, true}); },
-        [&](Canvas& c) { theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{2, false}); },
-        [&](Canvas& c) { theme.DrawControlFrame(c, r, toolbarItem()); },
-        [&](Canvas& c) { theme.DrawDockPanelFrame(c, r, DockPanelInfo{QStringLiteral("Panel"), true, true, false}); },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, toolbarItem(), 0); },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, toolbarItem(), 1); },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, with(toolbarItem(), [](auto& i) { i.Pushed = true; }), 2); },
-        [&](Canvas& c) { theme.DrawScrollButton(c, r, true, 1); },
-        [&](Canvas& c) { theme.DrawToggleControl(c, r, toolbarItem(), 1, 1); },
-        [&](Canvas& c) { theme.DrawToggleControl(c, r, toolbarItem(), 1, 2); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 0); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 1); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 2); },
-        [&](Canvas& c) { theme.DrawDockBackground(c, r, r, 1); },
-    };
-    int index = 0;
-    for (const auto& call : calls) {
-        QImage s = sentinelSurface(32, 24);
-        {
-            Canvas c(s);
-            call(c);
-        }
-        EXPECT_TRUE(untouchedOutside(s, r)) << index;
-        ++index;
-    }
+    expectOperationsStayInside(theme);
 }
 
 } // namespace

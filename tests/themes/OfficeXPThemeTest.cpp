@@ -9,7 +9,7 @@
 #include "themes/ThemeManager.h"
 #include "themes/core/Colors.h"
 
-#include "tests/themes/ItemProbe.h"
+#include "tests/themes/LookFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,22 +43,11 @@ const std::map<char, TColor> Key = {
     {'S', gui::clBtnShadow}, {'F', gui::clBtnFace}, {'D', Designed},  {'b', FloatBorder},
 };
 
-class Globals {
-public:
-    ~Globals()
-    {
-        LowColorDisplay = false;
-        FlatMenusInEffect = false;
-    }
-};
-
 struct StateRow {
     const char* name;
     ItemDrawInfo info;
     StateColors want, lowColor;
 };
-
-const ItemDrawInfo Hot = with(toolbarItem(), [](auto& i) { i.HoverKind = 2; });
 
 std::vector<StateRow> toolbarRows()
 {
@@ -118,11 +107,6 @@ std::vector<StateRow> popupRows()
     };
 }
 
-TColor rgb(TColor c)
-{
-    return c == gui::clNone ? gui::clNone : ColorToRGB(c);
-}
-
 // Frame pixel (0, 0), fill pixel (3, 3) of an 8 x 6 button; clNone parts leave the sentinel.
 void expectButton(TTBKOfficeXPTheme& theme, const StateRow& row, const StateColors& want, const char* display)
 {
@@ -151,7 +135,7 @@ void expectCaption(TTBKOfficeXPTheme& theme, const StateRow& row, const StateCol
 TEST(OfficeXPStates, ToolbarTableInEveryState)
 {
     for (const bool low : {false, true}) {
-        Globals globals;
+        LookGlobals globals;
         LowColorDisplay = low;
         TTBKOfficeXPTheme theme(QStringLiteral("OfficeXP"));
         const char* display = low ? "low colour" : "normal";
@@ -173,7 +157,7 @@ TEST(OfficeXPStates, ToolbarTableInEveryState)
 TEST(OfficeXPStates, PopupTableInEveryState)
 {
     for (const bool low : {false, true}) {
-        Globals globals;
+        LookGlobals globals;
         LowColorDisplay = low;
         TTBKOfficeXPTheme theme(QStringLiteral("OfficeXP"));
         const char* display = low ? "low colour" : "normal";
@@ -201,7 +185,7 @@ TEST(OfficeXPStates, PopupTableInEveryState)
 
 TEST(OfficeXPStates, OpaqueToolbarsFillAndFrameEveryItem)
 {
-    Globals globals;
+    LookGlobals globals;
     TTBKOfficeXPTheme theme(QStringLiteral("OfficeXP"));
     const ItemDrawInfo idle = with(toolbarItem(), [](auto& i) { i.ViewKind |= vkOpaqueItems; });
     EXPECT_EQ(theme.States.Lookup(idle, false), (StateColors{ToolbarFace, gui::clBlack, gui::clBtnShadow}));
@@ -213,7 +197,7 @@ TEST(OfficeXPStates, OpaqueToolbarsFillAndFrameEveryItem)
 
 TEST(OfficeXPColours, ClassicAnchorsAndContrast)
 {
-    Globals globals;
+    LookGlobals globals;
     TTBKOfficeXPTheme theme(QStringLiteral("OfficeXP"));
     EXPECT_EQ(theme.ToolbarFace, ToolbarFace);
     EXPECT_EQ(theme.PopupFace, PopupFace);
@@ -259,7 +243,7 @@ TEST(OfficeXPColours, ClassicAnchorsAndContrast)
 
 TEST(OfficeXPColours, LowColourTakesSystemColours)
 {
-    Globals globals;
+    LookGlobals globals;
     LowColorDisplay = true;
     TTBKOfficeXPTheme theme(QStringLiteral("OfficeXP"));
     EXPECT_EQ(theme.ToolbarFace, gui::clBtnFace);
@@ -275,13 +259,7 @@ TEST(OfficeXPColours, LowColourTakesSystemColours)
     EXPECT_EQ(theme.ToolbarFace, ToolbarFace);
 }
 
-struct PictureCase {
-    const char* name;
-    QSize size;
-    TRect rect;
-    std::function<void(TTBKOfficeXPTheme&, Canvas&)> draw;
-    std::vector<std::string> want;
-};
+using PictureCase = themetest::PictureCase<TTBKOfficeXPTheme>;
 
 PopupFrameInfo popup(TRect parent)
 {
@@ -379,22 +357,11 @@ const std::vector<PictureCase>& pictureCases()
     return cases;
 }
 
-class OfficeXPPicture : public ::testing::TestWithParam<std::size_t> {};
+LOOK_PICTURE_TESTS(OfficeXP, OfficeXPPicture, pictureCases, Key);
 
-TEST_P(OfficeXPPicture, MatchesTheRules)
-{
-    const PictureCase& c = pictureCases()[GetParam()];
-    Globals globals;
-    expectPicture<TTBKOfficeXPTheme>(QStringLiteral("OfficeXP"), c, Key);
-}
-
-INSTANTIATE_TEST_SUITE_P(OfficeXP, OfficeXPPicture, ::testing::Range<std::size_t>(0, pictureCases().size()),
-                         [](const auto& info) { return std::string(pictureCases()[info.param].name); });
-
-class OfficeXPTheme : public ::testing::Test {
+class OfficeXPTheme : public LookTest<TTBKOfficeXPTheme> {
 protected:
-    Globals globals;
-    TTBKOfficeXPTheme theme{QStringLiteral("OfficeXP")};
+    OfficeXPTheme() : LookTest("OfficeXP") {}
 };
 
 TEST_F(OfficeXPTheme, DropDownButtonKeepsItsFrameWherePopupOpens)
@@ -591,16 +558,7 @@ TEST_F(OfficeXPTheme, LowColourToolbarBorderIsACheckerRing)
 TEST_F(OfficeXPTheme, FloatingFrameAndTheCloseGlyphFromItsMask)
 {
     gui::FakeSystemSettings settings;
-    FloatingFrameInfo info;
-    info.ViewKind = vkToolbar | vkFloating;
-    info.ClientWidth = 56;
-    info.ClientHeight = 36;
-    info.FloatingBorderSize = {2, 2};
-    info.ShowCaption = true;
-    info.RedrawPart = 7;
-    info.CloseButtonState = 1;
-    info.Active = true;
-    info.Caption = QStringLiteral("Bar");
+    FloatingFrameInfo info = floatingBar(56, 36, 2);
     const auto draw = [this](const FloatingFrameInfo& i) {
         QImage s = sentinelSurface(60, 40);
         {
@@ -700,39 +658,7 @@ TEST(OfficeXPResources, SharedGlyphsFreedWithTheLastInstance)
 
 TEST_F(OfficeXPTheme, OperationsWithoutCallersStayInsideTheirRectangle)
 {
-    const TRect r = Rect(2, 2, 30, 22);
-    const std::function<void(Canvas&)> calls[] = {
-        [&](Canvas& c) {
-            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{1, true});
-        },
-        [&](Canvas& c) {
-            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{2, false});
-        },
-        [&](Canvas& c) {
-            theme.DrawDockPanelFrame(c, r, DockPanelInfo{QStringLiteral("Panel"), true, true, false});
-        },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, Hot, 0); },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, with(Hot, [](auto& i) { i.Pushed = true; }), 2); },
-        [&](Canvas& c) { theme.DrawScrollButton(c, r, true, 1); },
-        [&](Canvas& c) { theme.DrawScrollButton(c, r, false, 4); },
-        [&](Canvas& c) { theme.DrawToggleControl(c, r, toolbarItem(), 1, 1); },
-        [&](Canvas& c) { theme.DrawToggleControl(c, r, Hot, 1, 2); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 0); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 1); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 3); },
-        [&](Canvas& c) { theme.DrawDockBackground(c, r, r, 1); },
-        [&](Canvas& c) { theme.DrawChevron(c, r, Hot); },
-    };
-    int index = 0;
-    for (const auto& call : calls) {
-        QImage s = sentinelSurface(32, 24);
-        {
-            Canvas c(s);
-            call(c);
-        }
-        EXPECT_TRUE(untouchedOutside(s, r)) << index;
-        ++index;
-    }
+    expectOperationsStayInside(theme);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "themes/GlyphList.h"
 #include "themes/ThemeManager.h"
 
-#include "tests/themes/ItemProbe.h"
+#include "tests/themes/LookFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,35 +44,7 @@ const std::map<char, TColor> Key = {
     {'a', SelLight},         {'b', SelDark},
 };
 
-// Low colour and flat menus as a case wants them; the look's globals are restored after.
-class Globals {
-public:
-    ~Globals()
-    {
-        LowColorDisplay = false;
-        FlatMenusInEffect = false;
-        MenuBackColor = gui::clMenu;
-        MenuTextColor = gui::clMenuText;
-    }
-    static void lowColor() { LowColorDisplay = true; }
-    static void flatMenus()
-    {
-        FlatMenusInEffect = true;
-        MenuBackColor = gui::clWindow;
-        MenuTextColor = gui::clWindowText;
-    }
-};
-
-struct PictureCase {
-    const char* name;
-    QSize size;
-    TRect rect; // what the operation may touch
-    std::function<void(TTBKStripesTheme&, Canvas&)> draw;
-    std::vector<std::string> want;
-    std::function<void()> setUp = [] {};
-};
-
-const ItemDrawInfo Hot = with(toolbarItem(), [](auto& i) { i.HoverKind = 2; });
+using PictureCase = themetest::PictureCase<TTBKStripesTheme>;
 
 const std::vector<PictureCase>& pictureCases()
 {
@@ -145,7 +117,7 @@ const std::vector<PictureCase>& pictureCases()
          [](TTBKStripesTheme& t, Canvas& c) { t.DrawButton(c, Rect(1, 1, 9, 8), Hot); },
          {"..........", "...SSSS...", "..SFFFFS..", ".SFFFFFFS.", ".SFFFFFFS.", ".SFFFFFFS.", "..SFFFFS..",
           "...SSSS...", ".........."},
-         [] { Globals::lowColor(); }},
+         [] { LookGlobals::lowColor(); }},
         // The arrow part of a split item starts one further left with a one-pixel cut there;
         // the arrow sits at ((0 + 9) div 2, (1 + 8) div 2 - 1) = (4, 3).
         {"SplitArrowPartHot", {10, 9}, Rect(0, 1, 9, 8),
@@ -184,7 +156,7 @@ const std::vector<PictureCase>& pictureCases()
          [](TTBKStripesTheme& t, Canvas& c) {
              t.DrawBackground(c, {}, Rect(0, 0, 3, 3), Rect(0, 0, 3, 3), gui::clBtnFace, false, vkToolbar);
          },
-         {"FFF", "FFF", "FFF"}, [] { Globals::lowColor(); }},
+         {"FFF", "FFF", "FFF"}, [] { LookGlobals::lowColor(); }},
         {"TransparentBackgroundPaintsNothing", {3, 3}, Rect(0, 0, 0, 0),
          [](TTBKStripesTheme& t, Canvas& c) {
              t.DrawBackground(c, {}, Rect(0, 0, 3, 3), Rect(0, 0, 3, 3), gui::clBtnFace, true, vkToolbar);
@@ -205,7 +177,7 @@ const std::vector<PictureCase>& pictureCases()
              t.DrawPopupFrame(c, Rect(0, 0, 10, 8), p);
          },
          {"DDDDDDDDDD", "DHHHHHHHHD", "DHHHHHHHHD", "DHH....HHD", "DHH....HHD", "DHHHHHHHHD", "DHHHHHHHHD", "DDDDDDDDDD"},
-         [] { Globals::flatMenus(); }},
+         [] { LookGlobals::flatMenus(); }},
         {"PopupFrameOfAControlHost", {8, 6}, Rect(0, 0, 8, 6),
          [](TTBKStripesTheme& t, Canvas& c) {
              PopupFrameInfo p;
@@ -240,31 +212,18 @@ const std::vector<PictureCase>& pictureCases()
     return cases;
 }
 
-class StripesPicture : public ::testing::TestWithParam<std::size_t> {};
+LOOK_PICTURE_TESTS(Stripes, StripesPicture, pictureCases, Key);
 
-TEST_P(StripesPicture, MatchesTheRules)
-{
-    const PictureCase& c = pictureCases()[GetParam()];
-    Globals globals;
-    c.setUp();
-    expectPicture<TTBKStripesTheme>(QStringLiteral("Stripes"), c, Key);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stripes, StripesPicture, ::testing::Range<std::size_t>(0, pictureCases().size()),
-                         [](const auto& info) { return std::string(pictureCases()[info.param].name); });
-
-class StripesTheme : public ::testing::Test {
+class StripesTheme : public LookTest<TTBKStripesTheme> {
 protected:
-    Globals globals;
-    TTBKStripesTheme theme{QStringLiteral("Stripes")};
+    StripesTheme() : LookTest("Stripes") {}
 
     QImage background(const TRect& rect, TColor color, const std::function<void(Canvas&)>& clip, const TRect& clipRect)
     {
-        QImage s = sentinelSurface(rect.Right, rect.Bottom);
-        Canvas c(s);
-        clip(c);
-        theme.DrawBackground(c, {}, rect, clipRect, color, false, vkToolbar);
-        return s;
+        return drawn(rect.Right, rect.Bottom, [&](Canvas& c) {
+            clip(c);
+            theme.DrawBackground(c, {}, rect, clipRect, color, false, vkToolbar);
+        });
     }
 };
 
@@ -410,16 +369,7 @@ TEST_F(StripesTheme, ToolbarFrameDottedGripAndCloseButton)
 TEST_F(StripesTheme, FloatingFrameRingsAndDottedCaption)
 {
     gui::FakeSystemSettings settings;
-    FloatingFrameInfo info;
-    info.ViewKind = vkToolbar | vkFloating;
-    info.ClientWidth = 94;
-    info.ClientHeight = 34;
-    info.FloatingBorderSize = {3, 3};
-    info.ShowCaption = true;
-    info.RedrawPart = 7;
-    info.CloseButtonState = 1;
-    info.Active = true;
-    info.Caption = QStringLiteral("Bar");
+    FloatingFrameInfo info = floatingBar(94, 34, 3);
     const auto draw = [this](const FloatingFrameInfo& i) {
         QImage s = sentinelSurface(100, 40);
         {
@@ -538,7 +488,7 @@ TEST_F(StripesTheme, MetricsAndColours)
 
 TEST_F(StripesTheme, LowColourLineIsButtonShadow)
 {
-    Globals::lowColor();
+    LookGlobals::lowColor();
     TTBKStripesTheme low(QStringLiteral("Stripes"));
     EXPECT_EQ(low.LineColor, gui::clBtnShadow);
     // A rebuild after the display changed back.
@@ -548,24 +498,10 @@ TEST_F(StripesTheme, LowColourLineIsButtonShadow)
     EXPECT_EQ(low.LineColor, Line);
 }
 
-class StripesImages : public StripesTheme {
+class StripesImages : public LookImagesTest<TTBKStripesTheme> {
 protected:
-    void SetUp() override
-    {
-        QImage img(2, 2, QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        img.setPixel(0, 0, qRgb(0, 0, 0));
-        img.setPixel(1, 1, qRgb(200, 100, 0));
-        images.Add(img);
-    }
-    QImage draw(const ItemDrawInfo& info)
-    {
-        QImage s = sentinelSurface(6, 6, gui::clWhite);
-        Canvas c(s);
-        theme.DrawItemImage(c, Rect(1, 1, 3, 3), info, &images, 0);
-        return s;
-    }
-    gui::ImageList images{2, 2};
+    StripesImages() : LookImagesTest("Stripes") {}
+    QImage draw(const ItemDrawInfo& info) { return drawImage(info, 6); }
 };
 
 TEST_F(StripesImages, HotImageCastsTwoShadows)
@@ -618,39 +554,7 @@ TEST(StripesResources, SharedByInstancesAndFreedWithTheLast)
 
 TEST_F(StripesTheme, OperationsWithoutCallersStayInsideTheirRectangle)
 {
-    const TRect r = Rect(2, 2, 30, 22);
-    const std::function<void(Canvas&)> calls[] = {
-        [&](Canvas& c) {
-            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{1, true});
-        },
-        [&](Canvas& c) {
-            theme.DrawEditFrame(c, r, toolbarItem(), EditFrameInfo{2, false});
-        },
-        [&](Canvas& c) { theme.DrawControlFrame(c, r, toolbarItem()); },
-        [&](Canvas& c) {
-            theme.DrawDockPanelFrame(c, r, DockPanelInfo{QStringLiteral("Panel"), true, true, false});
-        },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, toolbarItem(), 0); },
-        [&](Canvas& c) { theme.DrawMDIButton(c, r, with(toolbarItem(), [](auto& i) { i.Pushed = true; }), 2); },
-        [&](Canvas& c) { theme.DrawScrollButton(c, r, true, 1); },
-        [&](Canvas& c) { theme.DrawScrollButton(c, r, false, 4); },
-        [&](Canvas& c) { theme.DrawToggleControl(c, r, toolbarItem(), 1, 1); },
-        [&](Canvas& c) { theme.DrawToggleControl(c, r, Hot, 1, 2); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 0); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 1); },
-        [&](Canvas& c) { theme.DrawStatusBarPart(c, r, 3); },
-        [&](Canvas& c) { theme.DrawDockBackground(c, r, r, 1); },
-    };
-    int index = 0;
-    for (const auto& call : calls) {
-        QImage s = sentinelSurface(32, 24);
-        {
-            Canvas c(s);
-            call(c);
-        }
-        EXPECT_TRUE(untouchedOutside(s, r)) << index;
-        ++index;
-    }
+    expectOperationsStayInside(theme);
 }
 
 TEST(TbkGlyphs, CellsAreBlackOnTransparentAndTheirMasksAreTheRows)
