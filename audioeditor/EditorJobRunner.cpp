@@ -1,0 +1,68 @@
+// The job runner: a long operation's work on its own thread, the wait for it, its commit.
+#include "audioeditor/EditorEngineState.h"
+
+#include <QEventLoop>
+
+#include <thread>
+
+namespace audioeditor {
+
+// Runs work on the job thread and waits through the waiter; the commit it returns runs here.
+void Engine::Private::runJob(Work work)
+{
+    refuseWhileBusy();
+    ensureSpill();
+    auto j = std::make_shared<Job>(&context, [this](int p) { self.OnBlockOperation(p); });
+    job = j;
+    QObject* ctx = &context;
+    std::thread thread([j, ctx, work = std::move(work)] {
+        try {
+            j->commit = work(*j);
+        } catch (const JobCancelled&) {
+            j->wasCancelled = true;
+        } catch (...) {
+            j->error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(ctx, [j] { j->markFinished(); }, Qt::QueuedConnection);
+    });
+    // A waiter that refuses (another job's loop is running) cancels this one.
+    std::exception_ptr refused;
+    try {
+        if (waiter)
+            waiter(*j);
+    } catch (...) {
+        refused = std::current_exception();
+        j->cancel();
+    }
+    while (!j->finished()) {
+        QEventLoop loop;
+        j->whenFinished([&loop] { loop.quit(); });
+        // The application is ending (no loop runs any more, and the job's end would never be
+        // delivered): the job's thread is joined instead.
+        if (!j->finished() && loop.exec() < 0) {
+            j->whenFinished([] {});
+            break;
+        }
+    }
+    thread.join();
+    job.reset();
+    if (refused) {
+        self.OnEndOperation();
+        std::rethrow_exception(refused);
+    }
+    if (j->error || j->wasCancelled || !j->commit) {
+        self.OnEndOperation();
+        if (j->error)
+            std::rethrow_exception(j->error);
+        return;
+    }
+    try {
+        j->commit();
+    } catch (...) {
+        self.OnEndOperation();
+        throw;
+    }
+    self.OnEndOperation();
+}
+
+} // namespace audioeditor
