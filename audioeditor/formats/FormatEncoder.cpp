@@ -1,5 +1,6 @@
 #include "audioeditor/formats/FormatEncoder.h"
 
+#include "audioeditor/Convert.h"
 #include "audioeditor/formats/AvSink.h"
 #include "audioeditor/formats/EncoderSetup.h"
 #include "audioeditor/formats/LameSink.h"
@@ -10,7 +11,6 @@
 #include "platform/gui/core/Result.h"
 
 #include <sndfile.h>
-#include <soxr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,79 +68,6 @@ std::unique_ptr<EncoderSink> makeSink(const SaveFormat& f)
 
 } // namespace
 
-// ---- channel mixing and rate conversion ------------------------------------------------
-
-struct FormatEncoder::Converter {
-    int inChannels;
-    int outChannels;
-    soxr_t soxr = nullptr;
-    std::vector<float> mixed;
-
-    Converter(int inRate, int inCh, int outRate, int outCh) : inChannels(inCh), outChannels(outCh)
-    {
-        if (inRate != outRate) {
-            soxr_error_t error = nullptr;
-            const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-            soxr = soxr_create(inRate, outRate, unsigned(outCh), &error, &io, &quality, nullptr);
-            if (!soxr)
-                raise(QStringLiteral("Cannot convert %1 Hz to %2 Hz: %3").arg(inRate).arg(outRate).arg(QString::fromUtf8(error)));
-        }
-    }
-    ~Converter()
-    {
-        if (soxr)
-            soxr_delete(soxr);
-    }
-
-    // Neither rate nor channels change: the frames go on as they are.
-    bool passes() const { return !soxr && inChannels == outChannels; }
-    // Appends to out; null input flushes the resampler.
-    void process(const float* in, std::size_t frames, std::vector<float>& out)
-    {
-        const float* data = in;
-        if (in && inChannels != outChannels) {
-            mixed.resize(frames * std::size_t(outChannels));
-            for (std::size_t f = 0; f < frames; ++f) {
-                const float* src = in + f * std::size_t(inChannels);
-                float* dst = mixed.data() + f * std::size_t(outChannels);
-                if (outChannels == 1) {
-                    float sum = 0;
-                    for (int c = 0; c < inChannels; ++c)
-                        sum += src[c];
-                    dst[0] = sum / float(inChannels);
-                } else {
-                    for (int c = 0; c < outChannels; ++c)
-                        dst[c] = src[std::min(c, inChannels - 1)];
-                }
-            }
-            data = mixed.data();
-        }
-        const auto ch = std::size_t(outChannels);
-        if (!soxr) {
-            if (data)
-                out.insert(out.end(), data, data + frames * ch);
-            return;
-        }
-        std::size_t done = 0;
-        for (;;) {
-            const std::size_t base = out.size() / ch;
-            const std::size_t room = 16384;
-            out.resize((base + room) * ch);
-            std::size_t used = 0, made = 0;
-            const soxr_error_t error =
-                soxr_process(soxr, data ? data + done * ch : nullptr, data ? frames - done : 0, &used,
-                             out.data() + base * ch, room, &made);
-            out.resize((base + made) * ch);
-            if (error)
-                raise(QStringLiteral("Cannot convert the sample rate: %1").arg(QString::fromUtf8(error)));
-            done += used;
-            if (data ? (done >= frames && made < room) : made == 0)
-                return;
-        }
-    }
-};
-
 FormatEncoder::FormatEncoder() = default;
 FormatEncoder::~FormatEncoder() = default;
 
@@ -156,7 +83,7 @@ std::unique_ptr<FormatEncoder> FormatEncoder::create(const SaveFormat& format, s
     w->FFileChannels = format.fileChannels(documentChannels);
     w->FSink->rate = w->FFileRate;
     w->FSink->channels = w->FFileChannels;
-    w->FConverter = std::make_unique<Converter>(documentRate, documentChannels, w->FFileRate, w->FFileChannels);
+    w->FConverter = std::make_unique<FrameConverter>(documentRate, documentChannels, w->FFileRate, w->FFileChannels);
     return w;
 }
 
@@ -189,7 +116,7 @@ void FormatEncoder::write(const float* frames, std::size_t count)
 void FormatEncoder::finish()
 {
     FBuffer.clear();
-    FConverter->process(nullptr, 0, FBuffer);
+    FConverter->flush(FBuffer);
     if (!FBuffer.empty())
         FSink->write(FBuffer.data(), FBuffer.size() / std::size_t(FFileChannels));
     FSink->finish();

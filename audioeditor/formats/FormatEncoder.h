@@ -1,7 +1,7 @@
 #pragma once
 // Writing a document in an output format: interleaved float frames at the document's rate
-// and channels go in; they are mixed to the file's channels, resampled (libsoxr) and handed to
-// the format's sink (EncoderSink.h), which encodes them into a device.
+// and channels go in; the one converter (Convert.h) mixes them to the file's channels and
+// rate, and the format's sink (EncoderSink.h) encodes them into a device.
 #include "audioeditor/formats/SaveFormat.h"
 
 #include <QString>
@@ -26,6 +26,7 @@ struct WavMarker {
 };
 
 class EncoderSink;
+class FrameConverter;
 
 class FormatEncoder {
 public:
@@ -47,8 +48,7 @@ public:
 
 private:
     FormatEncoder();
-    struct Converter;
-    std::unique_ptr<Converter> FConverter;
+    std::unique_ptr<FrameConverter> FConverter;
     std::unique_ptr<EncoderSink> FSink;
     std::vector<float> FBuffer;
     std::int32_t FDocumentRate = 0;

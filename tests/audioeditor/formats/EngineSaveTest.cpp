@@ -1,6 +1,6 @@
 // The engine saving through the format calls and opening what it saved: the chosen format,
 // converted, of the document or its selection; headerless files through the import settings;
-// WAV markers both ways.
+// WAV markers both ways; other channel counts mixed as sox mixes them, saved or converted alike.
 #include "audioeditor/EditorEngine.h"
 #include "audioeditor/formats/SaveFormat.h"
 #include "tests/audioeditor/formats/FormatTestKit.h"
@@ -249,5 +249,82 @@ TEST_F(EngineFormat, MarkersTravelThroughAWavWhenExtraInformationIsOn)
     EXPECT_EQ(engine.Markers().Length(), 22050 / 2);
     EXPECT_EQ(engine.Markers().Text(), QStringLiteral("region text"));
 }
+
+} // namespace
+
+namespace {
+
+// A document of other channels (and rate) saved in a format's channels comes out as sox's
+// channels effect mixes them, and the same as the document converted first and saved after.
+struct ChannelCase {
+    const char* name;
+    int channels;           // the document's; each channel its own tone
+    int fileRate;
+    int fileChannels;
+    double soxTolerance;    // sox's own resampler is not ours to the last bit
+};
+
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.name; }
+
+class SavedAndConverted : public ::testing::TestWithParam<ChannelCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        engine.SetTempDirectory(dir.path());
+    }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QTemporaryDir dir;
+    Engine engine;
+};
+
+TEST_P(SavedAndConverted, MixLikeSoxAndAlike)
+{
+    const ChannelCase& c = GetParam();
+    QStringList tones{QStringLiteral("synth"), QStringLiteral("1")};
+    for (int ch = 0; ch < c.channels; ++ch)
+        tones << QStringLiteral("sine") << QString::number(300 + 200 * ch);
+    tones << QStringLiteral("vol") << QStringLiteral("0.5");
+    ASSERT_TRUE(testsupport::makeSound(path("in.wav"), tones, 44100, c.channels));
+    const QString rate = QString::number(c.fileRate), channels = QString::number(c.fileChannels);
+    ASSERT_TRUE(testsupport::runProcess(QStringLiteral("sox"), {path("in.wav"), QStringLiteral("-b"), QStringLiteral("32"),
+                                                                QStringLiteral("-c"), channels, QStringLiteral("-r"),
+                                                                rate, path("sox.wav")})
+                    .ok());
+
+    engine.OpenFile(path("in.wav"));
+    ASSERT_EQ(engine.FileInfo().Channels(), c.channels);
+    engine.FileFormat().SetPcm(c.fileRate, c.fileChannels, 32);
+    engine.SaveFile(path("saved.wav"), false);
+    engine.ConvertFormat(c.fileRate, c.fileChannels);
+    engine.FileFormat().SetPcm(c.fileRate, c.fileChannels, 32);
+    engine.SaveFile(path("converted.wav"), false);
+
+    const Audio saved = readWav(path("saved.wav"));
+    const Audio converted = readWav(path("converted.wav"));
+    const Audio sox = readWav(path("sox.wav"));
+    ASSERT_EQ(saved.channels, c.fileChannels);
+    ASSERT_EQ(saved.rate, c.fileRate);
+    EXPECT_TRUE(saved.frames == converted.frames);
+    ASSERT_EQ(saved.frames.size(), sox.frames.size());
+    double worst = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < saved.frames.size(); ++i)
+        if (std::abs(double(saved.frames[i]) - sox.frames[i]) > worst) {
+            worst = std::abs(double(saved.frames[i]) - sox.frames[i]);
+            at = i;
+        }
+    EXPECT_LE(worst, c.soxTolerance) << "frame " << at / std::size_t(c.fileChannels) << " channel "
+                                     << at % std::size_t(c.fileChannels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, SavedAndConverted,
+                         ::testing::Values(ChannelCase{"StereoToMono", 2, 44100, 1, 1e-6},
+                                           ChannelCase{"StereoToMonoAtAnotherRate", 2, 22050, 1, 1e-3},
+                                           ChannelCase{"MonoToStereo", 1, 44100, 2, 1e-6},
+                                           ChannelCase{"ThreeToStereo", 3, 44100, 2, 1e-6},
+                                           ChannelCase{"FourToStereo", 4, 44100, 2, 1e-6},
+                                           ChannelCase{"SixToMono", 6, 44100, 1, 1e-6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
