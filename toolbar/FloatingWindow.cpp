@@ -277,10 +277,14 @@ void TTBFloatingWindowParent::DrawNCArea(gui::Canvas& canvas, unsigned RedrawWha
 
 void TTBFloatingWindowParent::ShowingChanged()
 {
-    if (FShouldShow)
-        show();
-    else
+    if (!FShouldShow)
         hide();
+    else if (isMinimized())
+        // The window manager minimized it with its form (a tool window goes with its owner):
+        // shown minimized again it would take the restored form back down with it.
+        showNormal();
+    else
+        show();
 }
 
 void TTBFloatingWindowParent::NCMouseEvent(QMouseEvent* event, int hitCode)

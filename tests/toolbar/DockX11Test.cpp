@@ -1,7 +1,7 @@
 // Docking as a user does it, on our own X server with openbox and a real pointer: a bar
 // dragged from the top dock to the left one, out to float and back by a double click, an
-// outline drag, the floating bar hidden with its minimized form, and a click on it that
-// leaves the form active. Screenshots of each state land next to the test.
+// outline drag, the floating bar hidden with its minimized form and back with it, and a click
+// on it that leaves the form active. Screenshots of each state land next to the test.
 #include "tests/support/Oracle.h"
 #include "tests/support/Wait.h"
 #include "tests/support/Xvfb.h"
@@ -32,6 +32,19 @@ void xdotool(const QStringList& args)
 QString xdotoolOut(const QStringList& args)
 {
     return QString::fromUtf8(runProcess(QStringLiteral("xdotool"), args, 10000).out).trimmed();
+}
+
+// The window manager's state of a top-level window (WM_STATE as xprop prints it).
+QByteArray wmState(const QString& window)
+{
+    return runProcess(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")}, 5000).out;
+}
+
+// The X server shows the window (it and its ancestors are mapped).
+bool viewable(WId window)
+{
+    return runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, 5000)
+        .out.contains("IsViewable");
 }
 
 void pointerTo(QPoint global)
@@ -188,16 +201,27 @@ TEST_F(DockX11, OutlineDragShowsTheFrameAndMovesOnlyOnRelease)
     EXPECT_EQ(bar->CurrentDock(), left);
 }
 
+// The form restored by the window manager comes back with its bar on the screen, and stays
+// restored: the bar, minimized by the window manager with its form, is not shown minimized
+// again (which would take the form back down with it).
 TEST_F(DockX11, MinimizingTheFormHidesTheFloatingBar)
 {
     bar->SetFloatingPosition(gui::Bounds(500, 300, 0, 0));
     bar->SetFloating(true);
+    ASSERT_TRUE(requireTool(QStringLiteral("xwininfo"), QStringLiteral("x11-utils")));
     TTBFloatingWindowParent* fp = bar->FloatingParent();
     ASSERT_TRUE(waitUntil([fp] { return fp->isVisible(); }));
-    xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), QString::number(form->winId())});
-    EXPECT_TRUE(waitUntil([fp] { return !fp->isVisible(); }));
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(form->winId())});
-    EXPECT_TRUE(waitUntil([fp] { return fp->isVisible(); }));
+    const QString formId = QString::number(form->winId());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), formId});
+        EXPECT_TRUE(waitUntil([fp] { return !fp->isVisible(); }));
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), formId});
+        EXPECT_TRUE(waitUntil([&] {
+            return fp->isVisible() && viewable(fp->winId()) && wmState(formId).contains("Normal")
+                   && QApplication::activeWindow() == form;
+        })) << "form: " << wmState(formId).simplified().constData();
+    }
 }
 
 TEST_F(DockX11, AClickOnTheFloatingBarLeavesTheFormActive)
