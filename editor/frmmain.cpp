@@ -2,7 +2,7 @@
 
 #include "editor/RecentList.h"
 #include "toolbar/AppKeys.h"
-#include "toolbar/Dock.h"
+#include "toolbar/DockSite.h"
 
 #include "audiotags/MPEGaudio.h"
 #include "audiotags/OggVorbis.h"
@@ -103,56 +103,6 @@ bool IsDropExtension(const QString& ext)
     return known.contains(ext);
 }
 
-namespace {
-
-// The form's client area: docks along its edges, the rest for the client widget.
-class DockSite final : public QWidget {
-public:
-    using QWidget::QWidget;
-    QWidget* client = nullptr;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::ChildAdded)
-            static_cast<QChildEvent*>(e)->child()->installEventFilter(this);
-        return QWidget::event(e);
-    }
-    void resizeEvent(QResizeEvent*) override { place(); }
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if ((e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::Show
-             || e->type() == QEvent::Hide)
-            && dynamic_cast<toolbar::TTBDock*>(watched))
-            place();
-        return false;
-    }
-
-private:
-    // What the docks leave free, whatever order they were placed in.
-    void place()
-    {
-        if (!client)
-            return;
-        QRect r = rect();
-        for (QObject* o : children()) {
-            auto* d = dynamic_cast<toolbar::TTBDock*>(o);
-            if (!d || d->isHidden())
-                continue;
-            const QRect g = d->geometry();
-            switch (d->Position()) {
-            case toolbar::dpTop: r.setTop(std::max(r.top(), g.bottom() + 1)); break;
-            case toolbar::dpBottom: r.setBottom(std::min(r.bottom(), g.top() - 1)); break;
-            case toolbar::dpLeft: r.setLeft(std::max(r.left(), g.right() + 1)); break;
-            case toolbar::dpRight: r.setRight(std::min(r.right(), g.left() - 1)); break;
-            }
-        }
-        client->setGeometry(r);
-    }
-};
-
-} // namespace
-
 Tfrmmain::Tfrmmain(audioeditor::IAudioEditor2& editor, QWidget* view, const QStringList& args)
     : gui::ComponentOf<QMainWindow>(nullptr), FEditor(editor), FView(view), FArgs(args)
 {
@@ -181,11 +131,11 @@ void Tfrmmain::BuildForm()
     setWindowTitle(tr("Miravel Editor XP"));
     setWindowIcon(QIcon(QStringLiteral(":/tarnix/icons/tarnix_48.png")));
 
-    auto* site = new DockSite(this);
+    auto* site = new toolbar::DockSite(this);
     site->setObjectName(QStringLiteral("central"));
     auto* central = new QWidget(site);
     central->setObjectName(QStringLiteral("client"));
-    site->client = central;
+    site->setClient(central);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
