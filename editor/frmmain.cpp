@@ -249,14 +249,8 @@ void Tfrmmain::FormShow()
         registry.sync();
     }
     FirstShow = false;
-    if (!FArgs.isEmpty() && !FArgs.first().isEmpty()) {
-        // Listed only once it opened.
-        const QString file = FArgs.first();
-        FEditor.OpenFile(file, 0);
-        CurrentFileName = file;
-        AddRecentFile(file);
-        RefreshFileStatus();
-    }
+    if (!FArgs.isEmpty() && !FArgs.first().isEmpty())
+        OpenDocument(FArgs.first());
 }
 
 bool Tfrmmain::FormCloseQuery()
@@ -442,6 +436,19 @@ bool Tfrmmain::FileDialog(FileDialogState& state, bool save)
     return true;
 }
 
+void Tfrmmain::OpenDocument(const QString& path)
+{
+    if (!QuerySaveChanges())
+        return;
+    PreDialogFor(path);
+    OpenDialog1.FileName = path;
+    // A file that fails to open raises here: it is neither named nor listed.
+    FEditor.OpenFile(path, 0);
+    CurrentFileName = path;
+    AddRecentFile(path);
+    RefreshFileStatus();
+}
+
 void Tfrmmain::PreDialogFor(const QString& path)
 {
     const QString ext = FileExt(path).toLower();
@@ -511,13 +518,8 @@ void Tfrmmain::RecentFileClick(MenuSurface::Item item)
 {
     // The entry clicked, whatever the pointer last passed over.
     const QString path = FMenus->data(item).toString();
-    if (path.isEmpty() || !QuerySaveChanges())
-        return;
-    PreDialogFor(path);
-    OpenDialog1.FileName = path;
-    FEditor.OpenFile(path, 0);
-    CurrentFileName = path;
-    RefreshFileStatus();
+    if (!path.isEmpty())
+        OpenDocument(path);
 }
 
 void Tfrmmain::DropFileTarget1Drop(QObject*, dragdrop::TShiftState, QPoint, std::uint32_t&)
@@ -533,15 +535,8 @@ void Tfrmmain::DropFileTarget1Drop(QObject*, dragdrop::TShiftState, QPoint, std:
 void Tfrmmain::OpenDroppedFile(const QString& name)
 {
     qCDebug(lcEditor) << "opening the dropped" << name;
-    if (!IsDropExtension(FileExt(name).toLower()) || !QuerySaveChanges())
-        return;
-    PreDialogFor(name);
-    // Listed only once it opened.
-    FEditor.OpenFile(name, 0);
-    OpenDialog1.FileName = name;
-    CurrentFileName = name;
-    AddRecentFile(name);
-    RefreshFileStatus();
+    if (IsDropExtension(FileExt(name).toLower()))
+        OpenDocument(name);
 }
 
 // --- commands -----------------------------------------------------------------------------
@@ -564,20 +559,8 @@ void Tfrmmain::btnnewClick()
 
 void Tfrmmain::btnopenClick()
 {
-    if (!FileDialog(OpenDialog1, false))
-        return;
-    OpenChosenFile(OpenDialog1.FileName);
-}
-
-void Tfrmmain::OpenChosenFile(const QString& path)
-{
-    if (!QuerySaveChanges())
-        return;
-    PreDialogFor(path);
-    FEditor.OpenFile(path, 0);
-    CurrentFileName = path;
-    AddRecentFile(path);
-    RefreshFileStatus();
+    if (FileDialog(OpenDialog1, false))
+        OpenDocument(OpenDialog1.FileName);
 }
 
 void Tfrmmain::mnuConvertSampleType_OLDClick()

@@ -182,6 +182,10 @@ public:
     bool SettingsFolderUsable() const { return FSettingsUsable; }
     QString RecentFileName() const { return SettingsFolder + QStringLiteral("openlist.ini"); }
 
+    // The one road of a file into the document, from the command line, File > Open, a recent
+    // entry or a drop: "Save changes?" (Cancel keeps the document), the layout dialog of a
+    // headerless file, the open; then the file is named, listed and shown in the status bar.
+    void OpenDocument(const QString& path);
     // Headerless formats ask for their layout first.
     void PreDialogFor(const QString& path);
 
@@ -196,7 +200,6 @@ private:
     void BuildForm();
     void BuildMenus();
     void BuildSkinMenu();
-    void OpenChosenFile(const QString& path);
     void DialogCommand(const QString& handler);
     void ChannelClick();
     void SetBusy(bool busy);

@@ -138,16 +138,26 @@ TEST(RecentFiles, AnEntryOpensItsOwnPathWhateverWasHovered)
     EXPECT_EQ(f.window->RecentList, (QStringList{second, first}));
 }
 
+// The command line takes the road of the other opens: a headerless file asks for its layout first.
 TEST(RecentFiles, TheCommandLineFileIsListedAndOpened)
 {
-    const QString path = editortest::makeFile(QStringLiteral("tone one.wav"));
-    EditorFixture f({path});
-    f.start();
-    EXPECT_EQ(f.actions(), QStringList{QStringLiteral("OpenFile(\"%1\",0)").arg(path)});
-    EXPECT_EQ(f.window->RecentList, QStringList{path});
-    EXPECT_EQ(f.window->CurrentFileName, path);
-    EXPECT_TRUE(f.window->FileOpened);
-    EXPECT_EQ(f.window->PanelText(0), QStringLiteral("tone one.wav"));
+    struct Case {
+        const char* name;
+        const char* dialog;
+    };
+    const Case cases[] = {{"tone one.wav", nullptr}, {"speech.vox", "frmVox"}, {"take.pcm", "frmRaw"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = editortest::makeFile(QString::fromLatin1(c.name));
+        EditorFixture f({path});
+        f.start();
+        EXPECT_EQ(f.modals, c.dialog ? QStringList{QString::fromLatin1(c.dialog)} : QStringList{});
+        EXPECT_EQ(f.actions(), QStringList{QStringLiteral("OpenFile(\"%1\",0)").arg(path)});
+        EXPECT_EQ(f.window->RecentList.value(0), path);
+        EXPECT_EQ(f.window->CurrentFileName, path);
+        EXPECT_TRUE(f.window->FileOpened);
+        EXPECT_EQ(f.window->PanelText(0), QString::fromLatin1(c.name));
+    }
 }
 
 TEST(RecentFiles, AnUncreatableSettingsFolderIsSaidOnceAndTheListLivesInMemory)
