@@ -77,7 +77,8 @@ void Engine::OpenFile(const QString& path, int)
         d->transport->Stop();
     d->ensureSpill();
     auto area = d->spill;
-    OutputFormat* format = d->format.get();
+    // The import settings of the call, whatever format calls come while the job runs.
+    std::shared_ptr<const OutputFormat> format = d->format->Copy();
     d->runJob([this, path, area, format](JobContext& job) -> std::function<void()> {
         auto opened = std::make_shared<OpenedAudio>(openAudio(path, *area, *format, job));
         return [this, opened] {
@@ -112,6 +113,7 @@ void Engine::NewFile(int rate, int channels)
 void Engine::SaveFile(const QString& path, bool selectionOnly, int)
 {
     d->refuseWhileBusy();
+    // Made here of a copy of the format: the job writes the format of this call.
     std::shared_ptr<FormatWriter> writer = d->format->Writer();
     const DocumentPtr doc = d->current.doc;
     const FrameRange range = selectionOnly ? d->editRange() : FrameRange{0, doc->frames()};
@@ -170,7 +172,8 @@ void Engine::PasteFromFile(const QString& path)
     d->refuseWhileBusy();
     d->ensureSpill();
     auto area = d->spill;
-    OutputFormat* format = d->format.get();
+    // The import settings of the call, whatever format calls come while the job runs.
+    std::shared_ptr<const OutputFormat> format = d->format->Copy();
     d->insertAudio([path, area, format](JobContext& job) { return audioToInsert(path, *area, *format, job); });
 }
 
@@ -179,7 +182,8 @@ void Engine::MixFromFile(const QString& path, float selectionPercent, float past
     d->refuseWhileBusy();
     d->ensureSpill();
     auto area = d->spill;
-    OutputFormat* format = d->format.get();
+    // The import settings of the call, whatever format calls come while the job runs.
+    std::shared_ptr<const OutputFormat> format = d->format->Copy();
     d->mixAudio(
         [path, area, format](JobContext& job) { return audioToInsert(path, *area, *format, job); },
         selectionPercent, pastePercent);

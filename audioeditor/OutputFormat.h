@@ -50,6 +50,8 @@ public:
     // Settings for a headerless file with this lower-case extension (".raw", ".pcm", ".gsm", ".vox");
     // raises for settings no open can use.
     virtual RawImport Import(const QString& extension) const = 0;
+    // A copy a job reads on its own thread, so format calls made while it runs do not reach it.
+    virtual std::unique_ptr<OutputFormat> Copy() const = 0;
 };
 
 std::unique_ptr<OutputFormat> makeFileFormat();

@@ -103,6 +103,8 @@ public:
         return std::make_unique<EncoderWriter>(format, FormatEncoder::create(format, FRate, FChannels), FRate, FChannels);
     }
 
+    std::unique_ptr<OutputFormat> Copy() const override { return std::make_unique<EncoderFileFormat>(*this); }
+
     RawImport Import(const QString& extension) const override
     {
         const ImportSettings& s = FState.importSettings();

@@ -3,9 +3,12 @@
 #include "audioeditor/Transport.h"
 #include "platform/gui/core/FileIO.h"
 #include "tests/audioeditor/EngineFiles.h"
+#include "audioeditor/formats/SaveFormat.h"
 #include "tests/support/Oracle.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -469,6 +472,41 @@ TEST_F(EngineTest, ClipboardWavRoundTripsThroughPaste)
     engine.document()->read(1, 0, 1000, pasted.data());
     EXPECT_EQ(pasted, copied);
     EXPECT_TRUE(QDir(spill).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A job works with the format of its start: format calls made while a save or an open runs (the
+// format dialogs stay usable meanwhile) change neither the file written nor the document read.
+TEST_F(EngineTest, FormatCallsWhileAJobRunsDoNotReachIt)
+{
+    engine.OpenFile(sine(QStringLiteral("long.wav"), 20.0));
+    const QString saved = dir.filePath(QStringLiteral("saved.wav"));
+    engine.FileFormat().SetPcm(22050, 1, 8);
+    int calls = 0;
+    engine.SetJobWaiter([&](JobTicket& ticket) {
+        ++calls;
+        EXPECT_FALSE(ticket.finished());
+        engine.FileFormat().SetPcm(48000, 2, 16);
+        engine.FileFormat().SetRaw(rcPcm, 8000, 1, 8);
+    });
+    engine.SaveFile(saved, false);
+    const QJsonObject stream = testsupport::ffprobe(saved).value(QStringLiteral("streams")).toArray().at(0).toObject();
+    EXPECT_EQ(stream.value(QStringLiteral("codec_name")).toString(), QStringLiteral("pcm_u8"));
+    EXPECT_EQ(stream.value(QStringLiteral("sample_rate")).toString(), QStringLiteral("22050"));
+    EXPECT_EQ(stream.value(QStringLiteral("channels")).toInt(), 1);
+
+    // 20 s of 16-bit stereo without a header, opened with the settings of the call.
+    const QString raw = dir.filePath(QStringLiteral("long.raw"));
+    {
+        QFile f(raw);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20 * 44100 * 4, '\x10'));
+    }
+    engine.FileFormat().SetRaw(rcPcm, 44100, 2, 16);
+    engine.OpenFile(raw);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(engine.FileInfo().SampleRate(), 44100u);
+    EXPECT_EQ(engine.FileInfo().Channels(), 2);
+    EXPECT_EQ(engine.Position().Length(), 20 * 44100);
 }
 
 } // namespace
