@@ -225,16 +225,9 @@ TColor TTBKAluminumTheme::ImageBackColor(const ItemDrawInfo& Info)
     return fill == clNone ? ViewBackColor(Info.ViewKind) : fill;
 }
 
-TPoint TTBKAluminumTheme::ViewBorderSize(std::uint32_t ViewKind)
+ViewFaces TTBKAluminumTheme::Faces()
 {
-    if (IsViewKind(ViewKind, vkAnyPopup))
-        return {2, 2};
-    return BarBorderSize(ViewKind);
-}
-
-TColor TTBKAluminumTheme::ViewBackColor(std::uint32_t ViewKind)
-{
-    return ViewFaceOf(ViewKind, {MenuBarFace, ToolbarFace, PopupFace, DockPanelFace, ToolbarFace});
+    return StateTableViewFaces(MenuBarFace, ToolbarFace, PopupFace, DockPanelFace, ToolbarFace);
 }
 
 void TTBKAluminumTheme::DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect,

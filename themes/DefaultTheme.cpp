@@ -176,42 +176,14 @@ TColor TTBKDefaultTheme::ImageBackColor(const ItemDrawInfo& Info)
     return ViewBackColor(Info.ViewKind);
 }
 
-TPoint TTBKDefaultTheme::ViewBorderSize(std::uint32_t ViewKind)
+ViewFaces TTBKDefaultTheme::Faces()
 {
-    if (!IsViewKind(ViewKind, vkAnyToolbar) && !IsViewKind(ViewKind, vkDockPanel)) {
-        if (IsViewKind(ViewKind, vkAnyPopup))
-            return IsViewKind(ViewKind, vkControlHost) ? TPoint{1, 1} : TPoint{3, 3};
-        return {0, 0};
-    }
-    if (IsViewKind(ViewKind, vkFloating)) {
-        const SystemSettings& s = systemSettings();
-        if (IsViewKind(ViewKind, vkResizable))
-            return {s.FrameWidth, s.FrameHeight};
-        return {s.DlgFrameWidth, s.DlgFrameHeight};
-    }
-    return {2, 2};
-}
-
-TColor TTBKDefaultTheme::ViewBackColor(std::uint32_t ViewKind)
-{
-    if (IsViewKind(ViewKind, vkAnyToolbar))
-        return ToolbarFace;
-    if (IsViewKind(ViewKind, vkAnyPopup)) {
-        if (IsViewKind(ViewKind, vkPopupMenu))
-            return MenuBackColor;
-        if (IsViewKind(ViewKind, vkControlHost))
-            return clWindow;
-        if (IsViewKind(ViewKind, vkToolBoxPopup))
-            return ToolbarFace;
-        if (IsViewKind(ViewKind, vkChevronPopup))
-            return MenuBackColor;
-        return ToolbarFace;
-    }
-    if (IsViewKind(ViewKind, vkDockPanel))
-        return DockPanelFace;
-    if (IsViewKind(ViewKind, vkStatusBar))
-        return StatusBarFace;
-    return clBtnFace;
+    ViewFaces f;
+    f.MenuBar = f.Toolbar = f.ToolBoxPopup = f.OtherPopup = ToolbarFace;
+    f.PopupMenu = f.ChevronPopup = MenuBackColor;
+    f.DockPanel = DockPanelFace;
+    f.StatusBar = StatusBarFace;
+    return f;
 }
 
 void TTBKDefaultTheme::ViewMarginsFor(std::uint32_t ViewKind, EdgeMargins& Margins)

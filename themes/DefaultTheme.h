@@ -27,8 +27,7 @@ public:
     TColor ItemBackColor(const ItemDrawInfo& Info) override;
     TColor ItemTextColor(const ItemDrawInfo& Info) override;
     TColor ImageBackColor(const ItemDrawInfo& Info) override;
-    TPoint ViewBorderSize(std::uint32_t ViewKind) override;
-    TColor ViewBackColor(std::uint32_t ViewKind) override;
+    ViewFaces Faces() override;
     void ViewMarginsFor(std::uint32_t ViewKind, EdgeMargins& Margins) override;
     void DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect, TColor Color,
                         bool Transparent, std::uint32_t ViewKind) override;

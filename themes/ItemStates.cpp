@@ -1,6 +1,5 @@
 #include "themes/ItemStates.h"
 
-#include "platform/gui/SystemSettings.h"
 #include "themes/ItemRules.h"
 #include "themes/core/Colors.h"
 
@@ -131,38 +130,24 @@ bool PopupSeamRect(const TRect& R, const TRect& Parent, TRect& Seam)
     return false;
 }
 
+ViewFaces StateTableViewFaces(TColor MenuBar, TColor Toolbar, TColor Popup, TColor DockPanel, TColor Other)
+{
+    ViewFaces f;
+    f.MenuBar = MenuBar;
+    f.Toolbar = Toolbar;
+    f.PopupMenu = f.ToolBoxPopup = f.ChevronPopup = f.OtherPopup = Popup;
+    f.DockPanel = DockPanel;
+    f.StatusBar = f.Other = Other;
+    f.PopupMenuBorder = f.ControlHostBorder = f.OtherPopupBorder = {2, 2};
+    f.FloatingBorderInset = 1;
+    return f;
+}
+
 TColor Contrasting(TColor V, TColor Against, float D)
 {
     V = ColorToRGB(V);
     EnsureContrast(V, Against, D);
     return V;
-}
-
-TColor ViewFaceOf(std::uint32_t ViewKind, const ViewFaces& Faces)
-{
-    if (IsViewKind(ViewKind, vkMenuBar))
-        return Faces.MenuBar;
-    if (IsViewKind(ViewKind, vkAnyToolbar))
-        return Faces.Toolbar;
-    if (IsViewKind(ViewKind, vkControlHost))
-        return gui::clWindow;
-    if (IsViewKind(ViewKind, vkAnyPopup))
-        return Faces.Popup;
-    if (IsViewKind(ViewKind, vkDockPanel))
-        return Faces.DockPanel;
-    return Faces.Other;
-}
-
-TPoint BarBorderSize(std::uint32_t ViewKind)
-{
-    if (!IsViewKind(ViewKind, vkAnyToolbar) && !IsViewKind(ViewKind, vkDockPanel))
-        return {0, 0};
-    if (!IsViewKind(ViewKind, vkFloating))
-        return {2, 2};
-    const SystemSettings& s = systemSettings();
-    if (IsViewKind(ViewKind, vkResizable))
-        return {s.FrameWidth - 1, s.FrameHeight - 1};
-    return {s.DlgFrameWidth - 1, s.DlgFrameHeight - 1};
 }
 
 } // namespace themes

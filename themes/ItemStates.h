@@ -59,14 +59,9 @@ void PaintStateDropDownArrow(Canvas& canvas, const TRect& R, bool Vertical, TCol
 // edge's pixel): that edge's common stretch less one pixel at each end.
 bool PopupSeamRect(const TRect& R, const TRect& Parent, TRect& Seam);
 
-// The faces of the state-table looks' views; Other serves a view of no listed kind.
-struct ViewFaces {
-    TColor MenuBar, Toolbar, Popup, DockPanel, Other;
-};
-TColor ViewFaceOf(std::uint32_t ViewKind, const ViewFaces& Faces);
-// The border of a toolbar or dock panel in the state-table looks: 2 docked, the system's frame
-// less one floating; (0, 0) for other views.
-TPoint BarBorderSize(std::uint32_t ViewKind);
+// The view faces of the state-table looks: one face for every popup but a control host, popup
+// borders of 2, floating bars' borders one thinner than the system's frame.
+ViewFaces StateTableViewFaces(TColor MenuBar, TColor Toolbar, TColor Popup, TColor DockPanel, TColor Other);
 
 // The contrast-ensured colour: V moved away from Against until their distance is at least D.
 TColor Contrasting(TColor V, TColor Against, float D);

@@ -153,16 +153,11 @@ TColor TTBKOfficeXPTheme::ImageBackColor(const ItemDrawInfo& Info)
     return fill == clNone ? ViewBackColor(Info.ViewKind) : fill;
 }
 
-TPoint TTBKOfficeXPTheme::ViewBorderSize(std::uint32_t ViewKind)
+ViewFaces TTBKOfficeXPTheme::Faces()
 {
-    if (IsViewKind(ViewKind, vkAnyPopup))
-        return IsViewKind(ViewKind, vkPopupMenu) ? TPoint{1, 2} : TPoint{2, 2};
-    return BarBorderSize(ViewKind);
-}
-
-TColor TTBKOfficeXPTheme::ViewBackColor(std::uint32_t ViewKind)
-{
-    return ViewFaceOf(ViewKind, {MenuBarFace, ToolbarFace, PopupFace, DockPanelFace, gui::clBtnFace});
+    ViewFaces f = StateTableViewFaces(MenuBarFace, ToolbarFace, PopupFace, DockPanelFace, clBtnFace);
+    f.PopupMenuBorder = {1, 2};
+    return f;
 }
 
 void TTBKOfficeXPTheme::ViewMarginsFor(std::uint32_t, EdgeMargins& Margins)

@@ -95,24 +95,14 @@ TColor TTBKStripesTheme::ItemTextColor(const ItemDrawInfo& Info)
     return clMenuText;
 }
 
-TPoint TTBKStripesTheme::ViewBorderSize(std::uint32_t ViewKind)
+ViewFaces TTBKStripesTheme::Faces()
 {
-    if (IsViewKind(ViewKind, vkAnyToolbar) || IsViewKind(ViewKind, vkDockPanel))
-        return TTBKDefaultTheme::ViewBorderSize(ViewKind);
-    if (IsViewKind(ViewKind, vkAnyPopup))
-        return IsViewKind(ViewKind, vkControlHost) ? TPoint{2, 2} : TPoint{3, 3};
-    return {0, 0};
-}
-
-TColor TTBKStripesTheme::ViewBackColor(std::uint32_t ViewKind)
-{
-    if (IsViewKind(ViewKind, vkAnyToolbar))
-        return clBtnFace;
-    if (IsViewKind(ViewKind, vkAnyPopup))
-        return TTBKDefaultTheme::ViewBackColor(ViewKind);
-    if (IsViewKind(ViewKind, vkDockPanel))
-        return PanelFace;
-    return ToolbarFace;
+    ViewFaces f = TTBKDefaultTheme::Faces();
+    f.MenuBar = f.Toolbar = clBtnFace;
+    f.DockPanel = PanelFace;
+    f.StatusBar = f.Other = ToolbarFace;
+    f.ControlHostBorder = {2, 2};
+    return f;
 }
 
 void TTBKStripesTheme::DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect,

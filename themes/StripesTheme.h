@@ -21,8 +21,7 @@ public:
     static const gui::ImageList* SharedGlyphs();
 
     TColor ItemTextColor(const ItemDrawInfo& Info) override;
-    TPoint ViewBorderSize(std::uint32_t ViewKind) override;
-    TColor ViewBackColor(std::uint32_t ViewKind) override;
+    ViewFaces Faces() override;
     void DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect, TColor Color,
                         bool Transparent, std::uint32_t ViewKind) override;
     void DrawButton(Canvas& canvas, const TRect& Rect, const ItemDrawInfo& Info) override;

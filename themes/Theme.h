@@ -178,6 +178,27 @@ struct LookTable {
     }
 };
 
+// The faces and borders of a look's views, one row per look, answered by the theme's
+// ViewBackColor and ViewBorderSize. A look builds its row from its colours of the moment,
+// starting from the classic row and changing only what it paints differently.
+struct ViewFaces {
+    TColor MenuBar = gui::clBtnFace;
+    TColor Toolbar = gui::clBtnFace; // any other toolbar
+    TColor PopupMenu = gui::clMenu;
+    TColor ControlHost = gui::clWindow;
+    TColor ToolBoxPopup = gui::clBtnFace;
+    TColor ChevronPopup = gui::clMenu;
+    TColor OtherPopup = gui::clBtnFace;
+    TColor DockPanel = gui::clBtnFace;
+    TColor StatusBar = gui::clBtnFace;
+    TColor Other = gui::clBtnFace; // a view of no listed kind
+    TPoint PopupMenuBorder{3, 3};
+    TPoint ControlHostBorder{1, 1};
+    TPoint OtherPopupBorder{3, 3};
+    // Docked bars have a border of 2; a floating one the system's window frame less this.
+    int FloatingBorderInset = 0;
+};
+
 class TTBKTheme : public MessageTarget {
 public:
     explicit TTBKTheme(const QString& AName, LookTable ATable = {}) : Name(AName), Table(std::move(ATable)) {}
@@ -193,8 +214,10 @@ public:
     virtual TColor ImageBackColor(const ItemDrawInfo& Info) = 0;
     virtual void MarginsFor(int MarginId, EdgeMargins& Margins);
     virtual int PopupShadowKind();
-    virtual TPoint ViewBorderSize(std::uint32_t ViewKind) = 0;
-    virtual TColor ViewBackColor(std::uint32_t ViewKind) = 0;
+    // The look's row of view faces, built from its current colours.
+    virtual ViewFaces Faces() = 0;
+    virtual TPoint ViewBorderSize(std::uint32_t ViewKind);
+    virtual TColor ViewBackColor(std::uint32_t ViewKind);
     virtual void ViewMarginsFor(std::uint32_t ViewKind, EdgeMargins& Margins) = 0;
     virtual void DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect,
                                 TColor Color, bool Transparent, std::uint32_t ViewKind) = 0;

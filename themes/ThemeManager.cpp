@@ -18,6 +18,50 @@ void TTBKTheme::MarginsFor(int MarginId, EdgeMargins& Margins)
     Margins = MarginId >= 1 && MarginId <= 3 ? Table.Margins[std::size_t(MarginId - 1)] : EdgeMargins{};
 }
 
+TColor TTBKTheme::ViewBackColor(std::uint32_t ViewKind)
+{
+    const ViewFaces f = Faces();
+    if (IsViewKind(ViewKind, vkMenuBar))
+        return f.MenuBar;
+    if (IsViewKind(ViewKind, vkAnyToolbar))
+        return f.Toolbar;
+    if (IsViewKind(ViewKind, vkAnyPopup)) {
+        if (IsViewKind(ViewKind, vkPopupMenu))
+            return f.PopupMenu;
+        if (IsViewKind(ViewKind, vkControlHost))
+            return f.ControlHost;
+        if (IsViewKind(ViewKind, vkToolBoxPopup))
+            return f.ToolBoxPopup;
+        if (IsViewKind(ViewKind, vkChevronPopup))
+            return f.ChevronPopup;
+        return f.OtherPopup;
+    }
+    if (IsViewKind(ViewKind, vkDockPanel))
+        return f.DockPanel;
+    if (IsViewKind(ViewKind, vkStatusBar))
+        return f.StatusBar;
+    return f.Other;
+}
+
+TPoint TTBKTheme::ViewBorderSize(std::uint32_t ViewKind)
+{
+    if (!IsViewKind(ViewKind, vkAnyToolbar) && !IsViewKind(ViewKind, vkDockPanel)) {
+        if (!IsViewKind(ViewKind, vkAnyPopup))
+            return {0, 0};
+        const ViewFaces f = Faces();
+        if (IsViewKind(ViewKind, vkPopupMenu))
+            return f.PopupMenuBorder;
+        return IsViewKind(ViewKind, vkControlHost) ? f.ControlHostBorder : f.OtherPopupBorder;
+    }
+    if (!IsViewKind(ViewKind, vkFloating))
+        return {2, 2};
+    const gui::SystemSettings& s = gui::systemSettings();
+    const int inset = Faces().FloatingBorderInset;
+    if (IsViewKind(ViewKind, vkResizable))
+        return {s.FrameWidth - inset, s.FrameHeight - inset};
+    return {s.DlgFrameWidth - inset, s.DlgFrameHeight - inset};
+}
+
 int TTBKTheme::PopupShadowKind()
 {
     return Table.PopupShadowKind;
