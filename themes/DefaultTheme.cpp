@@ -153,17 +153,26 @@ TColor TTBKDefaultTheme::ItemBackColor(const ItemDrawInfo& Info)
     return ViewBackColor(Info.ViewKind);
 }
 
+ItemTexts TTBKDefaultTheme::Texts()
+{
+    ItemTexts t;
+    t.MenuItem = MenuTextColor;
+    t.MenuBarReadsAsMenu = FlatMenusInEffect;
+    return t;
+}
+
 TColor TTBKDefaultTheme::ItemTextColor(const ItemDrawInfo& Info)
 {
-    const bool inactiveMenuBar = MenuBarKind(Info) && !(Info.ItemFlags & ifAppActive);
+    const ItemTexts t = Texts();
     if (!Info.Enabled)
-        return clGrayText;
-    if (!ToolbarStyle(Info) || (MenuBarKind(Info) && FlatMenusInEffect)) {
+        return !ToolbarStyle(Info) && Info.HoverKind == 1 ? t.DisabledKeyboardMenuItem : t.Disabled;
+    const bool inactiveMenuBar = MenuBarKind(Info) && !(Info.ItemFlags & ifAppActive);
+    if (!ToolbarStyle(Info) || (MenuBarKind(Info) && t.MenuBarReadsAsMenu)) {
         if (Info.HoverKind != 0)
-            return clHighlightText;
-        return inactiveMenuBar ? clGrayText : MenuTextColor;
+            return t.HotMenuItem;
+        return inactiveMenuBar ? t.InactiveMenuBar : t.MenuItem;
     }
-    return inactiveMenuBar ? clGrayText : clBtnText;
+    return inactiveMenuBar ? t.InactiveMenuBar : t.Button;
 }
 
 TColor TTBKDefaultTheme::ImageBackColor(const ItemDrawInfo& Info)

@@ -7,6 +7,18 @@
 
 namespace themes {
 
+// The text colours of the classic looks' items, one row per look: chosen by whether an item
+// reads as a menu item or as a button, and by its state.
+struct ItemTexts {
+    TColor Button = gui::clBtnText;
+    TColor MenuItem = gui::clMenuText;
+    TColor HotMenuItem = gui::clHighlightText;
+    TColor Disabled = gui::clGrayText;
+    TColor DisabledKeyboardMenuItem = gui::clGrayText; // disabled, reached with the keyboard
+    TColor InactiveMenuBar = gui::clGrayText;          // while the application is not active
+    bool MenuBarReadsAsMenu = false;                   // menu bar items take the menu item colours
+};
+
 // The classic look's margins and metrics, the row the looks built on it start from.
 LookTable DefaultLookTable();
 
@@ -22,6 +34,9 @@ public:
     TColor ToolbarText = gui::clBtnText;
     TColor StatusBarFace = gui::clBtnFace;
     TColor DockPanelFace = gui::clBtnFace;
+
+    // The look's row of item text colours, built from its current colours.
+    virtual ItemTexts Texts();
 
     TPoint ImageOffset(Canvas& canvas, const ItemDrawInfo& Info, const ImageList* Images) override;
     TColor ItemBackColor(const ItemDrawInfo& Info) override;

@@ -82,17 +82,13 @@ const gui::ImageList* TTBKStripesTheme::SharedGlyphs()
     return r ? &r->Glyphs.Images() : nullptr;
 }
 
-TColor TTBKStripesTheme::ItemTextColor(const ItemDrawInfo& Info)
+ItemTexts TTBKStripesTheme::Texts()
 {
-    if (!Info.Enabled)
-        return (!ToolbarStyle(Info) && Info.HoverKind == 1) ? clBtnShadow : LineColor;
-    if (ToolbarStyle(Info) && !MenuBarKind(Info))
-        return clBtnText;
-    if (Info.HoverKind != 0)
-        return clHighlightText;
-    if (MenuBarKind(Info) && !(Info.ItemFlags & ifAppActive))
-        return clGrayText;
-    return clMenuText;
+    ItemTexts t;
+    t.Disabled = LineColor;
+    t.DisabledKeyboardMenuItem = clBtnShadow;
+    t.MenuBarReadsAsMenu = true;
+    return t;
 }
 
 ViewFaces TTBKStripesTheme::Faces()

@@ -20,7 +20,7 @@ public:
     static int InstanceCount();
     static const gui::ImageList* SharedGlyphs();
 
-    TColor ItemTextColor(const ItemDrawInfo& Info) override;
+    ItemTexts Texts() override;
     ViewFaces Faces() override;
     void DrawBackground(Canvas& canvas, const TRect& DockRect, const TRect& Rect, const TRect& ClipRect, TColor Color,
                         bool Transparent, std::uint32_t ViewKind) override;
