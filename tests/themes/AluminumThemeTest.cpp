@@ -428,26 +428,19 @@ TEST_F(AluminumTheme, FloatingFrameRingsAndMetalCaption)
 TEST_F(AluminumTheme, MetricsAndViews)
 {
     using namespace gui;
-    for (const auto& [id, want] : {std::pair{10, 12}, {20, 8}, {21, 3}, {32, 1}, {33, 3}, {34, 2}, {35, -1}, {50, 6}})
-        EXPECT_EQ(theme.IntMetric(id), want) << id;
-    for (const auto& [id, want] : {std::pair{1, true}, {4, false}, {5, true}, {6, true}, {7, true}, {8, false}})
-        EXPECT_EQ(theme.BoolMetric(id), want) << id;
-    EXPECT_EQ(theme.PopupShadowKind(), 2);
-    FakeSystemSettings settings;
-    for (const auto& [kind, want] : {std::pair{vkPopupMenu, TPoint{2, 2}},
-                                     {vkControlHost, {2, 2}},
-                                     {vkToolbar, {2, 2}},
-                                     {vkToolbar | vkFloating, {2, 2}},
-                                     {vkDockPanel | vkFloating | vkResizable, {3, 3}},
-                                     {vkStatusBar, {0, 0}}})
-        EXPECT_EQ(theme.ViewBorderSize(kind), want) << std::hex << kind;
-    for (const auto& [kind, want] : {std::pair{vkMenuBar, Face},
-                                     {vkToolbar, Face},
-                                     {vkControlHost, clWhite},
-                                     {vkPopupMenu, PopupFace},
-                                     {vkDockPanel, PopupFace},
-                                     {vkStatusBar, Face}})
-        EXPECT_EQ(ColorToRGB(theme.ViewBackColor(kind)), want) << std::hex << kind;
+    expectMetrics(theme, {{10, 12}, {20, 8}, {21, 3}, {32, 1}, {33, 3}, {34, 2}, {35, -1}, {50, 6}}, {1, 5, 6, 7}, 2);
+    expectViews(theme, {{vkToolbar, {2, 2}, Face},
+                        {vkMenuBar, {2, 2}, Face},
+                        {vkToolbar | vkFloating, {2, 2}, Face},
+                        {vkToolbar | vkFloating | vkResizable, {3, 3}, Face},
+                        {vkPopupMenu, {2, 2}, PopupFace},
+                        {vkControlHost, {2, 2}, clWindow},
+                        {vkToolBoxPopup, {2, 2}, PopupFace},
+                        {vkChevronPopup, {2, 2}, PopupFace},
+                        {vkDockPanel, {2, 2}, PopupFace},
+                        {vkDockPanel | vkFloating | vkResizable, {3, 3}, PopupFace},
+                        {vkStatusBar, {0, 0}, Face},
+                        {0, {0, 0}, Face}});
     EdgeMargins m;
     theme.ViewMarginsFor(vkToolbar | vkFloating, m);
     EXPECT_EQ(m, (EdgeMargins{4, 4, 2, 1}));

@@ -435,34 +435,20 @@ TEST_F(DefaultTheme, FloatingFrameCaptionAndCloseButton)
 TEST_F(DefaultTheme, MetricsAndColourTables)
 {
     using namespace gui;
-    struct Int {
-        int id, want;
-    };
-    for (const Int m : {Int{10, 11}, {20, 8}, {21, 3}, {32, 1}, {33, 2}, {34, 2}, {35, -1}, {50, 6}, {99, -1}})
-        EXPECT_EQ(theme.IntMetric(m.id), m.want) << m.id;
-    for (const int id : {1, 5, 6, 7})
-        EXPECT_FALSE(theme.BoolMetric(id)) << id;
-    EXPECT_EQ(theme.PopupShadowKind(), 1);
-
-    struct Border {
-        std::uint32_t kind;
-        TPoint want;
-    };
-    FakeSystemSettings settings;
-    for (const Border b : {Border{vkPopupMenu, {3, 3}}, {vkControlHost, {1, 1}}, {vkChevronPopup, {3, 3}},
-                           {vkToolbar, {2, 2}}, {vkToolbar | vkFloating, {3, 3}},
-                           {vkToolbar | vkFloating | vkResizable, {4, 4}}, {vkDockPanel, {2, 2}}, {vkStatusBar, {0, 0}},
-                           {0, {0, 0}}})
-        EXPECT_EQ(theme.ViewBorderSize(b.kind), b.want) << std::hex << b.kind;
-
-    struct Back {
-        std::uint32_t kind;
-        TColor want;
-    };
-    for (const Back b : {Back{vkToolbar, clBtnFace}, {vkPopupMenu, clMenu}, {vkControlHost, clWindow},
-                         {vkToolBoxPopup, clBtnFace}, {vkChevronPopup, clMenu}, {vkStatusBar, clBtnFace},
-                         {vkDockPanel, RGB(243, 242, 240)}, {0, clBtnFace}})
-        EXPECT_EQ(theme.ViewBackColor(b.kind), b.want) << std::hex << b.kind;
+    expectMetrics(theme, {{10, 11}, {20, 8}, {21, 3}, {32, 1}, {33, 2}, {34, 2}, {35, -1}, {50, 6}, {99, -1}}, {}, 1);
+    const TColor dock = RGB(243, 242, 240);
+    expectViews(theme, {{vkToolbar, {2, 2}, clBtnFace},
+                        {vkMenuBar, {2, 2}, clBtnFace},
+                        {vkToolbar | vkFloating, {3, 3}, clBtnFace},
+                        {vkToolbar | vkFloating | vkResizable, {4, 4}, clBtnFace},
+                        {vkPopupMenu, {3, 3}, clMenu},
+                        {vkControlHost, {1, 1}, clWindow},
+                        {vkToolBoxPopup, {3, 3}, clBtnFace},
+                        {vkChevronPopup, {3, 3}, clMenu},
+                        {vkDockPanel, {2, 2}, dock},
+                        {vkDockPanel | vkFloating | vkResizable, {4, 4}, dock},
+                        {vkStatusBar, {0, 0}, clBtnFace},
+                        {0, {0, 0}, clBtnFace}});
 
     EdgeMargins m;
     theme.MarginsFor(2, m);

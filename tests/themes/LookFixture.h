@@ -3,6 +3,7 @@
 // made for the case, the records every look starts from, and the probes it is drawn through
 // (a picture case, a sentinel surface, the operations that must stay inside their rectangle,
 // a small glyph, text counted in device pixels).
+#include "platform/gui/SystemSettings.h"
 #include "themes/Theme.h"
 #include "themes/ThemeManager.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -175,6 +177,35 @@ inline void expectOperationsStayInside(themes::TTBKTheme& theme)
         [&](Canvas& c) { theme.DrawChevron(c, r, Hot); },
         [&](Canvas& c) { theme.DrawChevron(c, r, vertical); },
     });
+}
+
+// What a look answers for one kind of view: its border and its face.
+struct ViewRow {
+    std::uint32_t kind;
+    gui::TPoint border;
+    TColor face;
+};
+
+// Each kind of view's border (under the classic frames: 3 fixed, 4 resizable) and face.
+inline void expectViews(themes::TTBKTheme& theme, std::initializer_list<ViewRow> rows)
+{
+    gui::FakeSystemSettings settings;
+    for (const ViewRow& r : rows) {
+        EXPECT_EQ(theme.ViewBorderSize(r.kind), r.border) << std::hex << r.kind;
+        EXPECT_EQ(theme.ViewBackColor(r.kind), r.face) << std::hex << r.kind;
+    }
+}
+
+// The int metrics as (id, value), the bool metrics that hold (every other of 1 to 8 does
+// not) and the popup shadow kind.
+inline void expectMetrics(themes::TTBKTheme& theme, std::initializer_list<std::pair<int, int>> ints,
+                          std::initializer_list<int> trueBools, int shadowKind)
+{
+    for (const auto& [id, want] : ints)
+        EXPECT_EQ(theme.IntMetric(id), want) << id;
+    for (int id = 1; id <= 8; ++id)
+        EXPECT_EQ(theme.BoolMetric(id), std::find(trueBools.begin(), trueBools.end(), id) != trueBools.end()) << id;
+    EXPECT_EQ(theme.PopupShadowKind(), shadowKind);
 }
 
 // A 2 x 2 glyph: black at the top left, orange at the bottom right, clear elsewhere.

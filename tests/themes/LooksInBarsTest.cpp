@@ -2,6 +2,7 @@
 // (12 against the classic 11) and a drop-down popup keeps the look's border around its items.
 #include "platform/gui/Canvas.h"
 #include "tests/support/Wait.h"
+#include "tests/themes/ThemedFixtures.h"
 #include "themes/AluminumTheme.h"
 #include "themes/GlyphList.h"
 #include "themes/Nexus.h"
@@ -24,7 +25,8 @@
 namespace themes {
 namespace {
 
-using Form = gui::ComponentOf<QWidget>;
+using themedtest::Form;
+
 
 class LooksInBars : public ::testing::Test {
 protected:
@@ -32,24 +34,16 @@ protected:
     {
         initialize();
         SetPopupShadowFactory([](const TRect&, const TRect&, QWidget*) { return std::unique_ptr<PopupShadowSet>(); });
-        form = new Form(nullptr);
-        form->setGeometry(100, 100, 500, 300);
-        bar = new TTBKToolbar(form);
-        bar->setParent(form);
-        bar->move(0, 0);
+        const themedtest::FormWithBar made;
+        form = made.form;
+        bar = made.bar;
         split = new TTBKSubmenuItem(form);
         split->SetCaption(QStringLiteral("Undo"));
         split->SetDropdownCombo(true);
         split->AppendItem(new TTBKItem(form));
         plain = new TTBKItem(form);
         plain->SetCaption(QStringLiteral("Undo"));
-        menu = new TTBKSubmenuItem(form);
-        menu->SetCaption(QStringLiteral("&File"));
-        for (int i = 0; i < 3; ++i) {
-            auto* child = new TTBKItem(form);
-            child->SetCaption(QStringLiteral("Item %1").arg(i));
-            menu->AppendItem(child);
-        }
+        menu = themedtest::menuOfItems(form, QStringLiteral("&File"), 3);
         for (toolbar::TTBCustomItem* item : std::initializer_list<toolbar::TTBCustomItem*>{split, plain, menu})
             bar->Items()->AppendItem(item);
         form->show();
@@ -57,19 +51,11 @@ protected:
     }
     void TearDown() override
     {
-        form->Free();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        themedtest::freeForm(form);
         SetPopupShadowFactory(nullptr);
         shutdown();
     }
-    toolbar::TTBItemViewer* viewerOf(toolbar::TTBCustomItem* item)
-    {
-        bar->View()->ValidatePositions();
-        for (toolbar::TTBItemViewer* v : bar->View()->ViewerList())
-            if (v->Item() == item)
-                return v;
-        return nullptr;
-    }
+    toolbar::TTBItemViewer* viewerOf(toolbar::TTBCustomItem* item) { return themedtest::viewerOf(bar->View(), item); }
     static void paintToolbarBackground()
     {
         QImage surface = Canvas::makeSurface(QSize(20, 10), 1);

@@ -608,29 +608,19 @@ TEST_F(OfficeXPTheme, FloatingFrameAndTheCloseGlyphFromItsMask)
 TEST_F(OfficeXPTheme, MetricsAndViews)
 {
     using namespace gui;
-    for (const auto& [id, want] :
-         {std::pair{10, 12}, {20, 8}, {21, 3}, {32, 5}, {33, 3}, {34, 3}, {35, 3}, {50, 6}, {60, -1}})
-        EXPECT_EQ(theme.IntMetric(id), want) << id;
-    for (const auto& [id, want] : {std::pair{1, true}, {4, false}, {5, false}, {6, false}, {7, true}})
-        EXPECT_EQ(theme.BoolMetric(id), want) << id;
-    EXPECT_EQ(theme.PopupShadowKind(), 2);
-    FakeSystemSettings settings;
-    for (const auto& [kind, want] : {std::pair{vkPopupMenu, TPoint{1, 2}},
-                                     {vkChevronPopup, {2, 2}},
-                                     {vkControlHost, {2, 2}},
-                                     {vkToolbar, {2, 2}},
-                                     {vkToolbar | vkFloating, {2, 2}},
-                                     {vkDockPanel | vkFloating | vkResizable, {3, 3}},
-                                     {vkStatusBar, {0, 0}}})
-        EXPECT_EQ(theme.ViewBorderSize(kind), want) << std::hex << kind;
-    for (const auto& [kind, want] : {std::pair{vkMenuBar, ColorToRGB(clBtnFace)},
-                                     {vkToolbar, ToolbarFace},
-                                     {vkControlHost, clWhite},
-                                     {vkPopupMenu, PopupFace},
-                                     {vkChevronPopup, PopupFace},
-                                     {vkDockPanel, PopupFace},
-                                     {vkStatusBar, ColorToRGB(clBtnFace)}})
-        EXPECT_EQ(ColorToRGB(theme.ViewBackColor(kind)), want) << std::hex << kind;
+    expectMetrics(theme, {{10, 12}, {20, 8}, {21, 3}, {32, 5}, {33, 3}, {34, 3}, {35, 3}, {50, 6}, {60, -1}}, {1, 7}, 2);
+    expectViews(theme, {{vkToolbar, {2, 2}, ToolbarFace},
+                        {vkMenuBar, {2, 2}, clBtnFace},
+                        {vkToolbar | vkFloating, {2, 2}, ToolbarFace},
+                        {vkToolbar | vkFloating | vkResizable, {3, 3}, ToolbarFace},
+                        {vkPopupMenu, {1, 2}, PopupFace},
+                        {vkControlHost, {2, 2}, clWindow},
+                        {vkToolBoxPopup, {2, 2}, PopupFace},
+                        {vkChevronPopup, {2, 2}, PopupFace},
+                        {vkDockPanel, {2, 2}, PopupFace},
+                        {vkDockPanel | vkFloating | vkResizable, {3, 3}, PopupFace},
+                        {vkStatusBar, {0, 0}, clBtnFace},
+                        {0, {0, 0}, clBtnFace}});
     for (const auto& [id, want] :
          {std::pair{1, EdgeMargins{2, 2, 2, 2}}, {2, {1, 1, 3, 3}}, {3, {1, 3, 1, 1}}, {4, {}}}) {
         EdgeMargins m;

@@ -444,26 +444,19 @@ TEST_F(StripesTheme, SplitMenuItemArrowColumn)
 TEST_F(StripesTheme, MetricsAndColours)
 {
     using namespace gui;
-    for (const auto& [id, want] : {std::pair{10, 12}, {20, 8}, {21, 3}, {32, 1}, {33, 2}, {34, 2}, {35, -1}, {50, 6}})
-        EXPECT_EQ(theme.IntMetric(id), want) << id;
-    for (int id = 1; id <= 7; ++id)
-        EXPECT_FALSE(theme.BoolMetric(id)) << id;
-    EXPECT_EQ(theme.PopupShadowKind(), 3);
-    FakeSystemSettings settings;
-    for (const auto& [kind, want] : {std::pair{vkPopupMenu, TPoint{3, 3}},
-                                     {vkControlHost, {2, 2}},
-                                     {vkToolbar, {2, 2}},
-                                     {vkDockPanel, {2, 2}},
-                                     {vkToolbar | vkFloating, {3, 3}},
-                                     {vkDockPanel | vkFloating | vkResizable, {4, 4}},
-                                     {vkStatusBar, {0, 0}}})
-        EXPECT_EQ(theme.ViewBorderSize(kind), want) << std::hex << kind;
-    for (const auto& [kind, want] : {std::pair{vkToolbar, clBtnFace},
-                                     {vkPopupMenu, clMenu},
-                                     {vkControlHost, clWindow},
-                                     {vkDockPanel, Panel},
-                                     {vkStatusBar, clBtnFace}})
-        EXPECT_EQ(ColorToRGB(theme.ViewBackColor(kind)), ColorToRGB(want)) << std::hex << kind;
+    expectMetrics(theme, {{10, 12}, {20, 8}, {21, 3}, {32, 1}, {33, 2}, {34, 2}, {35, -1}, {50, 6}}, {}, 3);
+    expectViews(theme, {{vkToolbar, {2, 2}, clBtnFace},
+                        {vkMenuBar, {2, 2}, clBtnFace},
+                        {vkToolbar | vkFloating, {3, 3}, clBtnFace},
+                        {vkToolbar | vkFloating | vkResizable, {4, 4}, clBtnFace},
+                        {vkPopupMenu, {3, 3}, clMenu},
+                        {vkControlHost, {2, 2}, clWindow},
+                        {vkToolBoxPopup, {3, 3}, clBtnFace},
+                        {vkChevronPopup, {3, 3}, clMenu},
+                        {vkDockPanel, {2, 2}, Panel},
+                        {vkDockPanel | vkFloating | vkResizable, {4, 4}, Panel},
+                        {vkStatusBar, {0, 0}, clBtnFace},
+                        {0, {0, 0}, clBtnFace}});
 
     const ItemDrawInfo bar = with(toolbarItem(), [](auto& i) { i.ViewKind = vkMenuBar; });
     struct Text {

@@ -8,6 +8,8 @@
 #include "themes/Themes.h"
 #include "themes/core/Brushed.h"
 
+#include "tests/themes/LookFixture.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -111,6 +113,7 @@ protected:
     }
     static int currentId() { return static_cast<LoggingTheme*>(CurrentTheme())->Id(); }
 
+    themetest::LookGlobals globals;
     std::unique_ptr<TTBKThemeManager> FManager;
     std::unique_ptr<TTBKNexus> FNexus;
 };
@@ -349,8 +352,6 @@ TEST_F(ThemeCore, FlatMenuTable)
         EXPECT_EQ(MenuBackColor, c.back) << c.systemFlat << c.mode;
         EXPECT_EQ(MenuTextColor, c.text) << c.systemFlat << c.mode;
     }
-    ThemeManager->FlatMenuStyle = 0;
-    ThemeManager->RefreshSystemState();
 }
 
 TEST_F(ThemeCore, LowColourAndDisplayChanges)

@@ -15,9 +15,9 @@
 namespace themes {
 namespace {
 
+using themedtest::Form;
 using themedtest::probe;
 
-using Form = gui::ComponentOf<QWidget>;
 
 // A form with a menu bar and a toolbar in a top dock and a second toolbar floating.
 struct BarsForm {

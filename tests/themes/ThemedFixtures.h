@@ -8,6 +8,12 @@
 #include "themes/ThemeManager.h"
 #include "themes/Themes.h"
 #include "themes/ThemedItems.h"
+#include "themes/ThemedToolbar.h"
+#include "toolbar/View.h"
+#include "toolbar/Viewer.h"
+
+#include <QCoreApplication>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +215,66 @@ public:
         return it != probe().BoolMetrics.end() && it->second;
     }
 };
+
+using Form = gui::ComponentOf<QWidget>;
+
+// A form at (100, 100, 500, 300), not yet shown, with a toolbar at its top left.
+struct FormWithBar {
+    Form* form = new Form(nullptr);
+    themes::TTBKToolbar* bar = nullptr;
+
+    FormWithBar()
+    {
+        form->setGeometry(100, 100, 500, 300);
+        bar = new themes::TTBKToolbar(form);
+        bar->setParent(form);
+        bar->move(0, 0);
+    }
+};
+
+// Frees a form with all it owns, its deferred deletes included.
+inline void freeForm(Form*& form)
+{
+    if (form)
+        form->Free();
+    form = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A submenu item Caption holding Count items "Item 0", "Item 1", ..., all owned by Owner.
+inline themes::TTBKSubmenuItem* menuOfItems(gui::Component* Owner, const QString& Caption, int Count)
+{
+    auto* menu = new themes::TTBKSubmenuItem(Owner);
+    menu->SetCaption(Caption);
+    for (int i = 0; i < Count; ++i) {
+        auto* child = new themes::TTBKItem(Owner);
+        child->SetCaption(QStringLiteral("Item %1").arg(i));
+        menu->AppendItem(child);
+    }
+    return menu;
+}
+
+// The viewer of Item on View, positions made valid first; null when it has none.
+inline toolbar::TTBItemViewer* viewerOf(toolbar::TTBView* View, const toolbar::TTBCustomItem* Item)
+{
+    View->ValidatePositions();
+    for (toolbar::TTBItemViewer* v : View->ViewerList())
+        if (v->Item() == Item)
+            return v;
+    return nullptr;
+}
+
+// Window printed whole (frame, client, background) on a fresh surface at ratio 1, the probe's
+// calls recorded from empty.
+template <class W>
+QImage printedWhole(W& Window)
+{
+    QImage surface = gui::Canvas::makeSurface(Window.size(), 1);
+    gui::Canvas canvas(surface);
+    calls().clear();
+    Window.PrintTo(canvas, gui::PRF_NONCLIENT | gui::PRF_CLIENT | gui::PRF_ERASEBKGND);
+    return surface;
+}
 
 // The theme layer started as a program starts it, with the probe look current.
 class ThemedFixture : public ::testing::Test {

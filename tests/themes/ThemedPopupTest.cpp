@@ -23,6 +23,7 @@ namespace themes {
 namespace {
 
 using themedtest::callsOf;
+using themedtest::Form;
 using themedtest::probe;
 
 // Shadow sets made and alive, with the rectangles they were made for.
@@ -45,7 +46,6 @@ public:
     ~CountedShadows() override { --shadowLog().alive; }
 };
 
-using Form = gui::ComponentOf<QWidget>;
 
 class ThemedPopups : public themedtest::ThemedFixture {
 protected:
@@ -59,18 +59,10 @@ protected:
             shadowLog().lastPopup = popup;
             return std::make_unique<CountedShadows>();
         });
-        form = new Form(nullptr);
-        form->setGeometry(100, 100, 500, 300);
-        bar = new TTBKToolbar(form);
-        bar->setParent(form);
-        bar->move(0, 0);
-        submenu = new TTBKSubmenuItem(form);
-        submenu->SetCaption(QStringLiteral("&File"));
-        for (int i = 0; i < 3; ++i) {
-            auto* child = new TTBKItem(form);
-            child->SetCaption(QStringLiteral("Item %1").arg(i));
-            submenu->AppendItem(child);
-        }
+        const themedtest::FormWithBar made;
+        form = made.form;
+        bar = made.bar;
+        submenu = themedtest::menuOfItems(form, QStringLiteral("&File"), 3);
         bar->Items()->AppendItem(submenu);
         form->show();
         ASSERT_TRUE(testsupport::waitUntil([this] { return form->isVisible(); }));
@@ -78,21 +70,12 @@ protected:
     }
     void TearDown() override
     {
-        if (form)
-            form->Free();
-        form = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        themedtest::freeForm(form);
         EXPECT_EQ(shadowLog().alive, 0);
         SetPopupShadowFactory(nullptr);
         themedtest::ThemedFixture::TearDown();
     }
-    toolbar::TTBItemViewer* viewerOf(toolbar::TTBCustomItem* item)
-    {
-        for (toolbar::TTBItemViewer* v : bar->View()->ViewerList())
-            if (v->Item() == item)
-                return v;
-        return nullptr;
-    }
+    toolbar::TTBItemViewer* viewerOf(toolbar::TTBCustomItem* item) { return themedtest::viewerOf(bar->View(), item); }
     // Opens the item's popup as the keyboard does (first item selected).
     std::unique_ptr<TTBKPopupWindow> open(toolbar::TTBCustomItem* item, bool selectFirst = true)
     {
@@ -148,10 +131,7 @@ TEST_F(ThemedPopups, SizeFollowsTheBorderAndTheBackgroundIsTheThemes)
         EXPECT_EQ(popup->width() - client.Width(), 2 * border.X);
         EXPECT_EQ(popup->height() - client.Height(), 2 * border.Y);
 
-        QImage surface = Canvas::makeSurface(popup->size(), 1);
-        Canvas canvas(surface);
-        themedtest::calls().clear();
-        popup->PrintTo(canvas, gui::PRF_NONCLIENT | gui::PRF_CLIENT | gui::PRF_ERASEBKGND);
+        const QImage surface = themedtest::printedWhole(*popup);
         const auto backgrounds = callsOf("DrawBackground");
         ASSERT_EQ(backgrounds.size(), 1u);
         EXPECT_EQ(backgrounds[0].Color, probe().PopupBack);

@@ -21,9 +21,9 @@ namespace themes {
 namespace {
 
 using themedtest::callsOf;
+using themedtest::Form;
 using themedtest::probe;
 
-using Form = gui::ComponentOf<QWidget>;
 
 // Counts the paint events of the widgets it watches.
 class PaintCounter : public QObject {
@@ -239,10 +239,7 @@ TEST_F(ThemedBars, BackgroundsAndFrames)
     TTBKToolbar* docked = toolbarOn(dock);
     docked->UpdateEffectiveColor();
     QCoreApplication::processEvents();
-    QImage surface = Canvas::makeSurface(docked->size(), 1);
-    Canvas canvas(surface);
-    themedtest::calls().clear();
-    docked->PrintTo(canvas, gui::PRF_NONCLIENT | gui::PRF_CLIENT | gui::PRF_ERASEBKGND);
+    themedtest::printedWhole(*docked);
     const auto backgrounds = callsOf("DrawBackground");
     ASSERT_EQ(backgrounds.size(), 1u);
     EXPECT_EQ(backgrounds[0].Color, probe().ToolbarBack);
