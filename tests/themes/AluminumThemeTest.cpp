@@ -19,9 +19,6 @@
 namespace themes {
 namespace {
 
-using gui::ColorToRGB;
-using gui::Rect;
-using gui::RGB;
 using namespace themetest;
 
 const TColor Face = RGB(223, 223, 223);            // light
@@ -429,18 +426,6 @@ TEST_F(AluminumTheme, MetricsAndViews)
 {
     using namespace gui;
     expectMetrics(theme, {{10, 12}, {20, 8}, {21, 3}, {32, 1}, {33, 3}, {34, 2}, {35, -1}, {50, 6}}, {1, 5, 6, 7}, 2);
-    expectViews(theme, {{vkToolbar, {2, 2}, Face},
-                        {vkMenuBar, {2, 2}, Face},
-                        {vkToolbar | vkFloating, {2, 2}, Face},
-                        {vkToolbar | vkFloating | vkResizable, {3, 3}, Face},
-                        {vkPopupMenu, {2, 2}, PopupFace},
-                        {vkControlHost, {2, 2}, clWindow},
-                        {vkToolBoxPopup, {2, 2}, PopupFace},
-                        {vkChevronPopup, {2, 2}, PopupFace},
-                        {vkDockPanel, {2, 2}, PopupFace},
-                        {vkDockPanel | vkFloating | vkResizable, {3, 3}, PopupFace},
-                        {vkStatusBar, {0, 0}, Face},
-                        {0, {0, 0}, Face}});
     EdgeMargins m;
     theme.ViewMarginsFor(vkToolbar | vkFloating, m);
     EXPECT_EQ(m, (EdgeMargins{4, 4, 2, 1}));

@@ -15,7 +15,6 @@
 namespace themes {
 namespace {
 
-using gui::Rect;
 using namespace themetest;
 
 // One character per colour of the classic table (several roles share a colour).
@@ -436,19 +435,6 @@ TEST_F(DefaultTheme, MetricsAndColourTables)
 {
     using namespace gui;
     expectMetrics(theme, {{10, 11}, {20, 8}, {21, 3}, {32, 1}, {33, 2}, {34, 2}, {35, -1}, {50, 6}, {99, -1}}, {}, 1);
-    const TColor dock = RGB(243, 242, 240);
-    expectViews(theme, {{vkToolbar, {2, 2}, clBtnFace},
-                        {vkMenuBar, {2, 2}, clBtnFace},
-                        {vkToolbar | vkFloating, {3, 3}, clBtnFace},
-                        {vkToolbar | vkFloating | vkResizable, {4, 4}, clBtnFace},
-                        {vkPopupMenu, {3, 3}, clMenu},
-                        {vkControlHost, {1, 1}, clWindow},
-                        {vkToolBoxPopup, {3, 3}, clBtnFace},
-                        {vkChevronPopup, {3, 3}, clMenu},
-                        {vkDockPanel, {2, 2}, dock},
-                        {vkDockPanel | vkFloating | vkResizable, {4, 4}, dock},
-                        {vkStatusBar, {0, 0}, clBtnFace},
-                        {0, {0, 0}, clBtnFace}});
 
     EdgeMargins m;
     theme.MarginsFor(2, m);

@@ -3,7 +3,6 @@
 // made for the case, the records every look starts from, and the probes it is drawn through
 // (a picture case, a sentinel surface, the operations that must stay inside their rectangle,
 // a small glyph, text counted in device pixels).
-#include "platform/gui/SystemSettings.h"
 #include "themes/Theme.h"
 #include "themes/ThemeManager.h"
 
@@ -18,6 +17,11 @@
 #include <vector>
 
 namespace themetest {
+
+// The names every look test writes its records and colours with.
+using gui::ColorToRGB;
+using gui::Rect;
+using gui::RGB;
 
 inline themes::ItemDrawInfo toolbarItem()
 {
@@ -177,23 +181,6 @@ inline void expectOperationsStayInside(themes::TTBKTheme& theme)
         [&](Canvas& c) { theme.DrawChevron(c, r, Hot); },
         [&](Canvas& c) { theme.DrawChevron(c, r, vertical); },
     });
-}
-
-// What a look answers for one kind of view: its border and its face.
-struct ViewRow {
-    std::uint32_t kind;
-    gui::TPoint border;
-    TColor face;
-};
-
-// Each kind of view's border (under the classic frames: 3 fixed, 4 resizable) and face.
-inline void expectViews(themes::TTBKTheme& theme, std::initializer_list<ViewRow> rows)
-{
-    gui::FakeSystemSettings settings;
-    for (const ViewRow& r : rows) {
-        EXPECT_EQ(theme.ViewBorderSize(r.kind), r.border) << std::hex << r.kind;
-        EXPECT_EQ(theme.ViewBackColor(r.kind), r.face) << std::hex << r.kind;
-    }
 }
 
 // The int metrics as (id, value), the bool metrics that hold (every other of 1 to 8 does

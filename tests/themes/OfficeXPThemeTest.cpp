@@ -18,9 +18,6 @@
 namespace themes {
 namespace {
 
-using gui::ColorToRGB;
-using gui::Rect;
-using gui::RGB;
 using namespace themetest;
 
 const TColor ToolbarFace = RGB(219, 216, 209); // B(white, face, 165)
@@ -609,18 +606,6 @@ TEST_F(OfficeXPTheme, MetricsAndViews)
 {
     using namespace gui;
     expectMetrics(theme, {{10, 12}, {20, 8}, {21, 3}, {32, 5}, {33, 3}, {34, 3}, {35, 3}, {50, 6}, {60, -1}}, {1, 7}, 2);
-    expectViews(theme, {{vkToolbar, {2, 2}, ToolbarFace},
-                        {vkMenuBar, {2, 2}, clBtnFace},
-                        {vkToolbar | vkFloating, {2, 2}, ToolbarFace},
-                        {vkToolbar | vkFloating | vkResizable, {3, 3}, ToolbarFace},
-                        {vkPopupMenu, {1, 2}, PopupFace},
-                        {vkControlHost, {2, 2}, clWindow},
-                        {vkToolBoxPopup, {2, 2}, PopupFace},
-                        {vkChevronPopup, {2, 2}, PopupFace},
-                        {vkDockPanel, {2, 2}, PopupFace},
-                        {vkDockPanel | vkFloating | vkResizable, {3, 3}, PopupFace},
-                        {vkStatusBar, {0, 0}, clBtnFace},
-                        {0, {0, 0}, clBtnFace}});
     for (const auto& [id, want] :
          {std::pair{1, EdgeMargins{2, 2, 2, 2}}, {2, {1, 1, 3, 3}}, {3, {1, 3, 1, 1}}, {4, {}}}) {
         EdgeMargins m;

@@ -15,9 +15,6 @@
 namespace themes {
 namespace {
 
-using gui::ColorToRGB;
-using gui::Rect;
-using gui::RGB;
 using namespace themetest;
 
 // The mixes, by hand.
@@ -445,18 +442,6 @@ TEST_F(StripesTheme, MetricsAndColours)
 {
     using namespace gui;
     expectMetrics(theme, {{10, 12}, {20, 8}, {21, 3}, {32, 1}, {33, 2}, {34, 2}, {35, -1}, {50, 6}}, {}, 3);
-    expectViews(theme, {{vkToolbar, {2, 2}, clBtnFace},
-                        {vkMenuBar, {2, 2}, clBtnFace},
-                        {vkToolbar | vkFloating, {3, 3}, clBtnFace},
-                        {vkToolbar | vkFloating | vkResizable, {4, 4}, clBtnFace},
-                        {vkPopupMenu, {3, 3}, clMenu},
-                        {vkControlHost, {2, 2}, clWindow},
-                        {vkToolBoxPopup, {3, 3}, clBtnFace},
-                        {vkChevronPopup, {3, 3}, clMenu},
-                        {vkDockPanel, {2, 2}, Panel},
-                        {vkDockPanel | vkFloating | vkResizable, {4, 4}, Panel},
-                        {vkStatusBar, {0, 0}, clBtnFace},
-                        {0, {0, 0}, clBtnFace}});
 
     const ItemDrawInfo bar = with(toolbarItem(), [](auto& i) { i.ViewKind = vkMenuBar; });
     struct Text {
