@@ -134,15 +134,13 @@ TFormatDialog* TDialogs::PrepareFormat(const QString& handler)
 
 void TDialogs::SaveDsp()
 {
-    FMain.SaveDialog1.Filter = QStringLiteral("DSP files (*.DSP)|*.DSP");
-    if (!FMain.FileDialog(FMain.SaveDialog1, true))
-        return;
-    FEditor.FileFormat().SetDsp();
-    // The filter offers *.DSP; the file written is a WAV file and is named so.
-    if (!CompleteSaveName(FMain.SaveDialog1.FileName, QStringLiteral(".wav"), &FMain))
-        return;
-    FMain.LastSaveRoad = {FMain.SaveDialog1.Filter, FMain.SaveDialog1.Title, QStringLiteral(".wav")};
-    gui::PostMessage(&FMain, Tfrmmain::WM_SAVE_REQUEST);
+    // The filter offers *.DSP; the file written is a WAV file and is named so. The title stays.
+    const auto dsp = [](audioeditor::IAudioEditor2FileFormat& format) {
+        format.SetDsp();
+        return true;
+    };
+    FMain.SaveAs({QStringLiteral("DSP files (*.DSP)|*.DSP"), FMain.SaveDialog1.Title, QStringLiteral(".wav")}, dsp,
+                 FMain.SaveSelectionOnly, &FMain, &FMain);
 }
 
 bool TDialogs::Run(const QString& handler)

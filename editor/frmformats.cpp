@@ -6,7 +6,6 @@
 #include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/gui/core/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,17 +172,10 @@ void TFormatDialog::AddButtons()
 void TFormatDialog::Button1Click()
 {
     BeforeSaveDialog();
-    if (!FMain.FileDialog(FMain.SaveDialog1, true))
-        return;
-    if (!FormatCall(FEditor.FileFormat())) {
-        gui::MessageDlg(FormatRefusedText(), gui::mtWarning, {gui::mbOK}, this);
-        return;
-    }
-    if (!CompleteSaveName(FMain.SaveDialog1.FileName, Extension, this))
-        return;
-    FMain.LastSaveRoad = {Filter, Title, Extension};
-    accept();
-    gui::PostMessage(this, Tfrmmain::WM_SAVE_REQUEST);
+    // The save runs once this dialog has closed: the request goes to it.
+    const auto format = [this](audioeditor::IAudioEditor2FileFormat& f) { return FormatCall(f); };
+    if (FMain.SaveAs({Filter, Title, Extension}, format, FMain.SaveSelectionOnly, this, this))
+        accept();
 }
 
 // --- the dialogs --------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
-// The save-format dialogs: each collects its format's values, asks for the file name through
-// the main window's save dialog, sets the output format, completes the name's extension and
-// posts the save request to itself, which the main window's hook turns into one save.
+// The save-format dialogs: each collects its format's values and takes the main window's save
+// road (Tfrmmain::SaveAs) with its format call; the save runs once the dialog has closed.
 #include "audioeditor/formats/SaveFormat.h"
 
 #include <QDialog>

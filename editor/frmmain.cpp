@@ -18,6 +18,7 @@
 #include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/core/Messages.h"
 #include "platform/gui/core/FileIO.h"
 #include "platform/gui/core/Result.h"
 
@@ -215,7 +216,7 @@ void Tfrmmain::FormCreate()
     ProgramFolder = SetTrailingBackslash(QCoreApplication::applicationDirPath(), true);
     FSaveHook = gui::AppHooks::instance().addHook([this](QObject*, QEvent* event) {
         if (event->type() == QEvent::Type(WM_SAVE_REQUEST))
-            gui::guarded([&] { FEditor.SaveFile(SaveDialog1.FileName, SaveSelectionOnly, 0); });
+            gui::guarded([&] { SaveDocument(SaveSelectionOnly); });
         return false;
     });
     QString folder = GetMyDocumentsPath();
@@ -280,8 +281,6 @@ bool Tfrmmain::QuerySaveChanges()
     // A running recording ends first (bit 1 of the guard): what it captured is saved with the rest.
     if (FEditor.CloseGuard() & 1)
         FEditor.Stop();
-    SaveDialog1.Filter = LastSaveRoad.Filter;
-    SaveDialog1.Title = LastSaveRoad.Title;
     // Offered: the document's own file under the road's extension.
     if (!CurrentFileName.isEmpty()) {
         const QFileInfo info(CurrentFileName);
@@ -289,12 +288,38 @@ bool Tfrmmain::QuerySaveChanges()
     } else if (FileExt(SaveDialog1.FileName).toLower() != LastSaveRoad.Extension) {
         SaveDialog1.FileName.clear();
     }
-    if (!FileDialog(SaveDialog1, true) || !CompleteSaveName(SaveDialog1.FileName, LastSaveRoad.Extension, this))
+    // The road last taken, in the format it set.
+    if (!SaveAs(LastSaveRoad, nullptr, false, this, nullptr))
         return false;
-    SaveSelectionOnly = false;
-    FEditor.SaveFile(SaveDialog1.FileName, false, 0);
     // A cancelled save raises nothing and leaves the document changed.
     return !FEditor.Modified();
+}
+
+bool Tfrmmain::SaveAs(const TSaveRoad& road, const TFormatCall& format, bool selectionOnly, QWidget* parent,
+                      QObject* requestTo)
+{
+    SaveDialog1.Filter = road.Filter;
+    SaveDialog1.Title = road.Title;
+    if (!FileDialog(SaveDialog1, true))
+        return false;
+    if (format && !format(FEditor.FileFormat())) {
+        gui::MessageDlg(FormatRefusedText(), gui::mtWarning, {gui::mbOK}, parent);
+        return false;
+    }
+    if (!CompleteSaveName(SaveDialog1.FileName, road.Extension, parent))
+        return false;
+    LastSaveRoad = road;
+    SaveSelectionOnly = selectionOnly;
+    if (requestTo)
+        gui::PostMessage(requestTo, WM_SAVE_REQUEST);
+    else
+        SaveDocument(selectionOnly);
+    return true;
+}
+
+void Tfrmmain::SaveDocument(bool selectionOnly)
+{
+    FEditor.SaveFile(SaveDialog1.FileName, selectionOnly, 0);
 }
 
 void Tfrmmain::ResetSaveRoad()

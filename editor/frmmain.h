@@ -21,6 +21,7 @@ class QStatusBar;
 
 namespace audioeditor {
 class IAudioEditor2;
+class IAudioEditor2FileFormat;
 }
 namespace audiotags {
 class TMPEGaudio;
@@ -145,6 +146,18 @@ public:
     TSaveRoad LastSaveRoad;
     void ResetSaveRoad();
 
+    // A format call of a save: sets the output format; false when a check refused the values.
+    using TFormatCall = std::function<bool(audioeditor::IAudioEditor2FileFormat& format)>;
+    // The one save road: Save As through a format dialog or the DSP entry, and the save of "Save
+    // changes?". Asks for the name in the save dialog with the road's filter and title, makes the
+    // format call (none: the format stays as set), completes the name to the road's extension
+    // and keeps the road for "Save changes?"; a refusal is said over parent. Then saves the whole
+    // document or only the selection: at once without requestTo, else through the save request
+    // posted to requestTo, which runs once the dialog that asked has closed. false: nothing saved
+    // or requested (cancelled or refused).
+    bool SaveAs(const TSaveRoad& road, const TFormatCall& format, bool selectionOnly, QWidget* parent,
+                QObject* requestTo);
+
     // State.
     QString ProgramFolder;
     QString SettingsFolder;
@@ -204,6 +217,8 @@ private:
     void ChannelClick();
     void SetBusy(bool busy);
     void ShowInfo(int kind, const QString& path);
+    // The only call of the engine's save: the save dialog's file.
+    void SaveDocument(bool selectionOnly);
 
     audioeditor::IAudioEditor2& FEditor;
     QPointer<QWidget> FView;
