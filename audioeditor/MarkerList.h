@@ -2,20 +2,12 @@
 // The cues and ranges of a document, behind IAudioEditor2Markers: numbered from 1 in the order
 // they were added, one of them current.
 #include "audioeditor/IAudioEditor2.h"
+#include "audioeditor/Marker.h"
 
 #include <functional>
 #include <vector>
 
 namespace audioeditor {
-
-struct Marker {
-    std::int64_t position = 0;
-    std::int64_t length = 0;  // 0 = a cue, else a range
-    QString label;
-    QString note;
-    QString text;
-    bool operator==(const Marker&) const = default;
-};
 
 class MarkerList : public IAudioEditor2Markers {
 public:

@@ -3,8 +3,9 @@
 #include "platform/audio/av/Decoder.h"
 #include "audioeditor/Parallel.h"
 #include "audioeditor/OpenedWav.h"
-#include "audioeditor/formats/FormatEncoder.h"
+#include "audioeditor/formats/WavMarkers.h"
 #include "platform/gui/core/FileIO.h"
+#include "platform/riff/Riff.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -95,57 +96,41 @@ struct WavInfo {
     int rate = 0;
 };
 
-std::uint32_t le32(const char* p) { return qFromLittleEndian<quint32>(p); }
-std::uint16_t le16(const char* p) { return qFromLittleEndian<quint16>(p); }
-
 // Finds fmt and data of a RIFF WAVE; a size field is never trusted beyond the file.
 WavInfo parseWav(QFile& f)
 {
     WavInfo info;
     const std::int64_t size = f.size();
-    std::int64_t at = 12;
-    bool haveFmt = false;
-    int format = 0;
-    int bits = 0;
-    int channels = 0;
-    int align = 0;
-    for (int guard = 0; guard < 4096 && at + 8 <= size; ++guard) {
-        f.seek(at);
-        const QByteArray head = f.read(8);
-        if (head.size() < 8)
+    std::optional<riff::Format> format;
+    riff::ChunkReader chunks(f, riff::kFormHeaderSize, size);
+    for (int guard = 0; guard < 4096; ++guard) {
+        const std::optional<riff::Chunk> c = chunks.next();
+        if (!c)
             break;
-        const std::int64_t len = le32(head.constData() + 4);
-        if (head.startsWith("fmt ") && len >= 16) {
-            const QByteArray fmt = f.read(std::min<std::int64_t>(len, 40));
-            if (fmt.size() < 16)
+        if (c->is("fmt ") && c->size >= 16) {
+            format = riff::Format::read(gui::ByteView(f.read(std::min<std::int64_t>(c->size, 40))));
+            if (!format)
                 break;
-            format = le16(fmt.constData());
-            channels = le16(fmt.constData() + 2);
-            info.rate = int(le32(fmt.constData() + 4));
-            align = le16(fmt.constData() + 12);
-            bits = le16(fmt.constData() + 14);
-            // WAVE_FORMAT_EXTENSIBLE: the sub-format GUID starts with the plain format tag.
-            if (format == 0xFFFE && fmt.size() >= 26)
-                format = le16(fmt.constData() + 24);
-            haveFmt = true;
-        } else if (head.startsWith("data")) {
-            if (!haveFmt)
+        } else if (c->is("data")) {
+            if (!format)
                 break;
-            const std::int64_t dataStart = at + 8;
-            const std::int64_t dataBytes = std::min(len, size - dataStart);
-            info.pcm16 = format == 1 && bits == 16 && (channels == 1 || channels == 2) && align == channels * 2 &&
-                         info.rate > 0 && info.rate <= 768000;
-            info.layout = {dataStart, dataBytes / std::max(align, 1), channels};
+            const int tag = format->tag == riff::kFormatExtensible ? format->subFormatTag() : format->tag;
+            const int channels = format->channels;
+            const int align = format->blockAlign;
+            info.rate = int(format->rate);
+            const std::int64_t dataBytes = std::min(c->size, size - c->body());
+            info.pcm16 = tag == riff::kFormatPcm && format->bits == 16 && (channels == 1 || channels == 2) &&
+                         align == channels * 2 && info.rate > 0 && info.rate <= 768000;
+            info.layout = {c->body(), dataBytes / std::max(align, 1), channels};
             return info;
         }
-        at += 8 + len + (len & 1);
     }
     return info;
 }
 
 Kind sniff(const QByteArray& h)
 {
-    if (h.size() >= 12 && h.startsWith("RIFF") && h.mid(8, 4) == "WAVE")
+    if (riff::isWave(gui::ByteView(h)))
         return Kind::Wav;
     static const char* const magic[] = {"FORM", ".snd", "ID3", "OggS", "MP+", "MPCK", "fLaC", "RIFF", "caff", "wvpk"};
     for (const char* m : magic)
@@ -468,9 +453,7 @@ OpenedAudio openAudio(const QString& path, SpillArea& area, const OutputFormat& 
     if (kind == Kind::Wav) {
         const WavInfo info = parseWav(f);
         f.seek(0);
-        std::vector<Marker> markers;
-        for (WavMarker& m : readWavMarkers(f))
-            markers.push_back(Marker{m.position, m.length, std::move(m.label), std::move(m.note), std::move(m.text)});
+        std::vector<Marker> markers = readWavMarkers(f);
         f.close();
         OpenedAudio out;
         if (info.pcm16 && info.layout.frames == 0) {

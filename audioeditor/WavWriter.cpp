@@ -1,6 +1,7 @@
 #include "audioeditor/OutputFormat.h"
 
 #include "platform/gui/core/FileIO.h"
+#include "platform/riff/Riff.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -13,20 +14,6 @@ namespace audioeditor {
 
 namespace {
 
-void put16(QByteArray& b, int v)
-{
-    char c[2];
-    qToLittleEndian<quint16>(quint16(v), c);
-    b.append(c, 2);
-}
-
-void put32(QByteArray& b, std::uint32_t v)
-{
-    char c[4];
-    qToLittleEndian<quint32>(v, c);
-    b.append(c, 4);
-}
-
 class Pcm16WavWriter : public FormatWriter {
 public:
     QString write(const SaveInput& input, QIODevice& out, JobContext& job) override
@@ -37,20 +24,9 @@ public:
         const std::int64_t dataBytes = frames * channels * 2;
         if (dataBytes + 36 > std::int64_t(0xFFFFFFFFu))
             return QStringLiteral("The audio is too long for a WAV file");
-        QByteArray h;
-        h.append("RIFF", 4);
-        put32(h, std::uint32_t(36 + dataBytes));
-        h.append("WAVEfmt ", 8);
-        put32(h, 16);
-        put16(h, 1);
-        put16(h, channels);
-        put32(h, std::uint32_t(a.rate()));
-        put32(h, std::uint32_t(a.rate() * channels * 2));
-        put16(h, channels * 2);
-        put16(h, 16);
-        h.append("data", 4);
-        put32(h, std::uint32_t(dataBytes));
-        if (!gui::writeAll(out, h))
+        riff::WaveHeader header(riff::Format::pcm(std::uint16_t(channels), std::uint32_t(a.rate()), 16));
+        header.setSizes(dataBytes);
+        if (!gui::writeAll(out, header.bytes()))
             return out.errorString();
         constexpr std::int64_t kChunk = 32768;
         std::vector<float> f(static_cast<std::size_t>(kChunk * channels));

@@ -39,7 +39,7 @@ public:
     virtual void write(const float* frames, std::size_t count) = 0;
     virtual void finish() = 0;
 
-    std::vector<WavMarker> markers;  // in file frames
+    std::vector<Marker> markers;  // in file frames
     int channels = 0;
     int rate = 0;
 

@@ -27,10 +27,7 @@ public:
             FEncoder = FormatEncoder::create(FFormat, audio.rate(), audio.channels());
         std::unique_ptr<FormatEncoder> encoder = std::move(FEncoder);
         if (input.extraInfo) {
-            std::vector<WavMarker> markers;
-            for (const Marker& m : input.markers)
-                markers.push_back(WavMarker{m.position, m.length, m.label, m.note, m.text});
-            encoder->setMarkers(markers);
+            encoder->setMarkers(input.markers);
         }
         encoder->begin(out);
         constexpr std::int64_t kChunk = 16384;

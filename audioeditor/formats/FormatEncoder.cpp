@@ -87,10 +87,10 @@ std::unique_ptr<FormatEncoder> FormatEncoder::create(const SaveFormat& format, s
     return w;
 }
 
-void FormatEncoder::setMarkers(const std::vector<WavMarker>& markers)
+void FormatEncoder::setMarkers(const std::vector<Marker>& markers)
 {
     FSink->markers.clear();
-    for (WavMarker m : markers) {
+    for (Marker m : markers) {
         // Positions follow the file's rate.
         m.position = std::int64_t(std::llround(double(m.position) * FFileRate / FDocumentRate));
         m.length = std::int64_t(std::llround(double(m.length) * FFileRate / FDocumentRate));

@@ -2,6 +2,7 @@
 // Writing a document in an output format: interleaved float frames at the document's rate
 // and channels go in; the one converter (Convert.h) mixes them to the file's channels and
 // rate, and the format's sink (EncoderSink.h) encodes them into a device.
+#include "audioeditor/Marker.h"
 #include "audioeditor/formats/SaveFormat.h"
 
 #include <QString>
@@ -15,16 +16,6 @@ class QIODevice;
 
 namespace audioeditor {
 
-// A marker as WAV files carry it: cue point, label, note and a region length with its text.
-struct WavMarker {
-    std::int64_t position = 0;  // frames
-    std::int64_t length = 0;    // frames, 0 for a point
-    QString label;
-    QString note;
-    QString text;
-    bool operator==(const WavMarker&) const = default;
-};
-
 class EncoderSink;
 class FrameConverter;
 
@@ -37,7 +28,7 @@ public:
     ~FormatEncoder();
 
     // Markers in document frames; WAV-family formats store them, the others ignore them.
-    void setMarkers(const std::vector<WavMarker>& markers);
+    void setMarkers(const std::vector<Marker>& markers);
     // Each raises gui::Exception on failure (a write error included).
     void begin(QIODevice& out);
     void write(const float* frames, std::size_t count);
@@ -55,11 +46,5 @@ private:
     std::int32_t FFileRate = 0;
     std::int32_t FFileChannels = 0;
 };
-
-// The cue point ids are 1, 2, ... in the order of the markers.
-QByteArray cueChunk(const std::vector<WavMarker>& markers);        // "cue " with its header
-QByteArray adtlListChunk(const std::vector<WavMarker>& markers);   // "LIST" "adtl" with labl/note/ltxt
-// Markers of a RIFF WAVE file; empty when it has none or is no WAV. Sizes are not trusted.
-std::vector<WavMarker> readWavMarkers(QIODevice& in);
 
 } // namespace audioeditor

@@ -3,6 +3,9 @@
 // valid bits, which libsndfile cannot. The markers follow the samples.
 #include "audioeditor/formats/EncoderSink.h"
 #include "audioeditor/formats/Quantizer.h"
+#include "platform/riff/Riff.h"
+
+#include <optional>
 
 namespace audioeditor {
 
@@ -18,7 +21,7 @@ private:
     int FBits;
     Quantizer FQuantizer;
     QIODevice* FOut = nullptr;
-    std::int64_t FDataStart = 0;
+    std::optional<riff::WaveHeader> FHeader;  // made by begin()
     std::int64_t FDataBytes = 0;
 };
 

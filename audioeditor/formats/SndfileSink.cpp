@@ -1,7 +1,9 @@
 #include "audioeditor/formats/SndfileSink.h"
 
+#include "audioeditor/formats/WavMarkers.h"
 #include "platform/gui/core/ByteView.h"
 #include "platform/gui/core/FileIO.h"
+#include "platform/riff/Riff.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -113,22 +115,21 @@ void SndfileSink::hand(std::size_t n)
 void SndfileSink::correctFactChunk()
 {
     const gui::ByteView head(FHead);
-    for (std::int64_t at = 12; head.has(at, 8);) {
-        const std::int64_t size = head.u32le(at + 4).value_or(0);
-        if (head.startsWith(at, "fact", 4)) {
-            if (size < 4 || !head.has(at + 8, 4))
+    riff::ChunkReader chunks(head);
+    while (const std::optional<riff::Chunk> c = chunks.next()) {
+        if (c->is("fact")) {
+            if (c->size < 4 || !head.has(c->body(), 4))
                 return;
             char frames[4];
             qToLittleEndian(std::uint32_t(std::min<std::int64_t>(FSamples / channels, 0xFFFFFFFFLL)), frames);
             const std::int64_t end = FOut->pos();
-            seekTo(*FOut, at + 8);
+            seekTo(*FOut, c->body());
             put(*FOut, QByteArray(frames, 4));
             seekTo(*FOut, end);
             return;
         }
-        if (head.startsWith(at, "data", 4))
+        if (c->is("data"))
             return;
-        at += 8 + size + (size & 1);
     }
 }
 

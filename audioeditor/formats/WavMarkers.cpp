@@ -1,4 +1,6 @@
-#include "audioeditor/formats/FormatEncoder.h"
+#include "audioeditor/formats/WavMarkers.h"
+
+#include "platform/riff/Riff.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -13,22 +15,6 @@ namespace {
 constexpr std::int64_t kMaxChunk = 16 * 1024 * 1024;  // one label never needs more
 // Far more markers than any view can show; a cue chunk's count beyond it is not believed.
 constexpr std::int64_t kMaxCuePoints = std::int64_t(1) << 24;
-
-void append32(QByteArray& b, std::uint32_t v)
-{
-    char c[4];
-    qToLittleEndian(v, c);
-    b.append(c, 4);
-}
-
-void appendChunk(QByteArray& b, const char* id, const QByteArray& body)
-{
-    b.append(id, 4);
-    append32(b, std::uint32_t(body.size()));
-    b.append(body);
-    if (body.size() % 2)
-        b.append('\0');
-}
 
 QByteArray zstring(const QString& text)
 {
@@ -49,61 +35,48 @@ QString textAt(const QByteArray& body, qsizetype from)
 
 } // namespace
 
-QByteArray cueChunk(const std::vector<WavMarker>& markers)
+QByteArray cueChunk(const std::vector<Marker>& markers)
 {
-    QByteArray body;
-    append32(body, std::uint32_t(markers.size()));
+    gui::ByteWriter body;
+    body.u32le(std::uint32_t(markers.size()));
     for (std::size_t i = 0; i < markers.size(); ++i) {
         const auto pos = std::uint32_t(markers[i].position);
-        append32(body, std::uint32_t(i + 1));
-        append32(body, pos);
-        body.append("data", 4);
-        append32(body, 0);
-        append32(body, 0);
-        append32(body, pos);
+        body.u32le(std::uint32_t(i + 1)).u32le(pos).bytes("data", 4).u32le(0).u32le(0).u32le(pos);
     }
-    QByteArray b;
-    appendChunk(b, "cue ", body);
-    return b;
+    return riff::chunk("cue ", body.data());
 }
 
-QByteArray adtlListChunk(const std::vector<WavMarker>& markers)
+QByteArray adtlListChunk(const std::vector<Marker>& markers)
 {
     QByteArray body("adtl", 4);
     qsizetype last = -1;  // where the last sub-chunk starts
     for (std::size_t i = 0; i < markers.size(); ++i) {
-        const WavMarker& m = markers[i];
-        QByteArray id;
-        append32(id, std::uint32_t(i + 1));
+        const Marker& m = markers[i];
+        const QByteArray id = gui::ByteWriter().u32le(std::uint32_t(i + 1)).take();
         last = body.size();
-        appendChunk(body, "labl", id + zstring(m.label));
+        body += riff::chunk("labl", id + zstring(m.label));
         if (!m.note.isEmpty()) {
             last = body.size();
-            appendChunk(body, "note", id + zstring(m.note));
+            body += riff::chunk("note", id + zstring(m.note));
         }
         if (m.length > 0 || !m.text.isEmpty()) {
             last = body.size();
-            QByteArray ltxt = id;
-            append32(ltxt, std::uint32_t(m.length));
-            ltxt.append("rgn ", 4);
-            ltxt.append(QByteArray(8, '\0'));  // country, language, dialect, code page
+            gui::ByteWriter ltxt;
+            ltxt.bytes(id).u32le(std::uint32_t(m.length)).bytes("rgn ", 4);
+            ltxt.zeros(8);  // country, language, dialect, code page
             if (!m.text.isEmpty())
-                ltxt.append(zstring(m.text));
-            appendChunk(body, "ltxt", ltxt);
+                ltxt.bytes(zstring(m.text));
+            body += riff::chunk("ltxt", ltxt.data());
         }
     }
     // libsndfile stores added chunks padded to four bytes and then misreads its own padding
     // as a sub-chunk; two more NULs at the end of the last text keep the list a multiple of four.
     if (body.size() % 4 != 0 && last >= 0) {
-        const std::uint32_t size = le32(body.constData() + last + 4) + 2;
-        char c[4];
-        qToLittleEndian(size, c);
-        body.replace(last + 4, 4, c, 4);
+        const std::uint32_t size = std::uint32_t(riff::chunkAt(gui::ByteView(body), last)->size + 2);
+        body.replace(last + 4, 4, gui::ByteWriter().u32le(size).data());
         body.append(QByteArray(2, '\0'));
     }
-    QByteArray b;
-    appendChunk(b, "LIST", body);
-    return b;
+    return riff::chunk("LIST", body);
 }
 
 namespace {
@@ -137,30 +110,26 @@ std::vector<std::pair<std::uint32_t, std::int64_t>> readCues(QIODevice& in, std:
     return cues;
 }
 
-// The labels, notes and region texts of an "adtl" list, one sub-chunk at a time.
-void readLabels(QIODevice& in, std::int64_t size, std::unordered_map<std::uint32_t, MarkerInfo>& infos)
+// The labels, notes and region texts of an "adtl" list (the device at its body), one
+// sub-chunk at a time.
+void readLabels(QIODevice& in, const riff::Chunk& list, std::unordered_map<std::uint32_t, MarkerInfo>& infos)
 {
-    if (size < 4 || in.read(4) != "adtl")
+    if (list.size < 4 || in.read(4) != "adtl")
         return;
-    std::int64_t at = 4;
-    while (at + 8 <= size) {
-        const QByteArray header = in.read(8);
-        if (header.size() != 8)
+    const std::int64_t end = list.body() + list.size;
+    riff::ChunkReader subs(in, list.body() + 4, end);
+    while (const std::optional<riff::Chunk> sub = subs.next()) {
+        if (sub->size < 4 || sub->body() + sub->size > end || sub->size > kMaxChunk)
             return;
-        const QByteArray subId = header.left(4);
-        const std::int64_t subSize = le32(header.constData() + 4);
-        if (subSize < 4 || subSize > size - at - 8 || subSize > kMaxChunk)
+        const QByteArray sb = in.read(sub->size);
+        if (sb.size() != sub->size)
             return;
-        const QByteArray sb = in.read(subSize + (subSize % 2 && at + 8 + subSize < size ? 1 : 0)).left(subSize);
-        if (sb.size() != subSize)
-            return;
-        at += 8 + subSize + (subSize % 2);
-        if (subId != "labl" && subId != "note" && subId != "ltxt")
+        if (!sub->is("labl") && !sub->is("note") && !sub->is("ltxt"))
             continue;
         MarkerInfo& info = infos[le32(sb.constData())];
-        if (subId == "labl")
+        if (sub->is("labl"))
             info.label = textAt(sb, 4);
-        else if (subId == "note")
+        else if (sub->is("note"))
             info.note = textAt(sb, 4);
         else if (sb.size() >= 20) {
             info.length = le32(sb.constData() + 4);
@@ -171,38 +140,30 @@ void readLabels(QIODevice& in, std::int64_t size, std::unordered_map<std::uint32
 
 } // namespace
 
-std::vector<WavMarker> readWavMarkers(QIODevice& in)
+std::vector<Marker> readWavMarkers(QIODevice& in)
 {
-    std::vector<WavMarker> result;
+    std::vector<Marker> result;
     if (!in.seek(0))
         return result;
-    const QByteArray head = in.read(12);
-    if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+    const QByteArray headBytes = in.read(riff::kFormHeaderSize);
+    const gui::ByteView head(headBytes);
+    if (!riff::isWave(head))
         return result;
-    const std::int64_t fileEnd = std::min<std::int64_t>(in.size(), 8 + std::int64_t(le32(head.constData() + 4)));
+    const std::int64_t fileEnd = riff::formEnd(head, in.size());
     std::vector<std::pair<std::uint32_t, std::int64_t>> cues;  // id, position
     std::unordered_map<std::uint32_t, MarkerInfo> infos;
-    std::int64_t at = 12;
-    while (at + 8 <= fileEnd) {
-        if (!in.seek(at))
-            break;
-        const QByteArray header = in.read(8);
-        if (header.size() != 8)
-            break;
-        const std::int64_t size = le32(header.constData() + 4);
-        const QByteArray id = header.left(4);
-        const std::int64_t bodyStart = at + 8;
-        at = bodyStart + size + (size % 2);
-        if (bodyStart + size > fileEnd)
+    riff::ChunkReader chunks(in, riff::kFormHeaderSize, fileEnd);
+    while (const std::optional<riff::Chunk> c = chunks.next()) {
+        if (c->body() + c->size > fileEnd)
             continue;
-        if (id == "cue " && size >= 4)
-            cues = readCues(in, size);
-        else if (id == "LIST")
-            readLabels(in, size, infos);
+        if (c->is("cue ") && c->size >= 4)
+            cues = readCues(in, c->size);
+        else if (c->is("LIST"))
+            readLabels(in, *c, infos);
     }
     result.reserve(cues.size());
     for (const auto& [id, position] : cues) {
-        WavMarker m;
+        Marker m;
         m.position = position;
         if (const auto it = infos.find(id); it != infos.end()) {
             m.label = it->second.label;

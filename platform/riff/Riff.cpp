@@ -77,6 +77,17 @@ std::optional<Chunk> ChunkReader::next()
     return c;
 }
 
+Format Format::pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
+{
+    Format f;
+    f.channels = channels;
+    f.rate = rate;
+    f.blockAlign = std::uint16_t(channels * ((bits + 7) / 8));
+    f.byteRate = rate * f.blockAlign;
+    f.bits = bits;
+    return f;
+}
+
 std::optional<Format> Format::read(gui::ByteView body)
 {
     if (!body.has(0, 16))

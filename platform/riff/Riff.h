@@ -70,6 +70,8 @@ struct Format {
     std::uint32_t channelMask = 0;
     QByteArray subFormat;
 
+    // Plain integer PCM.
+    static Format pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits);
     // nullopt under the 16 bytes every format has.
     static std::optional<Format> read(gui::ByteView body);
     // 16 bytes; 40 for the extensible form.

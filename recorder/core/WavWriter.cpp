@@ -56,7 +56,8 @@ bool TWavWriter::Create(const QString& path, const TPcmFormat& format)
     }
     FHeader = riff::WaveHeader(WavFormat(format));
     FHeader.setSizes(0);
-    if (!gui::writeAllAt(FFd, FHeader.data(), FHeader.size(), 0) || ::lseek(FFd, FHeader.size(), SEEK_SET) != FHeader.size()) {
+    if (!gui::writeAllAt(FFd, FHeader.data(), FHeader.size(), 0) ||
+        ::lseek(FFd, FHeader.size(), SEEK_SET) != FHeader.size()) {
         FError = errnoText(errno);
         ::close(FFd);
         FFd = -1;

@@ -50,7 +50,7 @@ const Audio& sine(const QString& folder, int rate, int channels)
 }
 
 QString save(const audioeditor::SaveFormat& format, const Audio& audio, const QString& path, std::int64_t from,
-             std::int64_t to, const std::vector<audioeditor::WavMarker>& markers)
+             std::int64_t to, const std::vector<audioeditor::Marker>& markers)
 {
     if (to < 0)
         to = audio.count();

@@ -26,7 +26,7 @@ Audio readWav(const QString& path);
 
 // Saves frames [from, to) of audio in the format; the error text, empty on success.
 QString save(const audioeditor::SaveFormat& format, const Audio& audio, const QString& path, std::int64_t from = 0,
-             std::int64_t to = -1, const std::vector<audioeditor::WavMarker>& markers = {});
+             std::int64_t to = -1, const std::vector<audioeditor::Marker>& markers = {});
 
 // Decodes with an outside tool: ffmpeg for files with a header, sox with the given type
 // arguments (e.g. {"-t", "vox", "-r", "8000"}) for headerless ones.

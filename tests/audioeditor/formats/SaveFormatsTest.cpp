@@ -3,6 +3,7 @@
 #include "platform/audio/av/WmaEncoder.h"
 #include "audioeditor/formats/FileFormatState.h"
 #include "audioeditor/formats/FormatEncoder.h"
+#include "audioeditor/formats/WavMarkers.h"
 #include "platform/gui/core/Result.h"
 #include "tests/audioeditor/formats/FormatTestKit.h"
 #include "tests/support/Oracle.h"
@@ -687,7 +688,7 @@ TEST(WavMarkers, WrittenAsCueAndAdtlChunksAndReadBack)
 {
     QTemporaryDir dir;
     const Audio& src = sine(dir.path());
-    const std::vector<WavMarker> markers{{4410, 0, QStringLiteral("Start"), QStringLiteral("first note"), {}},
+    const std::vector<Marker> markers{{4410, 0, QStringLiteral("Start"), QStringLiteral("first note"), {}},
                                          {22050, 8820, QStringLiteral("Verse \u00e9"), {}, QStringLiteral("region text")},
                                          {66150, 0, {}, {}, {}}};
     struct Row {
@@ -706,7 +707,7 @@ TEST(WavMarkers, WrittenAsCueAndAdtlChunksAndReadBack)
         ASSERT_EQ(cues.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const QJsonObject c = cues.at(i).toObject();
-            const WavMarker& m = markers[std::size_t(i)];
+            const Marker& m = markers[std::size_t(i)];
             EXPECT_EQ(c.value(QStringLiteral("position")).toInteger(), std::llround(double(m.position) * r.scale));
             EXPECT_EQ(c.value(QStringLiteral("chunk")).toString(), QStringLiteral("data"));
             EXPECT_EQ(c.value(QStringLiteral("labl")).toString(), m.label);
@@ -719,8 +720,8 @@ TEST(WavMarkers, WrittenAsCueAndAdtlChunksAndReadBack)
 
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        std::vector<WavMarker> expected = markers;
-        for (WavMarker& m : expected) {
+        std::vector<Marker> expected = markers;
+        for (Marker& m : expected) {
             m.position = std::llround(double(m.position) * r.scale);
             m.length = std::llround(double(m.length) * r.scale);
         }
@@ -730,7 +731,7 @@ TEST(WavMarkers, WrittenAsCueAndAdtlChunksAndReadBack)
 
 TEST(WavMarkers, ReaderSurvivesLyingSizes)
 {
-    std::vector<WavMarker> one{{100, 50, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}};
+    std::vector<Marker> one{{100, 50, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}};
     QByteArray good = QByteArray("RIFF\0\0\0\0WAVE", 12) + cueChunk(one) + adtlListChunk(one);
     qToLittleEndian<quint32>(quint32(good.size() - 8), good.data() + 4);
     struct Row {

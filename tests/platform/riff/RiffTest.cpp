@@ -33,18 +33,6 @@ std::vector<std::pair<QByteArray, std::int64_t>> walk(const QByteArray& bytes, b
     return found;
 }
 
-Format format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
-{
-    Format f;
-    f.tag = tag;
-    f.channels = channels;
-    f.rate = rate;
-    f.blockAlign = std::uint16_t(channels * ((bits + 7) / 8));
-    f.byteRate = rate * f.blockAlign;
-    f.bits = bits;
-    return f;
-}
-
 } // namespace
 
 TEST(Riff, WalksChunksPaddedToEvenAndStopsWhereTheBytesEnd)
@@ -72,8 +60,9 @@ TEST(Riff, WalksChunksPaddedToEvenAndStopsWhereTheBytesEnd)
 
 TEST(Riff, FormatsReadBackAsWrittenWithTheExtensionOnlyWhenExtensible)
 {
-    const Format plain = format(kFormatPcm, 2, 44100, 16);
-    Format extensible = format(kFormatExtensible, 1, 8000, 8);
+    const Format plain = Format::pcm(2, 44100, 16);
+    Format extensible = Format::pcm(1, 8000, 8);
+    extensible.tag = kFormatExtensible;
     extensible.validBits = 4;
     extensible.channelMask = 0x4;
     extensible.subFormat = standardSubFormat(kFormatPcm);
@@ -93,7 +82,7 @@ TEST(Riff, FormatsReadBackAsWrittenWithTheExtensionOnlyWhenExtensible)
 
 TEST(Riff, PatchRewritesBothSizesAndLeavesTheDataAlone)
 {
-    WaveHeader header(format(kFormatPcm, 1, 8000, 16));
+    WaveHeader header(Format::pcm(1, 8000, 16));
     ASSERT_EQ(header.size(), 44);
     const QString path = testsupport::makeTempDir() + QStringLiteral("/a.wav");
     QFile file(path);
