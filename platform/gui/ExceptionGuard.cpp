@@ -1,5 +1,6 @@
 #include "platform/gui/ExceptionGuard.h"
 
+#include "platform/gui/FixedDialogs.h"
 #include "platform/gui/MessageBox.h"
 
 #include <QLoggingCategory>
@@ -37,6 +38,7 @@ void Application::prepare(int argc, char** argv)
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     installErrorBox();
+    closeButtonOnlyOnFixedDialogs();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

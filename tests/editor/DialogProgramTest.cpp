@@ -1,5 +1,5 @@
-// Every dialog of the built tarnix opened from its menu entry with the keyboard, looked at and
-// closed, on our own X server with openbox.
+// Every dialog of the built tarnix opened from its menu entry with the keyboard, looked at (its
+// title whole, the buttons of its title bar) and closed, on our own X server with openbox.
 #include "tests/editor/WindowManager.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
@@ -23,6 +23,19 @@ QStringList windowsNamed(const QString& title)
                                             QStringLiteral("^%1$").arg(QRegularExpression::escape(title))},
                                            5000);
     return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// What the window manager lets the user do with a window, once it has taken it over.
+QByteArray allowedActions(const QString& window)
+{
+    QByteArray out;
+    testsupport::waitUntil([&] {
+        out = testsupport::runProcess(QStringLiteral("xprop"),
+                                      {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")}, 5000)
+                  .out;
+        return out.contains("_NET_WM_ACTION_CLOSE");
+    }, 10000);
+    return out;
 }
 
 void keys(const QString& window, const QStringList& sequence)
@@ -50,6 +63,9 @@ QStringList menuKeys(int menusLeftOfHelp, int entry, int submenuEntry = -1)
     k << QStringLiteral("Return");
     return k;
 }
+
+// The dialogs a user can resize; every other one has a fixed size.
+const QStringList kResizable{QStringLiteral("Cue List"), QStringLiteral("Options")};
 
 struct Row {
     const char* title;
@@ -100,8 +116,17 @@ void openEach(const std::vector<Row>& rows)
         // Its title bar shows the title whole.
         const int width = editortest::windowSize(window).width();
         EXPECT_TRUE(editortest::titleFits(title, width)) << "a title bar " << width << " wide cuts the title";
+        // A dialog of fixed size has only the close button: the window manager offers neither
+        // minimize nor maximize (the frame's shot shows its title bar).
+        if (!kResizable.contains(title)) {
+            const QByteArray actions = allowedActions(window);
+            EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.constData();
+            EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.constData();
+            EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.constData();
+        }
         const QString shot = shots + u'/' + title.simplified().replace(u' ', u'_') + QStringLiteral(".png");
-        const auto grab = testsupport::runProcess(QStringLiteral("import"), {QStringLiteral("-window"), window, shot}, 20000);
+        const auto grab = testsupport::runProcess(
+            QStringLiteral("import"), {QStringLiteral("-frame"), QStringLiteral("-window"), window, shot}, 20000);
         EXPECT_TRUE(grab.ok());
         const QImage image(shot);
         EXPECT_GT(image.width(), 150);

@@ -1,6 +1,9 @@
 #pragma once
 // The X11 calls the suite makes. No X header leaks out of this folder.
+#include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +23,12 @@ void cancelMoveResize(std::uintptr_t window);
 // The window manager's ICCCM state of a top-level window: 0 withdrawn, 1 normal, 3 iconic;
 // -1 when it has set none.
 int windowManagerState(std::uintptr_t window);
+
+// The name the running window manager gives itself ("Openbox"); empty when none runs or says.
+QString windowManagerName();
+// Replaces a top-level window's window types (_NET_WM_WINDOW_TYPE_ + each name, the first
+// preferred). Window managers read them when they take the window over, that is when it is mapped.
+void setWindowTypes(std::uintptr_t window, const QList<QByteArray>& types);
 
 // Restacks a top-level window directly under another (both mapped or not), without focus.
 bool stackBelow(std::uintptr_t window, std::uintptr_t sibling);
