@@ -14,8 +14,10 @@ namespace gui {
 bool isFixedSizeDialog(const QWidget& window)
 {
     const Qt::WindowType type = window.windowType();
-    return window.isWindow() && (type == Qt::Dialog || type == Qt::Tool)
-           && !window.windowFlags().testFlag(Qt::FramelessWindowHint) && window.minimumSize() == window.maximumSize();
+    if (!window.isWindow() || (type != Qt::Dialog && type != Qt::Tool) || window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return false;
+    // A message box fixes its size to its text only as it shows, after this is asked.
+    return window.minimumSize() == window.maximumSize() || window.inherits("QMessageBox");
 }
 
 void askForCloseButtonOnly(QWidget* window)

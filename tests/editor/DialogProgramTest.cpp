@@ -25,19 +25,6 @@ QStringList windowsNamed(const QString& title)
     return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// What the window manager lets the user do with a window, once it has taken it over.
-QByteArray allowedActions(const QString& window)
-{
-    QByteArray out;
-    testsupport::waitUntil([&] {
-        out = testsupport::runProcess(QStringLiteral("xprop"),
-                                      {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")}, 5000)
-                  .out;
-        return out.contains("_NET_WM_ACTION_CLOSE");
-    }, 10000);
-    return out;
-}
-
 void keys(const QString& window, const QStringList& sequence)
 {
     testsupport::runProcess(QStringLiteral("xdotool"),
@@ -119,7 +106,7 @@ void openEach(const std::vector<Row>& rows)
         // A dialog of fixed size has only the close button: the window manager offers neither
         // minimize nor maximize (the frame's shot shows its title bar).
         if (!kResizable.contains(title)) {
-            const QByteArray actions = allowedActions(window);
+            const QByteArray actions = editortest::allowedActions(window);
             EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.constData();
             EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.constData();
             EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.constData();

@@ -160,6 +160,10 @@ TEST_P(OpenerFailures, HelpWebSiteAndMailSupportSayWhatFailedAndWhy)
         keys(main, menuKeys(0, e.index));
         const QString box = messageBox(main);
         ASSERT_FALSE(box.isEmpty()) << "nothing was said";
+        // A message box's title bar has only the close button.
+        const QByteArray actions = editortest::allowedActions(box);
+        EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.constData();
+        EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.constData();
         const QString text = boxText();
         EXPECT_TRUE(text.contains(QString::fromLatin1(e.names), Qt::CaseInsensitive)) << text.toStdString();
         // Without any opener, help says so in the help binding's own words.

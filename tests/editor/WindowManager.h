@@ -111,6 +111,22 @@ inline bool titleFits(const QString& title, int width)
     return QFontMetrics(font).horizontalAdvance(title) + 120 <= width;
 }
 
+// What the window manager lets the user do with a window (_NET_WM_ALLOWED_ACTIONS as xprop
+// prints it), once it has taken the window over.
+inline QByteArray allowedActions(const QString& window)
+{
+    QByteArray out;
+    testsupport::waitUntil(
+        [&] {
+            out = testsupport::runProcess(QStringLiteral("xprop"),
+                                          {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")}, 5000)
+                      .out;
+            return out.contains("_NET_WM_ACTION_CLOSE");
+        },
+        10000);
+    return out;
+}
+
 // Where a window is on the screen and its size.
 inline QRect windowGeometry(const QString& window)
 {
