@@ -74,6 +74,15 @@ QCheckBox* NewCheck(const QString& caption, bool checked, QWidget* parent, const
     return box;
 }
 
+// A captioned row of a number list in a form.
+QComboBox* AddNumberRow(QFormLayout* form, const QString& caption, const QList<int>& values, int chosen,
+                        QWidget* parent, const QString& name)
+{
+    QComboBox* list = NewNumberList(values, chosen, parent, name);
+    form->addRow(caption, list);
+    return list;
+}
+
 // The framed rate list and channel choice of the dialogs that serve several formats.
 void BuildRateGroup(QDialog* dialog, const QString& caption, int rate, int channelItem, QGroupBox*& group,
                     QComboBox*& frequency, TRadioGroup*& channels)
@@ -83,8 +92,7 @@ void BuildRateGroup(QDialog* dialog, const QString& caption, int rate, int chann
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto* inner = new QVBoxLayout(group);
     auto* form = new QFormLayout;
-    frequency = NewNumberList(SaveRates(), rate, group, QStringLiteral("cmbFrequency"));
-    form->addRow(QObject::tr("Frequency"), frequency);
+    frequency = AddNumberRow(form, QObject::tr("Frequency"), SaveRates(), rate, group, QStringLiteral("cmbFrequency"));
     inner->addLayout(form);
     channels = NewChannels(group, channelItem);
     inner->addWidget(channels);
@@ -157,6 +165,13 @@ TFormatDialog::TFormatDialog(audioeditor::IAudioEditor2& editor, Tfrmmain& main,
     setWindowTitle(caption);
 }
 
+void TFormatDialog::SetSaveRoad(const QString& filter, const QString& title, const QString& extension)
+{
+    Filter = filter;
+    Title = title;
+    Extension = extension;
+}
+
 void TFormatDialog::AddButtons()
 {
     auto* box = qobject_cast<QBoxLayout*>(layout());
@@ -183,15 +198,11 @@ void TFormatDialog::Button1Click()
 Tfrmpcm::Tfrmpcm(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmpcm"), tr("PCM Settings"))
 {
-    Filter = QStringLiteral("Wave files (*.WAV)|*.WAV");
-    Title = tr("Save Wave files");
-    Extension = QStringLiteral(".wav");
+    SetSaveRoad(QStringLiteral("Wave files (*.WAV)|*.WAV"), tr("Save Wave files"), QStringLiteral(".wav"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    cmbFrequency = NewNumberList(SaveRates(), 44100, this, QStringLiteral("cmbFrequency"));
-    form->addRow(tr("Frequency"), cmbFrequency);
-    cmbBits = NewNumberList(SaveBits(), 16, this, QStringLiteral("cmbBits"));
-    form->addRow(tr("Bits per Sample"), cmbBits);
+    cmbFrequency = AddNumberRow(form, tr("Frequency"), SaveRates(), 44100, this, QStringLiteral("cmbFrequency"));
+    cmbBits = AddNumberRow(form, tr("Bits per Sample"), SaveBits(), 16, this, QStringLiteral("cmbBits"));
     layout->addLayout(form);
     rgChannels = NewChannels(this, 1);
     layout->addWidget(rgChannels);
@@ -226,19 +237,15 @@ bool Tfrmadpcm::FormatCall(audioeditor::IAudioEditor2FileFormat& format)
 Tfrmxaw::Tfrmxaw(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmxaw"), tr("RAW Settings"))
 {
-    Filter = QStringLiteral("RAW files (*.RAW)|*.RAW");
-    Title = tr("Save RAW files");
-    Extension = QStringLiteral(".raw");
+    SetSaveRoad(QStringLiteral("RAW files (*.RAW)|*.RAW"), tr("Save RAW files"), QStringLiteral(".raw"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     cmbCompressType = NewTextList({QStringLiteral("PCM"), QStringLiteral("ALAW"), QStringLiteral("ULAW"),
                                    QStringLiteral("GSM"), QStringLiteral("IMA_ADPCM"), QStringLiteral("MS_ADPCM")},
                                   0, this, QStringLiteral("cmbCompressType"));
     form->addRow(tr("Compress Type:"), cmbCompressType);
-    cmbFrequency = NewNumberList(SaveRates(), 44100, this, QStringLiteral("cmbFrequency"));
-    form->addRow(tr("Frequency"), cmbFrequency);
-    cmbBits = NewNumberList(SaveBits(), 16, this, QStringLiteral("cmbBits"));
-    form->addRow(tr("Bits per Sample"), cmbBits);
+    cmbFrequency = AddNumberRow(form, tr("Frequency"), SaveRates(), 44100, this, QStringLiteral("cmbFrequency"));
+    cmbBits = AddNumberRow(form, tr("Bits per Sample"), SaveBits(), 16, this, QStringLiteral("cmbBits"));
     layout->addLayout(form);
     rgChannels = NewChannels(this, 1);
     layout->addWidget(rgChannels);
@@ -255,9 +262,7 @@ bool Tfrmxaw::FormatCall(audioeditor::IAudioEditor2FileFormat& format)
 TFrmalaw::TFrmalaw(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("Frmalaw"), tr("A-LAW Settings"))
 {
-    Filter = QStringLiteral("RAW files (*.RAW)|*.RAW");
-    Title = tr("Save RAW files");
-    Extension = QStringLiteral(".raw");
+    SetSaveRoad(QStringLiteral("RAW files (*.RAW)|*.RAW"), tr("Save RAW files"), QStringLiteral(".raw"));
     BuildRateGroup(this, tr("A-LAW"), 8000, 0, GroupBox1, cmbFrequency, rgChannels);
     AddButtons();
 }
@@ -278,10 +283,8 @@ Tfrmg72x::Tfrmg72x(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     GroupBox1 = new QGroupBox(tr("G.721"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* form = new QFormLayout(GroupBox1);
-    cmbFrequency = NewNumberList(SaveRates(), 8000, GroupBox1, QStringLiteral("cmbFrequency"));
-    form->addRow(tr("Frequency"), cmbFrequency);
-    cmbBits = NewNumberList(SaveBits(), 3, GroupBox1, QStringLiteral("cmbBits"));
-    form->addRow(tr("Bits per Sample"), cmbBits);
+    cmbFrequency = AddNumberRow(form, tr("Frequency"), SaveRates(), 8000, GroupBox1, QStringLiteral("cmbFrequency"));
+    cmbBits = AddNumberRow(form, tr("Bits per Sample"), SaveBits(), 3, GroupBox1, QStringLiteral("cmbBits"));
     layout->addWidget(GroupBox1);
     AddButtons();
 }
@@ -301,9 +304,8 @@ bool Tfrmg72x::FormatCall(audioeditor::IAudioEditor2FileFormat& format)
 Tfrmwma::Tfrmwma(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmwma"), tr("WMA Settings"))
 {
-    Filter = QStringLiteral("Windows Media Audio files (*.WMA)|*.WMA");
-    Title = tr("Save WMA files");
-    Extension = QStringLiteral(".wma");
+    SetSaveRoad(QStringLiteral("Windows Media Audio files (*.WMA)|*.WMA"), tr("Save WMA files"),
+                QStringLiteral(".wma"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     udFormat = new TUpDown(this);
@@ -343,13 +345,11 @@ bool Tfrmwma::FormatCall(audioeditor::IAudioEditor2FileFormat& format)
 Tfrmogg::Tfrmogg(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmogg"), tr("OggVorbis Settings"))
 {
-    Filter = QStringLiteral("OggVorbis files (*.OGG)|*.OGG");
-    Title = tr("Save OggVorbis files");
-    Extension = QStringLiteral(".ogg");
+    SetSaveRoad(QStringLiteral("OggVorbis files (*.OGG)|*.OGG"), tr("Save OggVorbis files"), QStringLiteral(".ogg"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    cmbFrequency = NewNumberList(SaveRates(), 44100, this, QStringLiteral("cmbFrequency"));
-    form->addRow(tr("Sampling Frequency"), cmbFrequency);
+    cmbFrequency = AddNumberRow(form, tr("Sampling Frequency"), SaveRates(), 44100, this,
+                                QStringLiteral("cmbFrequency"));
     const QStringList shown = Texts(OggBitrateTable().mid(1, 17));
     cmbNominal = NewTextList(shown, int(shown.indexOf(QStringLiteral("128"))), this, QStringLiteral("cmbNominal"));
     form->addRow(tr("Nominal Bitrate:"), cmbNominal);
@@ -418,15 +418,12 @@ bool Tfrmogg::FormatCall(audioeditor::IAudioEditor2FileFormat& format)
 Tfrmmp2::Tfrmmp2(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmmp2"), tr("MP2 Settings"))
 {
-    Filter = QStringLiteral("MP2 files (*.MP2)|*.MP2");
-    Title = tr("Save MP2 files");
-    Extension = QStringLiteral(".mp2");
+    SetSaveRoad(QStringLiteral("MP2 files (*.MP2)|*.MP2"), tr("Save MP2 files"), QStringLiteral(".mp2"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    cmbFrequency = NewNumberList(SaveRates(), 44100, this, QStringLiteral("cmbFrequency"));
-    form->addRow(tr("Sampling Frequency"), cmbFrequency);
-    cmbBitrate = NewNumberList(SaveBitrates(), 128, this, QStringLiteral("cmbBitrate"));
-    form->addRow(tr("Bitrate"), cmbBitrate);
+    cmbFrequency = AddNumberRow(form, tr("Sampling Frequency"), SaveRates(), 44100, this,
+                                QStringLiteral("cmbFrequency"));
+    cmbBitrate = AddNumberRow(form, tr("Bitrate"), SaveBitrates(), 128, this, QStringLiteral("cmbBitrate"));
     layout->addLayout(form);
     rgChannels = new TRadioGroup(tr("Channels Mode"), {tr("Mono"), tr("Stereo"), tr("Joint Stereo")}, 3, this);
     rgChannels->setObjectName(QStringLiteral("rgChannels"));
@@ -450,9 +447,7 @@ bool Tfrmmp2::FormatCall(audioeditor::IAudioEditor2FileFormat& format)
 Tfrmmp3::Tfrmmp3(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmmp3"), tr("MP3 Settings"))
 {
-    Filter = QStringLiteral("MP3 files (*.MP3)|*.MP3");
-    Title = tr("Save MP3 files");
-    Extension = QStringLiteral(".mp3");
+    SetSaveRoad(QStringLiteral("MP3 files (*.MP3)|*.MP3"), tr("Save MP3 files"), QStringLiteral(".mp3"));
     auto* layout = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -462,10 +457,9 @@ Tfrmmp3::Tfrmmp3(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     auto* general = new QWidget;
     auto* g = new QVBoxLayout(general);
     auto* gf = new QFormLayout;
-    cmbFrequency = NewNumberList(SaveRates(), 44100, general, QStringLiteral("cmbFrequency"));
-    gf->addRow(tr("Sampling Frequency"), cmbFrequency);
-    cmbBitrate = NewNumberList(SaveBitrates(), 128, general, QStringLiteral("cmbBitrate"));
-    gf->addRow(tr("Bitrate"), cmbBitrate);
+    cmbFrequency = AddNumberRow(gf, tr("Sampling Frequency"), SaveRates(), 44100, general,
+                                QStringLiteral("cmbFrequency"));
+    cmbBitrate = AddNumberRow(gf, tr("Bitrate"), SaveBitrates(), 128, general, QStringLiteral("cmbBitrate"));
     g->addLayout(gf);
     rgChannels = NewChannels(general, 1, tr("Channels Mode"));
     g->addWidget(rgChannels);
@@ -478,11 +472,10 @@ Tfrmmp3::Tfrmmp3(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     cmbCodingMethod = NewTextList({tr("None"), tr("Default"), tr("Old"), tr("New"), tr("Mtrh"), tr("ABR")}, 0, vbrPage,
                                   QStringLiteral("cmbCodingMethod"));
     vf->addRow(tr("Coding Method:"), cmbCodingMethod);
-    cmbVbrBitrate = NewNumberList(SaveBitrates(), 320, vbrPage, QStringLiteral("cmbVbrBitrate"));
-    vf->addRow(tr("VbrBitrate:"), cmbVbrBitrate);
+    cmbVbrBitrate = AddNumberRow(vf, tr("VbrBitrate:"), SaveBitrates(), 320, vbrPage, QStringLiteral("cmbVbrBitrate"));
     cmbVbrBitrate->setToolTip(tr("Maximum VBR Bitrate"));
-    cmbEncoderQuality = NewNumberList(SaveBitrates(), 8, vbrPage, QStringLiteral("cmbEncoderQuality"));
-    vf->addRow(tr("Encoder Quality"), cmbEncoderQuality);
+    cmbEncoderQuality = AddNumberRow(vf, tr("Encoder Quality"), SaveBitrates(), 8, vbrPage,
+                                     QStringLiteral("cmbEncoderQuality"));
     v->addLayout(vf);
     chVbrHeader = NewCheck(tr("Write VBR Header"), false, vbrPage, QStringLiteral("chVbrHeader"));
     chEnforceMin = NewCheck(tr("Strictly enforce minimum bitrate"), false, vbrPage, QStringLiteral("chEnforceMin"));

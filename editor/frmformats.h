@@ -53,6 +53,7 @@ public:
     QPushButton* Button2 = nullptr;
 
 protected:
+    void SetSaveRoad(const QString& filter, const QString& title, const QString& extension);
     // Puts the OK/Cancel row under the form's controls.
     void AddButtons();
     // Settings kept before the save dialog runs (MP3).
