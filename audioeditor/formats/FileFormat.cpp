@@ -26,9 +26,8 @@ public:
         if (!FEncoder || audio.rate() != FRate || audio.channels() != FChannels)
             FEncoder = FormatEncoder::create(FFormat, audio.rate(), audio.channels());
         std::unique_ptr<FormatEncoder> encoder = std::move(FEncoder);
-        if (input.extraInfo) {
+        if (input.extraInfo)
             encoder->setMarkers(input.markers);
-        }
         encoder->begin(out);
         constexpr std::int64_t kChunk = 16384;
         const std::int64_t frames = audio.frames();
