@@ -50,7 +50,9 @@ void Engine::Private::runJob(Work work)
         self.OnEndOperation();
         std::rethrow_exception(refused);
     }
-    if (j->error || j->wasCancelled || !j->commit) {
+    // A Cancel given before the job's end reached this thread wins, even when the work had
+    // already run to its end: the user saw it running when they cancelled.
+    if (j->error || j->wasCancelled || j->cancelled() || !j->commit) {
         self.OnEndOperation();
         if (j->error)
             std::rethrow_exception(j->error);
