@@ -2,7 +2,7 @@
 // tagdump and by mutagen and ffprobe. Every field both report must agree, except rows the
 // table marks as expected quirks, where the reading rule differs on purpose and the row
 // checks the rule's own value instead.
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

@@ -1,7 +1,7 @@
 // ID3v1 and Lyrics3: the byte layout, read and written, including hostile trailers.
 #include "audiotags/ID3v1.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Sandbox.h"
 
 #include <QFile>

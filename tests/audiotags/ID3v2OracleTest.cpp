@@ -3,7 +3,7 @@
 #include "audiotags/ID3v1.h"
 #include "audiotags/ID3v2.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

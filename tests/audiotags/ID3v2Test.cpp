@@ -1,7 +1,7 @@
 // ID3v2: the reading rules on hand-made tags, the writer's sizing, and hostile sizes.
 #include "audiotags/ID3v2.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Sandbox.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Stream facts of encoded and hand-built MPEG files against ffprobe and mutagen.
 #include "audiotags/MPEGaudio.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

@@ -1,7 +1,7 @@
 // MPEG frames: header rules, the frame search, VBR headers and encoder guesses on built streams.
 #include "audiotags/MPEGaudio.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "audiotags/ID3v1.h"
 #include "platform/gui/core/FileIO.h"
 #include "tests/audiotags/DialogSupport.h"
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

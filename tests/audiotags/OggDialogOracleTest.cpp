@@ -2,7 +2,7 @@
 // here for lengths and vendors): what it shows, Add New's refusals, and Update round trips.
 #include "platform/gui/core/FileIO.h"
 #include "tests/audiotags/DialogSupport.h"
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

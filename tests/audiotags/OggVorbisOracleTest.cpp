@@ -2,7 +2,7 @@
 // rewritten files keep their audio and every comment we did not change.
 #include "audiotags/OggVorbis.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

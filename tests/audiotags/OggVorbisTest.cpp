@@ -1,7 +1,7 @@
 // Ogg Vorbis: lacing and checksum rules, and hostile comment headers built by hand.
 #include "audiotags/OggVorbis.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Sandbox.h"
 
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "audiotags/OggVorbis.h"
 #include "audiotags/WMAfile.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

@@ -2,7 +2,7 @@
 // reads, near the start, the end or across both, and nothing of a file opened before.
 #include "audiotags/TagFile.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>

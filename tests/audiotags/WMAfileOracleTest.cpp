@@ -6,7 +6,7 @@
 #include "platform/asf/AsfHeader.h"
 #include "platform/gui/core/ByteView.h"
 #include "platform/gui/core/Result.h"
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

@@ -2,7 +2,7 @@
 // object and descriptor walks, and the text rules.
 #include "audiotags/WMAfile.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/platform/asf/AsfBuilder.h"
 #include "tests/support/Sandbox.h"
 

@@ -2,7 +2,7 @@
 // against mutagen, Update round trips, and Update held back until the attributes loaded.
 #include "platform/gui/core/FileIO.h"
 #include "tests/audiotags/DialogSupport.h"
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"
 

@@ -6,7 +6,7 @@
 #include "platform/asf/Editor.h"
 #include "platform/gui/core/FileIO.h"
 
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/platform/asf/AsfBuilder.h"
 #include "tests/support/Sandbox.h"
 

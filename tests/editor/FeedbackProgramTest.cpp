@@ -2,7 +2,7 @@
 // driven from outside with xdotool on our own X server with openbox, read back as a user would
 // (a message box as a screen reader reads it, a number box's number copied from it, files by
 // mutagen).
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/editor/WindowManager.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/Sandbox.h"

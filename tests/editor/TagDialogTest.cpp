@@ -6,7 +6,7 @@
 #include "audioeditor/IAudioEditor2.h"
 #include "platform/gui/ExceptionGuard.h"
 #include "platform/gui/MessageBox.h"
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/editor/WindowManager.h"
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"

@@ -2,7 +2,7 @@
 // strange header, the texts stay readable.
 #include "audiotags/OggVorbis.h"
 #include "recorder/core/RecordingInfo.h"
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>

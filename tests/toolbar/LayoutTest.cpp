@@ -1,6 +1,6 @@
 // Layout of fixed-size viewers: separators, the chevron, wrapping and line-break bands,
 // a popup taller than its monitor, toolbar-size rows in a popup, same width.
-#include "tests/toolbar/Fixtures.h"
+#include "tests/toolbar/ViewTestItems.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // emboss and vertical captions. The toolbar_scale2 binary runs them at a ratio of 2, where
 // every logical pixel must be a whole 2 x 2 block.
 #include "platform/gui/QtColor.h"
-#include "tests/toolbar/Fixtures.h"
+#include "tests/toolbar/ViewTestItems.h"
 #include "toolbar/PaintingHelpers.h"
 #include "toolbar/View.h"
 #include "toolbar/core/SortAndCaptions.h"

@@ -2,7 +2,7 @@
 // chevron toolbar squeezed by its row puts its last items behind the chevron, a floating
 // wrap toolbar's sizes, and the menu bar's keys and shortcuts from anywhere in the form.
 #include "tests/toolbar/DockFixtures.h"
-#include "tests/toolbar/Fixtures.h"
+#include "tests/toolbar/ViewTestItems.h"
 #include "toolbar/ModalHandler.h"
 #include "toolbar/Popup.h"
 #include "toolbar/Toolbar.h"

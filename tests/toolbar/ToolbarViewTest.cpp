@@ -5,7 +5,7 @@
 #include "platform/gui/QtColor.h"
 #include "platform/gui/Window.h"
 #include "platform/gui/core/Messages.h"
-#include "tests/toolbar/Fixtures.h"
+#include "tests/toolbar/ViewTestItems.h"
 #include "toolbar/Popup.h"
 #include "toolbar/ToolbarView.h"
 

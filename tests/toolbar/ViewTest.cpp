@@ -2,7 +2,7 @@
 // virtual clock, the wheel, where inserted items go, and what recent-file items ask.
 #include "platform/gui/SystemSettings.h"
 #include "platform/gui/core/Clock.h"
-#include "tests/toolbar/Fixtures.h"
+#include "tests/toolbar/ViewTestItems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/audiotags/Fixtures.h"
+#include "tests/audiotags/TagTestFiles.h"
 
 #include "audiotags/OggVorbis.h"
 #include "tests/support/Oracle.h"
