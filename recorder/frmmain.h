@@ -180,6 +180,14 @@ protected:
 
 private:
     void BuildForm();
+    // BuildForm's phases, in its order.
+    void BuildFace();
+    void BuildButtons();
+    void BuildLabels();
+    void BuildSwitchAndSliders();
+    void BuildPictures();
+    void BuildMenus();
+    void BuildTray();
     void ApplyLayout();
     void BuildSourceMenu();
     static QIcon SourceIcon(bool on);
