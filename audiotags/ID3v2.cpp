@@ -515,24 +515,91 @@ bool TID3v2::LoadTagFile(TagFile& file)
     return true;
 }
 
-void TID3v2::parseBody(const QByteArray& rawBody, std::uint8_t flags)
+namespace {
+
+// Where the first frame starts: after the extended header when there is one; -1 when that
+// header runs past the body.
+std::int64_t firstFramePos(const gui::ByteView& v, std::uint8_t version, std::uint8_t flags)
 {
-    const bool tagUnsync = flags & 0x80;
-    if (FVersionID == 2 && (flags & 0x40))
-        return;  // ID3v2.2 compression has no defined method
-    const QByteArray body = tagUnsync && FVersionID < 4 ? id3v2::Deunsynchronise(rawBody) : rawBody;
-    const gui::ByteView v(body);
-    std::int64_t pos = 0;
-    if (FVersionID >= 3 && (flags & 0x40)) {
-        if (FVersionID == 3)
-            pos = 4 + std::int64_t{v.u32be(0).value_or(0)};
-        else
-            pos = syncSafe(v, 0).value_or(0);
-        if (pos < 4 || pos > v.size())
-            return;
+    if (version < 3 || !(flags & 0x40))
+        return 0;
+    const std::int64_t pos = version == 3 ? 4 + std::int64_t{v.u32be(0).value_or(0)} : syncSafe(v, 0).value_or(0);
+    return pos < 4 || pos > v.size() ? -1 : pos;
+}
+
+// An ID3v2.3 frame's data after its flags: grouping dropped, compressed content inflated.
+// False when the frame is too short for what its flags announce.
+bool readFrameV23(ReadFrame& f, QByteArray data, std::uint16_t frameFlags)
+{
+    const bool compressed = frameFlags & 0x0080;
+    const bool encrypted = frameFlags & 0x0040;
+    const bool grouped = frameFlags & 0x0020;
+    const qsizetype extra = (compressed ? 4 : 0) + (encrypted ? 1 : 0);
+    if (data.size() < extra + (grouped ? 1 : 0))
+        return false;
+    if (grouped)
+        data.remove(extra, 1);
+    std::uint16_t flags23 = frameFlags & 0xE0E0 & ~0x0020;
+    if (compressed && !encrypted) {
+        const std::optional<QByteArray> plainData = inflate(data.mid(4), gui::ByteView(data).u32be(0).value_or(0));
+        if (plainData) {
+            f.content = *plainData;
+            f.readable = true;
+            data = *plainData;
+            flags23 &= ~0x0080;
+        }
+    } else if (!encrypted) {
+        f.content = data;
+        f.readable = true;
     }
-    const int headerSize = FVersionID == 2 ? 6 : 10;
-    const int idLength = FVersionID == 2 ? 3 : 4;
+    f.as23.push_back({f.id, flags23, data});
+    return true;
+}
+
+// An ID3v2.4 frame's data after its flags: unsynchronised, inflated and converted; an
+// encrypted one is carried over as ID3v2.3 unread. False when the frame is not taken.
+bool readFrameV24(ReadFrame& f, QByteArray data, std::uint16_t frameFlags, bool tagUnsync)
+{
+    const bool grouped = frameFlags & 0x0040;
+    const bool compressed = frameFlags & 0x0008;
+    const bool encrypted = frameFlags & 0x0004;
+    const bool unsync = (frameFlags & 0x0002) || tagUnsync;
+    const bool hasLength = frameFlags & 0x0001;
+    const qsizetype extra = (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (hasLength ? 4 : 0);
+    if (data.size() < extra)
+        return false;
+    const char method = encrypted ? data[grouped ? 1 : 0] : '\0';
+    const std::int64_t dataLength = hasLength ? syncSafe(gui::ByteView(data), extra - 4).value_or(0) : 0;
+    data.remove(0, extra);
+    if (unsync)
+        data = id3v2::Deunsynchronise(data);
+    if (encrypted) {
+        // ID3v2.3 keeps the decompressed size ahead of the method byte.
+        const std::uint16_t status = static_cast<std::uint16_t>(((frameFlags >> 8) & 0x70) << 9);
+        if (!compressed)
+            f.as23.push_back({f.id, static_cast<std::uint16_t>(status | 0x0040), method + data});
+        else if (dataLength > 0)
+            f.as23.push_back({f.id, static_cast<std::uint16_t>(status | 0x00C0),
+                              gui::ByteWriter().u32be(static_cast<std::uint32_t>(dataLength)).data() + method + data});
+        return true;
+    }
+    if (compressed) {
+        const std::optional<QByteArray> plainData = inflate(data, dataLength);
+        if (!plainData)
+            return false;
+        data = *plainData;
+    }
+    f.content = data;
+    f.readable = true;
+    convertV4Frame(f, frameFlags);
+    return true;
+}
+
+// The frames from pos on, up to the first that is no frame or is cut by the tag's end.
+std::vector<ReadFrame> readFrames(const gui::ByteView& v, std::uint8_t version, std::int64_t pos, bool tagUnsync)
+{
+    const int headerSize = version == 2 ? 6 : 10;
+    const int idLength = version == 2 ? 3 : 4;
     const std::int64_t end = v.size();
 
     // Where a frame of size n starting at pos ends well: at the end, in padding or at a frame.
@@ -551,12 +618,12 @@ void TID3v2::parseBody(const QByteArray& rawBody, std::uint8_t flags)
         f.id = v.bytes(pos, idLength);
         std::int64_t size = 0;
         std::uint16_t frameFlags = 0;
-        if (FVersionID == 2) {
+        if (version == 2) {
             size = *v.u24be(pos + 3);
         } else {
             const std::int64_t plain = *v.u32be(pos + 4);
             size = plain;
-            if (FVersionID == 4) {
+            if (version == 4) {
                 const std::optional<std::uint32_t> safe = syncSafe(v, pos + 4);
                 if (safe && (landsWell(pos, *safe) || !landsWell(pos, plain)))
                     size = *safe;
@@ -568,106 +635,79 @@ void TID3v2::parseBody(const QByteArray& rawBody, std::uint8_t flags)
         QByteArray data = v.bytes(pos + headerSize, size);
         pos += headerSize + size;
 
-        if (FVersionID == 2) {
+        bool taken = true;
+        if (version == 2) {
             f.content = data;
             f.readable = true;
             convertV2Frame(f);
-        } else if (FVersionID == 3) {
-            const bool compressed = frameFlags & 0x0080;
-            const bool encrypted = frameFlags & 0x0040;
-            const bool grouped = frameFlags & 0x0020;
-            const qsizetype extra = (compressed ? 4 : 0) + (encrypted ? 1 : 0);
-            if (data.size() < extra + (grouped ? 1 : 0))
-                continue;
-            if (grouped)
-                data.remove(extra, 1);
-            std::uint16_t flags23 = frameFlags & 0xE0E0 & ~0x0020;
-            if (compressed && !encrypted) {
-                const std::optional<QByteArray> plainData =
-                    inflate(data.mid(4), gui::ByteView(data).u32be(0).value_or(0));
-                if (plainData) {
-                    f.content = *plainData;
-                    f.readable = true;
-                    data = *plainData;
-                    flags23 &= ~0x0080;
-                }
-            } else if (!encrypted) {
-                f.content = data;
-                f.readable = true;
-            }
-            f.as23.push_back({f.id, flags23, data});
+        } else if (version == 3) {
+            taken = readFrameV23(f, std::move(data), frameFlags);
         } else {
-            const bool grouped = frameFlags & 0x0040;
-            const bool compressed = frameFlags & 0x0008;
-            const bool encrypted = frameFlags & 0x0004;
-            const bool unsync = (frameFlags & 0x0002) || tagUnsync;
-            const bool hasLength = frameFlags & 0x0001;
-            const qsizetype extra = (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (hasLength ? 4 : 0);
-            if (data.size() < extra)
-                continue;
-            const char method = encrypted ? data[grouped ? 1 : 0] : '\0';
-            const std::int64_t dataLength =
-                hasLength ? syncSafe(gui::ByteView(data), extra - 4).value_or(0) : 0;
-            data.remove(0, extra);
-            if (unsync)
-                data = id3v2::Deunsynchronise(data);
-            if (encrypted) {
-                // ID3v2.3 keeps the decompressed size ahead of the method byte.
-                const std::uint16_t status = static_cast<std::uint16_t>(((frameFlags >> 8) & 0x70) << 9);
-                if (!compressed)
-                    f.as23.push_back({f.id, static_cast<std::uint16_t>(status | 0x0040), method + data});
-                else if (dataLength > 0)
-                    f.as23.push_back({f.id, static_cast<std::uint16_t>(status | 0x00C0),
-                                      gui::ByteWriter().u32be(static_cast<std::uint32_t>(dataLength)).data() +
-                                          method + data});
-                frames.push_back(std::move(f));
-                continue;
-            }
-            if (compressed) {
-                const std::optional<QByteArray> plainData = inflate(data, dataLength);
-                if (!plainData)
-                    continue;
-                data = *plainData;
-            }
-            f.content = data;
-            f.readable = true;
-            convertV4Frame(f, frameFlags);
+            taken = readFrameV24(f, std::move(data), frameFlags, tagUnsync);
         }
-        frames.push_back(std::move(f));
+        if (taken)
+            frames.push_back(std::move(f));
     }
+    return frames;
+}
 
-    // Offer the frames to the slots; what the writer does not make from the fields is kept.
-    const int slotCount = FProfile == rpRecorder ? ID3V2_FRAME_COUNT - 1 : ID3V2_FRAME_COUNT;
+// The frames offered to the field slots: the content each slot takes, and which of several
+// comment and link frames was chosen.
+struct SlotChoice {
     std::array<QByteArray, ID3V2_FRAME_COUNT> frameText;
     int chosenComment = -1, chosenLink = -1;
-    std::vector<int> slotOf(frames.size(), -1);
+    std::vector<int> slotOf;  // per frame, -1 when no slot has its ID
+};
+
+SlotChoice chooseSlots(const std::vector<ReadFrame>& frames, std::uint8_t version, int slotCount)
+{
+    SlotChoice choice;
+    choice.slotOf.assign(frames.size(), -1);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const ReadFrame& f = frames[i];
         for (int s = 0; s < slotCount; ++s) {
-            const char* id = FVersionID == 2 ? kFrameV2[static_cast<std::size_t>(s)]
-                                             : kFrameV3[static_cast<std::size_t>(s)];
+            const char* id = version == 2 ? kFrameV2[static_cast<std::size_t>(s)] : kFrameV3[static_cast<std::size_t>(s)];
             if (f.id == id)
-                slotOf[i] = s;
+                choice.slotOf[i] = s;
         }
-        const int s = slotOf[i];
+        const int s = choice.slotOf[i];
         if (s < 0 || !f.readable || f.content.isEmpty() || static_cast<std::uint8_t>(f.content[0]) > 3)
             continue;
         if (s == kCommentSlot || s == kLinkSlot) {
             // Of several, the one without a description wins, else the first.
-            int& chosen = s == kCommentSlot ? chosenComment : chosenLink;
+            int& chosen = s == kCommentSlot ? choice.chosenComment : choice.chosenLink;
             const int start = s == kCommentSlot ? 4 : 1;
             if (chosen < 0 || (descriptionEmpty(f.content, start) &&
                                !descriptionEmpty(frames[static_cast<std::size_t>(chosen)].content, start)))
                 chosen = static_cast<int>(i);
         } else {
-            frameText[static_cast<std::size_t>(s)] = f.content;
+            choice.frameText[static_cast<std::size_t>(s)] = f.content;
         }
     }
+    return choice;
+}
+
+} // namespace
+
+void TID3v2::parseBody(const QByteArray& rawBody, std::uint8_t flags)
+{
+    const bool tagUnsync = flags & 0x80;
+    if (FVersionID == 2 && (flags & 0x40))
+        return;  // ID3v2.2 compression has no defined method
+    const QByteArray body = tagUnsync && FVersionID < 4 ? id3v2::Deunsynchronise(rawBody) : rawBody;
+    const gui::ByteView v(body);
+    const std::int64_t first = firstFramePos(v, FVersionID, flags);
+    if (first < 0)
+        return;
+    const std::vector<ReadFrame> frames = readFrames(v, FVersionID, first, tagUnsync);
+
+    // Offer the frames to the slots; what the writer does not make from the fields is kept.
+    SlotChoice choice = chooseSlots(frames, FVersionID, FProfile == rpRecorder ? ID3V2_FRAME_COUNT - 1 : ID3V2_FRAME_COUNT);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const int s = slotOf[i];
+        const int s = choice.slotOf[i];
         const bool fromFields = s >= 0 && s <= kLinkSlot && frames[i].readable &&
-                                (s != kCommentSlot || static_cast<int>(i) == chosenComment) &&
-                                (s != kLinkSlot || static_cast<int>(i) == chosenLink);
+                                (s != kCommentSlot || static_cast<int>(i) == choice.chosenComment) &&
+                                (s != kLinkSlot || static_cast<int>(i) == choice.chosenLink);
         if (fromFields)
             continue;
         for (const TID3v2Frame& f : frames[i].as23)
@@ -685,11 +725,15 @@ void TID3v2::parseBody(const QByteArray& rawBody, std::uint8_t flags)
         const QByteArray body = c.mid(start);
         const qsizetype term = findTerminator(body, 0, chosen.encoding);
         chosen.description = term < 0 ? QByteArray() : body.left(term);
-        frameText[static_cast<std::size_t>(withLanguage ? kCommentSlot : kLinkSlot)] = c;
+        choice.frameText[static_cast<std::size_t>(withLanguage ? kCommentSlot : kLinkSlot)] = c;
     };
-    rememberChosen(chosenComment, true, FCommentFrame);
-    rememberChosen(chosenLink, false, FLinkFrame);
+    rememberChosen(choice.chosenComment, true, FCommentFrame);
+    rememberChosen(choice.chosenLink, false, FLinkFrame);
+    setFields(choice.frameText);
+}
 
+void TID3v2::setFields(const std::array<QByteArray, ID3V2_FRAME_COUNT>& frameText)
+{
     const auto text = [&](int slot) { return id3v2::DecodeFrameText(frameText[static_cast<std::size_t>(slot)]); };
     FTitle = text(0);
     if (FTitle.isEmpty())

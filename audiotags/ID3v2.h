@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -91,6 +92,7 @@ private:
         std::uint8_t encoding = 0;
     };
     void parseBody(const QByteArray& body, std::uint8_t flags);
+    void setFields(const std::array<QByteArray, ID3V2_FRAME_COUNT>& frameText);  // parseBody's last phase
     void offerFrame(const QByteArray& id, const QByteArray& content, bool readable, std::uint16_t v23Flags);
     QByteArray buildFrames() const;
 
