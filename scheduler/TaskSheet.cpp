@@ -119,7 +119,17 @@ QWidget* TaskSheet::BuildSchedulePage()
 {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
+    BuildTriggerList(page, layout);
+    BuildTriggerStart(page, layout);
+    BuildRecurrenceGroups(page, layout);
+    BuildRepeatRow(page, layout);
+    ConnectTriggerList();
+    ConnectTriggerEditor();
+    return page;
+}
 
+void TaskSheet::BuildTriggerList(QWidget* page, QVBoxLayout* layout)
+{
     auto* listRow = new QHBoxLayout;
     cbTriggers = new QComboBox(page);
     btnNewTrigger = new QPushButton(tr("&New"), page);
@@ -128,7 +138,10 @@ QWidget* TaskSheet::BuildSchedulePage()
     listRow->addWidget(btnNewTrigger);
     listRow->addWidget(btnDeleteTrigger);
     layout->addLayout(listRow);
+}
 
+void TaskSheet::BuildTriggerStart(QWidget* page, QVBoxLayout* layout)
+{
     auto* form = new QFormLayout;
     cbType = new QComboBox(page);
     cbType->addItems(TriggerTypeNames());
@@ -144,7 +157,10 @@ QWidget* TaskSheet::BuildSchedulePage()
     form->addRow(tr("Start &date:"), dtStartDate);
     form->addRow(chkEndDate, dtEndDate);
     layout->addLayout(form);
+}
 
+void TaskSheet::BuildRecurrenceGroups(QWidget* page, QVBoxLayout* layout)
+{
     grpDaily = new QGroupBox(page);
     seDays = new QSpinBox(grpDaily);
     seDays->setRange(1, 65535);
@@ -198,7 +214,10 @@ QWidget* TaskSheet::BuildSchedulePage()
         months->addWidget(chkMonths[std::size_t(i)], i / 6, i % 6);
     }
     layout->addWidget(grpMonths);
+}
 
+void TaskSheet::BuildRepeatRow(QWidget* page, QVBoxLayout* layout)
+{
     auto* repeat = new QHBoxLayout;
     chkRepeat = new QCheckBox(tr("&Repeat every"), page);
     seInterval = new QSpinBox(page);
@@ -218,7 +237,10 @@ QWidget* TaskSheet::BuildSchedulePage()
     lblTriggerText->setWordWrap(true);
     layout->addWidget(lblTriggerText);
     layout->addStretch();
+}
 
+void TaskSheet::ConnectTriggerList()
+{
     connect(cbTriggers, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (FLoading)
             return;
@@ -241,6 +263,10 @@ QWidget* TaskSheet::BuildSchedulePage()
         FillTriggerList();
         LoadEditor();
     });
+}
+
+void TaskSheet::ConnectTriggerEditor()
+{
     auto changed = [this] {
         if (FLoading)
             return;
@@ -265,7 +291,6 @@ QWidget* TaskSheet::BuildSchedulePage()
     connect(seInterval, &QSpinBox::valueChanged, this, changed);
     connect(seDuration, &QSpinBox::valueChanged, this, changed);
     connect(chkKillAtEnd, &QCheckBox::toggled, this, changed);
-    return page;
 }
 
 QWidget* TaskSheet::BuildSettingsPage()

@@ -20,6 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTimeEdit;
+class QVBoxLayout;
 
 namespace scheduler {
 
@@ -85,6 +86,13 @@ signals:
 private:
     QWidget* BuildTaskPage();
     QWidget* BuildSchedulePage();
+    // BuildSchedulePage's phases, in its order.
+    void BuildTriggerList(QWidget* page, QVBoxLayout* layout);
+    void BuildTriggerStart(QWidget* page, QVBoxLayout* layout);
+    void BuildRecurrenceGroups(QWidget* page, QVBoxLayout* layout);
+    void BuildRepeatRow(QWidget* page, QVBoxLayout* layout);
+    void ConnectTriggerList();
+    void ConnectTriggerEditor();
     QWidget* BuildSettingsPage();
     void LoadFromTask();
     void FillTriggerList();
