@@ -237,26 +237,238 @@ std::vector<Input> makeInputs(const QString& folder)
     return inputs;
 }
 
+struct Options {
+    bool smoke = false;
+    int seconds = 8;
+    int rounds = 5;
+};
+
+Options parseOptions(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            o.smoke = true;
+        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            o.seconds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            o.rounds = std::max(1, std::atoi(argv[++i]));
+    }
+    if (o.smoke) {
+        o.seconds = 2;
+        o.rounds = 1;
+    }
+    return o;
+}
+
+// Per situation and round: ours in ms/s, parecord's, the ratio and the wake-ups.
+struct Figures {
+    std::vector<double> ours, peer, ratio, wakeups, guiMs, guiWakeups;
+};
+
+void printMeasurement(const std::string& situation, const Usage& ours, const Usage& peer)
+{
+    std::printf("%-24s ours %7.3f ms/s  parecord %7.3f ms/s  ratio %6.2f  ours wake-ups %6.1f/s  GUI thread %6.3f ms/s "
+                "%5.1f wake-ups/s\n",
+                situation.c_str(), ours.msPerSecond, peer.msPerSecond,
+                peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0, ours.wakeupsPerSecond, ours.mainMs,
+                ours.mainWakeups);
+    std::printf("%-24s   by thread (ms/s, wake-ups/s):", "");
+    for (const auto& [name, use] : ours.byThread)
+        if (use.first >= 0.005 || use.second >= 0.05)
+            std::printf(" %s %.3f %.1f", name.c_str(), use.first, use.second);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The situations, driven from a thread of their own while the GUI thread runs the window.
+class CostRun {
+public:
+    CostRun(const Options& options, QApplication& app, recorder::Tfrmmain& window, pid_t parecord,
+            const std::vector<Input>& inputs)
+        : FOptions(options), FApp(app), FWindow(window), FParecord(parecord), FInputs(inputs)
+    {
+    }
+    // On the driver thread; quits the application at the end.
+    void run()
+    {
+        FSelf = int(gettid());
+        if (!trayShown()) {
+            std::fprintf(stderr, "no notification area (trayer)\n");
+            ++FFailures;
+            onGui([&] { FApp.quit(); });
+            return;
+        }
+        std::printf("%d s windows, %d round(s), all threads of both sides, measured in the same seconds\n", FOptions.seconds,
+                    FOptions.rounds);
+        for (int round = 1; round <= FOptions.rounds; ++round) {
+            if (FOptions.rounds > 1)
+                std::printf("round %d\n", round);
+            runRound();
+        }
+        report();
+        onGui([&] { FApp.quit(); });
+    }
+    int failures() const { return FFailures; }
+
+private:
+    void onGui(const std::function<void()>& f) { QMetaObject::invokeMethod(&FApp, f, Qt::BlockingQueuedConnection); }
+
+    bool trayShown()
+    {
+        return waitFor([&] {
+            bool available = false;
+            onGui([&] { available = FWindow.TrayAvailable(); });
+            return available;
+        });
+    }
+
+    std::pair<Usage, Usage> measure(const std::string& situation)
+    {
+        std::this_thread::sleep_for(1s);  // let the change settle
+        const Snapshot oursBefore = snapshot(getpid(), FSelf);
+        const Snapshot peerBefore = snapshot(FParecord);
+        const auto begin = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(FOptions.seconds));
+        const Snapshot oursAfter = snapshot(getpid(), FSelf);
+        const Snapshot peerAfter = snapshot(FParecord);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const Usage ours = difference(oursBefore, oursAfter, elapsed, getpid());
+        const Usage peer = difference(peerBefore, peerAfter, elapsed, FParecord);
+        printMeasurement(situation, ours, peer);
+        return std::pair{ours, peer};
+    }
+
+    void keep(const std::string& situation)
+    {
+        const auto [ours, peer] = measure(situation);
+        if (!FFigures.count(situation))
+            FNames.push_back(situation);
+        Figures& f = FFigures[situation];
+        f.ours.push_back(ours.msPerSecond);
+        f.peer.push_back(peer.msPerSecond);
+        f.ratio.push_back(peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0);
+        f.wakeups.push_back(double(ours.wakeups));
+        f.guiMs.push_back(ours.mainMs);
+        f.guiWakeups.push_back(ours.mainWakeups);
+    }
+
+    void runRound()
+    {
+        keep("idle shown");
+        onGui([&] { FWindow.TBItem11Click(); });
+        keep("idle hidden");
+        for (const Input& input : FInputs) {
+            const bench::LoopPlayer player("bench_sink", input.file);
+            if (!player.running()) {
+                std::fprintf(stderr, "pacat did not start\n");
+                ++FFailures;
+                break;
+            }
+            onGui([&] { FWindow.btnrecordClick(); });
+            keep("recording hidden " + input.name);
+            onGui([&] { FWindow.btnrestoryClick(); });
+            keep("recording shown " + input.name);
+            stopAndCheckRecording();
+            if (&input != &FInputs.back())
+                onGui([&] { FWindow.TBItem11Click(); });
+        }
+    }
+
+    void stopAndCheckRecording()
+    {
+        qint64 clock = 0;
+        onGui([&] {
+            clock = FWindow.Engine().ElapsedSeconds();
+            FWindow.btnstopClick();
+        });
+        // The length by the header's own byte rate (the stored format need not be CD quality).
+        QFile wav(QDir::homePath() + QStringLiteral("/output/cost.wav"));
+        const QByteArray header = wav.open(QIODevice::ReadOnly) ? wav.read(44) : QByteArray();
+        const qint64 size = wav.size();
+        const std::uint32_t byteRate = header.size() == 44 ? qFromLittleEndian<std::uint32_t>(header.constData() + 28) : 0;
+        const double recorded = byteRate ? double(size - 44) / byteRate : 0.0;
+        std::printf("%-24s recorded %.1f s of WAV (%lld bytes), the record clock says %lld s\n", "", recorded,
+                    (long long)size, (long long)clock);
+        if (recorded < 2.0 * FOptions.seconds)
+            ++FFailures;
+    }
+
+    // The targets hold for the median round; the spread shows how loaded the machine was.
+    void report()
+    {
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        auto spread = [](const std::vector<double>& v) {
+            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+            return std::pair{*lo, *hi};
+        };
+        auto check = [&](bool met, const char* target) {
+            std::printf("%-24s   target %s: %s\n", "", target, met ? "met" : "MISSED");
+            if (!met && !FOptions.smoke)
+                ++FFailures;
+        };
+        const int seconds = FOptions.seconds;
+        std::printf("median of %d round(s) [min .. max]\n", FOptions.rounds);
+        for (const std::string& situation : FNames) {
+            const Figures& f = FFigures[situation];
+            const auto [oursLo, oursHi] = spread(f.ours);
+            const auto [ratioLo, ratioHi] = spread(f.ratio);
+            std::printf("%-24s ours %7.3f ms/s [%.3f .. %.3f]  parecord %7.3f ms/s  ratio %6.2f [%.2f .. %.2f]  "
+                        "ours wake-ups %.1f/s  GUI thread %.3f ms/s %.1f wake-ups/s\n",
+                        situation.c_str(), median(f.ours), oursLo, oursHi, median(f.peer), median(f.ratio), ratioLo, ratioHi,
+                        median(f.wakeups) / seconds, median(f.guiMs), median(f.guiWakeups));
+            if (situation == "idle shown")
+                check(median(f.ours) <= 1.0, "at most 1 ms/s");
+            else if (situation == "idle hidden")
+                // No periodic wake-up: fewer than two in the whole window, whatever its length.
+                check(median(f.wakeups) < 2, "no periodic wake-up");
+            else if (situation.starts_with("recording hidden"))
+                check(median(f.ratio) <= 1.5, "at most 1.5x parecord");
+            else
+                check(median(f.ours) <= 2.0, "at most 2 ms/s");
+        }
+        std::fflush(stdout);
+    }
+
+    const Options FOptions;
+    QApplication& FApp;
+    recorder::Tfrmmain& FWindow;
+    const pid_t FParecord;
+    const std::vector<Input>& FInputs;
+    int FSelf = -1;
+    int FFailures = 0;
+    std::vector<std::string> FNames;  // in the order first measured
+    std::map<std::string, Figures> FFigures;
+};
+
+// The recorder's window, open and set to record WAV over and over into one file.
+std::unique_ptr<recorder::Tfrmmain> openRecorder()
+{
+    auto window = std::make_unique<recorder::Tfrmmain>();
+    if (!window->FormCreate()) {
+        std::fprintf(stderr, "the recorder could not open its devices\n");
+        return nullptr;
+    }
+    window->show();
+    if (!window->FormShow()) {
+        std::fprintf(stderr, "the recorder's window did not start\n");
+        return nullptr;
+    }
+    window->Settings().fresh.format = recorder::rfWav;
+    window->Settings().fresh.name = QStringLiteral("cost.wav");
+    window->Settings().fresh.over = true;
+    window->Settings().option.outputfolder = false;
+    return window;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool smoke = false;
-    int seconds = 8;
-    int rounds = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0)
-            smoke = true;
-        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
-            seconds = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-    }
-    if (smoke) {
-        seconds = 2;
-        rounds = 1;
-    }
-
+    const Options options = parseOptions(argc, argv);
     bench::PulseServer server;  // also gives HOME and the runtime folder a fresh place
     if (!server.start("load-module module-null-sink sink_name=bench_sink\n"
                       "set-default-source bench_sink.monitor\n")) {
@@ -288,157 +500,11 @@ int main(int argc, char** argv)
     recorder::Application::PrepareDisplay();  // as the program does
     int argcQt = 1;
     QApplication app(argcQt, argv);
-    auto window = std::make_unique<recorder::Tfrmmain>();
-    int failures = 0;
-    if (!window->FormCreate()) {
-        std::fprintf(stderr, "the recorder could not open its devices\n");
+    auto window = openRecorder();
+    if (!window)
         return 1;
-    }
-    window->show();
-    if (!window->FormShow()) {
-        std::fprintf(stderr, "the recorder's window did not start\n");
-        return 1;
-    }
-    window->Settings().fresh.format = recorder::rfWav;
-    window->Settings().fresh.name = QStringLiteral("cost.wav");
-    window->Settings().fresh.over = true;
-    window->Settings().option.outputfolder = false;
-    const QString recording = QDir::homePath() + QStringLiteral("/output/cost.wav");
-
-    std::thread driver([&] {
-        const int self = int(gettid());
-        auto onGui = [&](const std::function<void()>& f) {
-            QMetaObject::invokeMethod(&app, f, Qt::BlockingQueuedConnection);
-        };
-        auto measure = [&](const std::string& situation) {
-            std::this_thread::sleep_for(1s);  // let the change settle
-            const Snapshot oursBefore = snapshot(getpid(), self);
-            const Snapshot peerBefore = snapshot(parecord);
-            const auto begin = std::chrono::steady_clock::now();
-            std::this_thread::sleep_for(std::chrono::seconds(seconds));
-            const Snapshot oursAfter = snapshot(getpid(), self);
-            const Snapshot peerAfter = snapshot(parecord);
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            const Usage ours = difference(oursBefore, oursAfter, elapsed, getpid());
-            const Usage peer = difference(peerBefore, peerAfter, elapsed, parecord);
-            std::printf("%-24s ours %7.3f ms/s  parecord %7.3f ms/s  ratio %6.2f  ours wake-ups %6.1f/s  GUI thread %6.3f ms/s "
-                        "%5.1f wake-ups/s\n",
-                        situation.c_str(), ours.msPerSecond, peer.msPerSecond,
-                        peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0, ours.wakeupsPerSecond, ours.mainMs,
-                        ours.mainWakeups);
-            std::printf("%-24s   by thread (ms/s, wake-ups/s):", "");
-            for (const auto& [name, use] : ours.byThread)
-                if (use.first >= 0.005 || use.second >= 0.05)
-                    std::printf(" %s %.3f %.1f", name.c_str(), use.first, use.second);
-            std::printf("\n");
-            std::fflush(stdout);
-            return std::pair{ours, peer};
-        };
-        bool trayShown = waitFor([&] {
-            bool available = false;
-            onGui([&] { available = window->TrayAvailable(); });
-            return available;
-        });
-        if (!trayShown) {
-            std::fprintf(stderr, "no notification area (trayer)\n");
-            ++failures;
-            onGui([&] { app.quit(); });
-            return;
-        }
-        std::printf("%d s windows, %d round(s), all threads of both sides, measured in the same seconds\n", seconds, rounds);
-
-        // Per situation and round: ours in ms/s, parecord's, the ratio and the wake-ups.
-        struct Figures {
-            std::vector<double> ours, peer, ratio, wakeups, guiMs, guiWakeups;
-        };
-        std::vector<std::string> names;  // in the order first measured
-        std::map<std::string, Figures> figures;
-        auto keep = [&](const std::string& situation) {
-            const auto [ours, peer] = measure(situation);
-            if (!figures.count(situation))
-                names.push_back(situation);
-            Figures& f = figures[situation];
-            f.ours.push_back(ours.msPerSecond);
-            f.peer.push_back(peer.msPerSecond);
-            f.ratio.push_back(peer.msPerSecond > 0 ? ours.msPerSecond / peer.msPerSecond : 0.0);
-            f.wakeups.push_back(double(ours.wakeups));
-            f.guiMs.push_back(ours.mainMs);
-            f.guiWakeups.push_back(ours.mainWakeups);
-        };
-        for (int round = 1; round <= rounds; ++round) {
-            if (rounds > 1)
-                std::printf("round %d\n", round);
-            keep("idle shown");
-            onGui([&] { window->TBItem11Click(); });
-            keep("idle hidden");
-            for (const Input& input : inputs) {
-                const bench::LoopPlayer player("bench_sink", input.file);
-                if (!player.running()) {
-                    std::fprintf(stderr, "pacat did not start\n");
-                    ++failures;
-                    break;
-                }
-                onGui([&] { window->btnrecordClick(); });
-                keep("recording hidden " + input.name);
-                onGui([&] { window->btnrestoryClick(); });
-                keep("recording shown " + input.name);
-
-                qint64 clock = 0;
-                onGui([&] {
-                    clock = window->Engine().ElapsedSeconds();
-                    window->btnstopClick();
-                });
-                // The length by the header's own byte rate (the stored format need not be CD quality).
-                QFile wav(recording);
-                const QByteArray header = wav.open(QIODevice::ReadOnly) ? wav.read(44) : QByteArray();
-                const qint64 size = wav.size();
-                const std::uint32_t byteRate = header.size() == 44 ? qFromLittleEndian<std::uint32_t>(header.constData() + 28) : 0;
-                const double recorded = byteRate ? double(size - 44) / byteRate : 0.0;
-                std::printf("%-24s recorded %.1f s of WAV (%lld bytes), the record clock says %lld s\n", "", recorded,
-                            (long long)size, (long long)clock);
-                if (recorded < 2.0 * seconds)
-                    ++failures;
-                if (&input != &inputs.back())
-                    onGui([&] { window->TBItem11Click(); });
-            }
-        }
-
-        // The targets hold for the median round; the spread shows how loaded the machine was.
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-        };
-        auto spread = [](const std::vector<double>& v) {
-            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-            return std::pair{*lo, *hi};
-        };
-        auto check = [&](bool met, const char* target) {
-            std::printf("%-24s   target %s: %s\n", "", target, met ? "met" : "MISSED");
-            if (!met && !smoke)
-                ++failures;
-        };
-        std::printf("median of %d round(s) [min .. max]\n", rounds);
-        for (const std::string& situation : names) {
-            const Figures& f = figures[situation];
-            const auto [oursLo, oursHi] = spread(f.ours);
-            const auto [ratioLo, ratioHi] = spread(f.ratio);
-            std::printf("%-24s ours %7.3f ms/s [%.3f .. %.3f]  parecord %7.3f ms/s  ratio %6.2f [%.2f .. %.2f]  "
-                        "ours wake-ups %.1f/s  GUI thread %.3f ms/s %.1f wake-ups/s\n",
-                        situation.c_str(), median(f.ours), oursLo, oursHi, median(f.peer), median(f.ratio), ratioLo, ratioHi,
-                        median(f.wakeups) / seconds, median(f.guiMs), median(f.guiWakeups));
-            if (situation == "idle shown")
-                check(median(f.ours) <= 1.0, "at most 1 ms/s");
-            else if (situation == "idle hidden")
-                // No periodic wake-up: fewer than two in the whole window, whatever its length.
-                check(median(f.wakeups) < 2, "no periodic wake-up");
-            else if (situation.starts_with("recording hidden"))
-                check(median(f.ratio) <= 1.5, "at most 1.5x parecord");
-            else
-                check(median(f.ours) <= 2.0, "at most 2 ms/s");
-        }
-        std::fflush(stdout);
-        onGui([&] { app.quit(); });
-    });
+    CostRun run(options, app, *window, parecord, inputs);
+    std::thread driver([&] { run.run(); });
     app.exec();
     driver.join();
     window.reset();
@@ -446,5 +512,5 @@ int main(int argc, char** argv)
     stopChild(tray);
     stopChild(xvfb);
     std::printf("parecord wrote %.1f s\n", double(QFileInfo(peerFile).size()) / (44100.0 * 4));
-    return failures == 0 ? 0 : 1;
+    return run.failures() == 0 ? 0 : 1;
 }
