@@ -118,18 +118,23 @@ TEST_F(MainWindow, TheTimeShownOverAPauseIsTheAudioWritten)
     window->Settings().fresh.format = rfWav;
     window->Settings().fresh.name = QStringLiteral("paused.wav");
     window->Settings().option.outputfolder = false;
-    auto runFor = [](int ms) {
-        QElapsedTimer t;
-        t.start();
-        waitUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
+    // Until the recording has taken this much audio from the input.
+    auto taken = [&] {
+        const audio::HRECORD channel = window->Engine().RecordChannel();
+        return audio::BASS_ChannelBytes2Seconds(channel, audio::BASS_ChannelGetPosition(channel));
     };
+    auto recordUntilTaken = [&](double seconds) { return waitUntil([&] { return taken() >= seconds; }, 10000); };
     window->btnrecordClick();
     ASSERT_TRUE(window->Recording());
-    runFor(1600);
+    ASSERT_TRUE(recordUntilTaken(1.6)) << taken() << " s taken";
     window->btnpauseClick();
-    runFor(1000);
+    {
+        // A second of the input's sound goes by during the pause.
+        MonitorTap input(0, QStringLiteral("mic_in"));
+        ASSERT_TRUE(waitUntil([&] { return input.frames() >= 44100; }, 10000)) << "pacat (pulseaudio-utils)";
+    }
     window->btnpauseClick();
-    runFor(1600);
+    ASSERT_TRUE(recordUntilTaken(3.2)) << taken() << " s taken";
     window->btnstopClick();
     const double seconds = durationOf(outputFolder() + QStringLiteral("paused.wav"));
     ASSERT_GT(seconds, 3.0);
