@@ -50,7 +50,7 @@ void Application::CreateForms()
     FRaw = std::make_unique<TfrmRaw>(*FEditor, FMain.get());
     frmRaw = FRaw.get();
     FDialogs = std::make_unique<TDialogs>(*FEditor, *FMain);
-    FMain->OnDialogCommand = [this](const QString& handler) { FDialogs->Run(handler); };
+    FMain->OnDialogCommand = [this](TDialogCommand command) { FDialogs->Run(command); };
     FAbout = std::make_unique<Tfrmabout>(FMain.get());
     frmabout = FAbout.get();
 }

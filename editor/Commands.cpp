@@ -1,4 +1,6 @@
 // The menu tree, the three bars and the popup of the main window, each item bound to its handler.
+#include "editor/Commands.h"
+
 #include "editor/frmmain.h"
 #include "audioeditor/IAudioEditor2.h"
 
@@ -16,272 +18,330 @@ QIcon EditorIcon(const QString& name)
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
+QString T(const char* text)
+{
+    return Tfrmmain::tr(text);
+}
+
+// Builds the main window's menus, bars and popup, one phase for each, in the order they show.
+class TCommandBuilder final {
+public:
+    explicit TCommandBuilder(Tfrmmain& form) : F(form), M(form.Menus()), E(form.editor()) {}
+
+    void Build()
+    {
+        BuildFileMenu();
+        BuildViewMenu();
+        BuildEditMenu();
+        BuildOperationMenu();
+        BuildFiltersMenu();
+        BuildFeatureMenu();
+        BuildToolsMenu();
+        BuildHelpMenu();
+        BuildMainBar();
+        BuildOperationBar();
+        BuildFiltersBar();
+        BuildPopup();
+    }
+
+private:
+    using Handler = std::function<void()>;
+    using Item = MenuSurface::Item;
+
+    Item Add(Item parent, const char* name, const char* caption, Handler onClick, const char* icon = "",
+             const char* hint = nullptr, bool autoCheck = false, bool checkable = false)
+    {
+        MenuSurface::ItemSpec spec;
+        spec.name = QString::fromLatin1(name);
+        spec.caption = T(caption);
+        spec.hint = hint ? T(hint) : QString();
+        spec.icon = EditorIcon(QString::fromLatin1(icon));
+        spec.checkable = checkable;
+        spec.autoCheck = autoCheck;
+        spec.onClick = std::move(onClick);
+        return M.insertItem(parent, -1, spec);
+    }
+    Item AddCheck(Item parent, const char* name, const char* caption, Handler onClick, const char* icon,
+                  const char* hint, bool autoCheck)
+    {
+        return Add(parent, name, caption, std::move(onClick), icon, hint, autoCheck, true);
+    }
+    void Separator(Item parent) { M.insertSeparator(parent, -1); }
+    Item Submenu(Item parent, const char* name, const char* caption, Handler onEnter = {})
+    {
+        return M.addSubmenu(parent, QString::fromLatin1(name), T(caption), std::move(onEnter));
+    }
+
+    // The roads an item takes: a dialog of TDialogs, the engine at once, or a handler of the form.
+    Handler Dialog(TDialogCommand command)
+    {
+        return [&f = F, command] { f.DialogCommand(command); };
+    }
+    Handler Engine(void (audioeditor::IAudioEditor2::*call)())
+    {
+        return [&e = E, call] { (e.*call)(); };
+    }
+    Handler Play(int mode)
+    {
+        return [&e = E, mode] { e.Play(mode); };
+    }
+    Handler View(int type)
+    {
+        return [&e = E, type] { e.SetTypeView(type); };
+    }
+    Handler Form(void (Tfrmmain::*handler)())
+    {
+        return [&f = F, handler] { (f.*handler)(); };
+    }
+
+    void BuildFileMenu()
+    {
+        const Item file = F.mnuFile_OLD = Submenu(M.menuBar(), "mnuFile_OLD", "File");
+        Add(file, "mnuNew_OLD", "New", Form(&Tfrmmain::btnnewClick), "new");
+        Add(file, "mnuOpen_OLD", "Open...", Form(&Tfrmmain::btnopenClick), "open");
+        Separator(file);
+        Add(file, "mnuConvertSampleType_OLD", "Convert Sample Type ...", Form(&Tfrmmain::mnuConvertSampleType_OLDClick));
+        Separator(file);
+        F.TBSubmenuItem2 = Submenu(file, "TBSubmenuItem2", "Save as...", Form(&Tfrmmain::TBSubmenuItem2Select));
+        F.TBSubmenuItem3 = Submenu(file, "TBSubmenuItem3", "Save Selected as", Form(&Tfrmmain::TBSubmenuItem3Select));
+        Add(file, "mnuSaveWaveImage_OLD", "Save Wave Image", Form(&Tfrmmain::btnsave1Click), "saveimage");
+        Separator(file);
+        Add(file, "mnuExit_OLD", "Exit", Form(&Tfrmmain::mnuExit_OLDClick));
+        BuildSaveSubmenu(F.TBSubmenuItem2, QStringLiteral("save"));
+        BuildSaveSubmenu(F.TBSubmenuItem3, QStringLiteral("saveSel"));
+    }
+
+    // Both save submenus hold the same entries; the submenu entered decides SaveSelectionOnly.
+    void BuildSaveSubmenu(Item submenu, const QString& prefix)
+    {
+        using C = TDialogCommand;
+        struct Entry {
+            const char* format; // null: a separator
+            TDialogCommand command;
+        };
+        static constexpr Entry entries[] = {
+            {"MP3", C::TBItem31Click},   {"WMA", C::TBItem29Click},   {"OGG", C::TBItem30Click},
+            {"MP2", C::TBItem32Click},   {nullptr, {}},               {"WAV", C::TBItem18Click},
+            {"ADPCM", C::TBItem19Click}, {"GSM", C::TBItem20Click},   {"VOX", C::TBItem22Click},
+            {"DSP", C::TBItem21Click},   {nullptr, {}},               {"RAW", C::TBItem23Click},
+            {"A-LAW", C::TBItem24Click}, {"U-LAW", C::TBItem25Click}, {nullptr, {}},
+            {"G721", C::TBItem26Click},  {"G723", C::TBItem27Click},  {"G726", C::TBItem28Click},
+        };
+        for (const Entry& e : entries) {
+            if (!e.format) {
+                Separator(submenu);
+                continue;
+            }
+            MenuSurface::ItemSpec spec;
+            spec.name = prefix + QLatin1String(e.format);
+            spec.caption = QString::fromLatin1(e.format);
+            spec.onClick = Dialog(e.command);
+            M.insertItem(submenu, -1, spec);
+        }
+    }
+
+    void BuildViewMenu()
+    {
+        const Item view = Submenu(M.menuBar(), "mnuView_OLD", "View");
+        Add(view, "mnuWaveFormView_OLD", "WaveForm View", View(0));
+        Add(view, "mnuSpectralView_OLD", "Spectral View", View(1));
+        Add(view, "TBItem1", "Expanded View", View(2));
+        Separator(view);
+        Add(view, "mnuInfoList_OLD", "Info List ...", Form(&Tfrmmain::mnuInfoList_OLDClick));
+        Add(view, "mnuMarkerList_OLD", "Marker List ...", Dialog(TDialogCommand::mnuMarkerList_OLDClick));
+    }
+
+    void BuildEditMenu()
+    {
+        using IA = audioeditor::IAudioEditor2;
+        const Item edit = Submenu(M.menuBar(), "mnuEdit_OLD", "Edit");
+        Add(edit, "mnuCopy_OLD", "Copy", Engine(&IA::Copy), "copy");
+        Add(edit, "mnuCut_OLD", "Cut", Engine(&IA::Cut), "cut");
+        Add(edit, "mnuPaste_OLD", "Paste", Engine(&IA::Paste), "paste");
+        Add(edit, "nmuPasteFromFile_OLD", "Paste From File...", Form(&Tfrmmain::nmuPasteFromFile_OLDClick));
+        Separator(edit);
+        Add(edit, "mnuCopytoWindowsClipboard_OLD", "Copy to System Clipboard", Engine(&IA::CopyToClipboard));
+        Add(edit, "mnuPastefromWindowsClipboard_OLD", "Paste from Windows Clipboard", Engine(&IA::PasteFromClipboard));
+        Separator(edit);
+        Add(edit, "mnuMix_OLD", "Mix", Dialog(TDialogCommand::btnpastemixClick), "pastemix");
+        Add(edit, "mnuMixFromFile_OLD", "Mix From File", Form(&Tfrmmain::mnuMixFromFile_OLDClick));
+        Separator(edit);
+        Add(edit, "mnuInsertSilence_OLD", "Insert Silence", Dialog(TDialogCommand::InsertSilenceClick), "insertsilence");
+        Add(edit, "mnuDeleteSilence_OLD", "DeleteSilence", Form(&Tfrmmain::DeleteSilenceClick), "deletesilence");
+    }
+
+    void BuildOperationMenu()
+    {
+        using C = TDialogCommand;
+        const Item operation = Submenu(M.menuBar(), "mnuOperation_OLD", "Operation");
+        Add(operation, "mnuAmplifyPlus_OLD", "Amplify +", Dialog(C::AmplifyPlusClick), "amplifyplus");
+        Add(operation, "mnuAmplifyMinus_OLD", "Amplify -", Dialog(C::AmplifyMinusClick), "amplifyminus");
+        Add(operation, "mnuFadeIn_OLD", "Fade In", Dialog(C::FadeInClick), "fadein");
+        Add(operation, "mnuFadeOut_OLD", "Fade Out", Dialog(C::FadeOutClick), "fadeout");
+        Add(operation, "mnuNormalize_OLD", "Normalize", Dialog(C::NormalizeClick), "normalize");
+        Separator(operation);
+        Add(operation, "mnuInvert_OLD", "Invert", Form(&Tfrmmain::InvertClick), "invert");
+        Add(operation, "mnuFlanger_OLD", "Flanger", Dialog(C::FlangerClick), "flanger");
+        Add(operation, "mnuDelay_OLD", "Delay", Dialog(C::DelayClick), "delay");
+        Add(operation, "mnuVibrato_OLD", "Vibrato", Dialog(C::VibratoClick), "vibrato");
+    }
+
+    void BuildFiltersMenu()
+    {
+        using C = TDialogCommand;
+        const Item filters = Submenu(M.menuBar(), "mnuFilters_OLD", "Filters");
+        Add(filters, "mnuBandPass_OLD", "Band Pass", Dialog(C::BandPassClick), "bandpass");
+        Add(filters, "mnuHighPass_OLD", "High Pass", Dialog(C::HighPassClick), "highpass");
+        Add(filters, "mnuLowPass_OLD", "Low Pass", Dialog(C::LowPassClick), "lowpass");
+        Add(filters, "mnuHighShelf_OLD", "High Shelf", Dialog(C::HighShelfClick), "highshelf");
+        Add(filters, "mnuLowShelf_OLD", "Low Shelf", Dialog(C::LowShelfClick), "lowshelf");
+        Separator(filters);
+        Add(filters, "mnuNotch_OLD", "Notch", Dialog(C::NotchClick), "notch");
+        Add(filters, "mnuFFT_OLD", "FFT", Dialog(C::FFTClick), "fft");
+        Add(filters, "mnuFIR_OLD", "FIR", Form(&Tfrmmain::FIRClick));
+        Add(filters, "mnuPeakEQ_OLD", "Peak EQ", Dialog(C::PeakEqClick));
+    }
+
+    void BuildFeatureMenu()
+    {
+        using C = TDialogCommand;
+        const Item feature = Submenu(M.menuBar(), "mnuFeature_OLD", "Feature");
+        Add(feature, "mnuAddNoise_OLD", "AddNoise", Dialog(C::AddNoiseClick));
+        Add(feature, "mnuEqualizer_OLD", "Equalizer", Dialog(C::EqualizerClick));
+        Add(feature, "mnuChorus_OLD", "Chorus", Dialog(C::ChorusClick));
+        Add(feature, "mnuCompressor_OLD", "Compressor", Dialog(C::CompressorClick));
+        Add(feature, "mnuExpander_OLD", "Expander", Dialog(C::ExpanderClick));
+        Separator(feature);
+        Add(feature, "mnuEnvelope_OLD", "Envelope", Form(&Tfrmmain::EnvelopeClick));
+        Add(feature, "mnuTrim_OLD", "Trim", Dialog(C::TrimClick));
+        Add(feature, "mnuTimeStretch_OLD", "TimeStretch", Dialog(C::TimeStretchClick));
+        Add(feature, "mnuReverse_OLD", "Reverse", Form(&Tfrmmain::ReverseClick));
+        Add(feature, "mnuResample_OLD", "Resample", Dialog(C::ResampleClick));
+        Add(feature, "mnuPitchShift_OLD", "Pitch Shift", Dialog(C::PitchShiftClick));
+        Add(feature, "mnuMixStereoChannels_OLD", "Mix Stereo Channels", Dialog(C::MixStereoChannelsClick));
+    }
+
+    void BuildToolsMenu()
+    {
+        using C = TDialogCommand;
+        const Item tools = Submenu(M.menuBar(), "mnuTools_OLD", "Tools");
+        Add(tools, "mnuInputDevice_OLD", "Input Device...", Dialog(C::mnuInputDevice_OLDClick));
+        Add(tools, "mnuOutputDevice_OLD", "Output Device...", Dialog(C::mnuOutputDevice_OLDClick));
+        Separator(tools);
+        Add(tools, "mnuOptions_OLD", "Options...", Dialog(C::mnuOptions_OLDClick), "option");
+        // Filled from the registered themes at the first show.
+        F.skin1 = Submenu(tools, "skin1", "Skin");
+    }
+
+    void BuildHelpMenu()
+    {
+        const Item help = Submenu(M.menuBar(), "mnuHelp_OLD", "&Help");
+        Add(help, "TBItem49", "Help", Form(&Tfrmmain::TBItem49Click));
+        Separator(help);
+        Add(help, "TBItem50", "WebSite", Form(&Tfrmmain::TBItem50Click));
+        Add(help, "TBItem51", "Mail Support", Form(&Tfrmmain::TBItem51Click));
+        Separator(help);
+        Add(help, "mnuAbout_OLD", "About", Form(&Tfrmmain::mnuAbout_OLDClick));
+    }
+
+    void BuildMainBar()
+    {
+        using IA = audioeditor::IAudioEditor2;
+        const Item bar = F.TBToolbar2 = M.addToolbar(QStringLiteral("TBToolbar2"), T("Miravel Editor XP Mian Bar"));
+        Add(bar, "btnnew", "New Recording", Form(&Tfrmmain::btnnewClick), "new", "New a Audio File");
+        Add(bar, "btnopen", "Open", Form(&Tfrmmain::btnopenClick), "open", "Open Auido Files");
+        Add(bar, "btnsave1", "Save", Form(&Tfrmmain::btnsave1Click), "saveimage", "Save Wave Image");
+        Separator(bar);
+        Add(bar, "btnoption", "Option", Dialog(TDialogCommand::mnuOptions_OLDClick), "option");
+        Separator(bar);
+        Add(bar, "btncopy", "Copy", Engine(&IA::Copy), "copy");
+        Add(bar, "btncut", "Cut", Engine(&IA::Cut), "cut");
+        Add(bar, "btnpaste", "Paste", Engine(&IA::Paste), "paste");
+        Add(bar, "btnpastemix", "Pastemix", Dialog(TDialogCommand::btnpastemixClick), "pastemix", "Paste and Mix");
+        Separator(bar);
+        Add(bar, "btnundo", "Undo", Form(&Tfrmmain::btnundoClick), "undo");
+        Add(bar, "btnredo", "Redo", Form(&Tfrmmain::btnredoClick), "redo");
+        Separator(bar);
+        Add(bar, "btnzoomin", "Zoomin", Engine(&IA::ZoomIn), "zoomin");
+        Add(bar, "btnzoomout", "Zoomout", Engine(&IA::ZoomOut), "zoomout");
+        Add(bar, "btnzoomfull", "ZoomFull", Engine(&IA::ZoomFull), "zoomfull", "Zomm Full");
+        Separator(bar);
+        Add(bar, "btnplay", "Play", Play(1), "play", "Play File");
+        Add(bar, "btnplayend", "PlayEnd", Play(2), "playend", "Play End");
+        Add(bar, "btnplayloop", "PlayLoop", Play(3), "playloop", "Play Loop");
+        Add(bar, "btnrecord", "Record", Form(&Tfrmmain::btnrecordClick), "record");
+        Add(bar, "btnpause", "Pause", Engine(&IA::Pause), "pause");
+        Add(bar, "btncontiue", "Contiue", Engine(&IA::Resume), "contiue");
+        Add(bar, "btnstop", "Stop", Engine(&IA::Stop), "stop");
+        Separator(bar);
+        F.btnlchannel = AddCheck(bar, "btnlchannel", "Lchannel", Form(&Tfrmmain::btnlchannelClick), "lchannel",
+                                 "Left Channel", true);
+        F.btnrchannel = AddCheck(bar, "btnrchannel", "Rchannel", Form(&Tfrmmain::btnrchannelClick), "rchannel",
+                                 "Right Channel", true);
+        F.btnagc = AddCheck(bar, "btnagc", "Agc", Form(&Tfrmmain::btnagcClick), "agc", "Auto Gain Control", false);
+        M.setChecked(F.btnlchannel, true);
+        M.setChecked(F.btnrchannel, true);
+    }
+
+    // The operation and filters bars show pictures with hints only.
+    void BuildOperationBar()
+    {
+        using C = TDialogCommand;
+        const Item bar = F.TBToolbar3 = M.addToolbar(QStringLiteral("TBToolbar3"), T("operation Bar"));
+        Add(bar, "tbInvert", "Invert", Form(&Tfrmmain::InvertClick), "invert", "Invert");
+        Add(bar, "tbSilence", "Silence", Form(&Tfrmmain::DeleteSilenceClick), "deletesilence", "Silence");
+        Add(bar, "tbAmplifyPlus", "Amplify +", Dialog(C::AmplifyPlusClick), "amplifyplus", "Amplify +");
+        Add(bar, "tbAmplifyMinus", "Amplify -", Dialog(C::AmplifyMinusClick), "amplifyminus", "Amplify -");
+        Add(bar, "tbFadeIn", "Fade In", Dialog(C::FadeInClick), "fadein", "Fade In");
+        Add(bar, "tbFadeOut", "Fade Out", Dialog(C::FadeOutClick), "fadeout", "Fade Out");
+        Add(bar, "tbNormalize", "Normalize", Dialog(C::NormalizeClick), "normalize", "Normalize");
+        Separator(bar);
+        Add(bar, "tbFlanger", "Flanger", Dialog(C::FlangerClick), "flanger", "Flanger");
+        Add(bar, "tbVibrato", "Vibrato", Dialog(C::VibratoClick), "vibrato", "Vibrato");
+        Add(bar, "tbDelay", "Delay", Dialog(C::DelayClick), "delay", "Delay");
+        Separator(bar);
+        Add(bar, "tbInsertSilence", "Insert Silence", Dialog(C::InsertSilenceClick), "insertsilence", "Insert Silence");
+    }
+
+    void BuildFiltersBar()
+    {
+        using C = TDialogCommand;
+        const Item bar = F.TBToolbar4 = M.addToolbar(QStringLiteral("TBToolbar4"), T("Filters Bar"));
+        Add(bar, "tbNotch", "Notch Filter", Dialog(C::NotchClick), "notch", "Notch Filter");
+        Add(bar, "tbBandPass", "Band Pass Filter", Dialog(C::BandPassClick), "bandpass", "Band Pass Filter");
+        Add(bar, "tbHighPass", "High Pass Filter", Dialog(C::HighPassClick), "highpass", "High Pass Filter");
+        Add(bar, "tbLowPass", "Low Pass Filter", Dialog(C::LowPassClick), "lowpass", "Low Pass Filter");
+        Add(bar, "tbHighShelf", "High Shelf Filter", Dialog(C::HighShelfClick), "highshelf", "High Shelf Filter");
+        Add(bar, "tbLowShelf", "Low Shelf Filter", Dialog(C::LowShelfClick), "lowshelf", "Low Shelf Filter");
+        Separator(bar);
+        Add(bar, "tbFFT", "FFT Filter", Dialog(C::FFTClick), "fft", "FFT Filter");
+    }
+
+    void BuildPopup()
+    {
+        using IA = audioeditor::IAudioEditor2;
+        const Item popup = F.TBPopupMenu1 = M.addPopup(QStringLiteral("TBPopupMenu1"));
+        Add(popup, "popNew", "New", Form(&Tfrmmain::btnnewClick), "new");
+        Add(popup, "popOpen", "Open Files", Form(&Tfrmmain::btnopenClick), "open");
+        Separator(popup);
+        Add(popup, "popCopy", "Copy", Engine(&IA::Copy), "copy");
+        Add(popup, "popCut", "Cut", Engine(&IA::Cut), "cut");
+        Add(popup, "popPaste", "Paste", Engine(&IA::Paste), "paste");
+        Separator(popup);
+        Add(popup, "popInfo", "File Information", Form(&Tfrmmain::mnuInfoList_OLDClick));
+        M.attachPopup(popup, F.EditorView());
+    }
+
+    Tfrmmain& F;
+    MenuSurface& M;
+    audioeditor::IAudioEditor2& E;
+};
+
 } // namespace
 
 void Tfrmmain::BuildMenus()
 {
-    MenuSurface& m = *FMenus;
-    using Handler = std::function<void()>;
-    auto item = [&m](MenuSurface::Item parent, const QString& name, const QString& caption, Handler onClick,
-                     const QString& icon = {}, const QString& hint = {}) {
-        MenuSurface::ItemSpec spec;
-        spec.name = name;
-        spec.caption = caption;
-        spec.hint = hint;
-        spec.icon = EditorIcon(icon);
-        spec.onClick = std::move(onClick);
-        return m.insertItem(parent, -1, spec);
-    };
-    auto sep = [&m](MenuSurface::Item parent) { m.insertSeparator(parent, -1); };
-    auto dialog = [this](const QString& handler) -> Handler { return [this, handler] { DialogCommand(handler); }; };
-    auto view = [this](int type) -> Handler { return [this, type] { FEditor.SetTypeView(type); }; };
-
-    // Handlers shared by several items.
-    const Handler copy = [this] { FEditor.Copy(); };
-    const Handler cut = [this] { FEditor.Cut(); };
-    const Handler paste = [this] { FEditor.Paste(); };
-    const Handler open = [this] { btnopenClick(); };
-    const Handler newFile = [this] { btnnewClick(); };
-    const Handler info = [this] { mnuInfoList_OLDClick(); };
-    const Handler options = dialog(QStringLiteral("mnuOptions_OLDClick"));
-    const Handler pasteMix = dialog(QStringLiteral("btnpastemixClick"));
-
-    MenuSurface::Item bar = m.menuBar();
-    mnuFile_OLD = m.addSubmenu(bar, QStringLiteral("mnuFile_OLD"), tr("File"));
-    item(mnuFile_OLD, QStringLiteral("mnuNew_OLD"), tr("New"), newFile, QStringLiteral("new"));
-    item(mnuFile_OLD, QStringLiteral("mnuOpen_OLD"), tr("Open..."), open, QStringLiteral("open"));
-    sep(mnuFile_OLD);
-    item(mnuFile_OLD, QStringLiteral("mnuConvertSampleType_OLD"), tr("Convert Sample Type ..."),
-         [this] { mnuConvertSampleType_OLDClick(); });
-    sep(mnuFile_OLD);
-    TBSubmenuItem2 = m.addSubmenu(mnuFile_OLD, QStringLiteral("TBSubmenuItem2"), tr("Save as..."),
-                                  [this] { TBSubmenuItem2Select(); });
-    TBSubmenuItem3 = m.addSubmenu(mnuFile_OLD, QStringLiteral("TBSubmenuItem3"), tr("Save Selected as"),
-                                  [this] { TBSubmenuItem3Select(); });
-    item(mnuFile_OLD, QStringLiteral("mnuSaveWaveImage_OLD"), tr("Save Wave Image"), [this] { btnsave1Click(); },
-         QStringLiteral("saveimage"));
-    sep(mnuFile_OLD);
-    item(mnuFile_OLD, QStringLiteral("mnuExit_OLD"), tr("Exit"), [this] { mnuExit_OLDClick(); });
-
-    // Both save submenus hold the same entries; the submenu entered decides SaveSelectionOnly.
-    const QStringList formats = {QStringLiteral("MP3"), QStringLiteral("WMA"),   QStringLiteral("OGG"),
-                                 QStringLiteral("MP2"), QString(),               QStringLiteral("WAV"),
-                                 QStringLiteral("ADPCM"), QStringLiteral("GSM"), QStringLiteral("VOX"),
-                                 QStringLiteral("DSP"), QString(),               QStringLiteral("RAW"),
-                                 QStringLiteral("A-LAW"), QStringLiteral("U-LAW"), QString(),
-                                 QStringLiteral("G721"), QStringLiteral("G723"), QStringLiteral("G726")};
-    // The handlers are numbered in another order than the entries stand.
-    const QStringList handlerOrder = {QStringLiteral("WAV"),  QStringLiteral("ADPCM"), QStringLiteral("GSM"),
-                                      QStringLiteral("DSP"),  QStringLiteral("VOX"),   QStringLiteral("RAW"),
-                                      QStringLiteral("A-LAW"), QStringLiteral("U-LAW"), QStringLiteral("G721"),
-                                      QStringLiteral("G723"), QStringLiteral("G726"),  QStringLiteral("WMA"),
-                                      QStringLiteral("OGG"),  QStringLiteral("MP3"),   QStringLiteral("MP2")};
-    for (MenuSurface::Item sub : {TBSubmenuItem2, TBSubmenuItem3}) {
-        const QString prefix = sub == TBSubmenuItem2 ? QStringLiteral("save") : QStringLiteral("saveSel");
-        for (const QString& format : formats) {
-            if (format.isEmpty()) {
-                sep(sub);
-                continue;
-            }
-            const int number = 18 + int(handlerOrder.indexOf(format));
-            item(sub, prefix + format, format, dialog(QStringLiteral("TBItem%1Click").arg(number)));
-        }
-    }
-
-    MenuSurface::Item viewMenu = m.addSubmenu(bar, QStringLiteral("mnuView_OLD"), tr("View"));
-    item(viewMenu, QStringLiteral("mnuWaveFormView_OLD"), tr("WaveForm View"), view(0));
-    item(viewMenu, QStringLiteral("mnuSpectralView_OLD"), tr("Spectral View"), view(1));
-    item(viewMenu, QStringLiteral("TBItem1"), tr("Expanded View"), view(2));
-    sep(viewMenu);
-    item(viewMenu, QStringLiteral("mnuInfoList_OLD"), tr("Info List ..."), info);
-    item(viewMenu, QStringLiteral("mnuMarkerList_OLD"), tr("Marker List ..."), dialog(QStringLiteral("mnuMarkerList_OLDClick")));
-
-    MenuSurface::Item edit = m.addSubmenu(bar, QStringLiteral("mnuEdit_OLD"), tr("Edit"));
-    item(edit, QStringLiteral("mnuCopy_OLD"), tr("Copy"), copy, QStringLiteral("copy"));
-    item(edit, QStringLiteral("mnuCut_OLD"), tr("Cut"), cut, QStringLiteral("cut"));
-    item(edit, QStringLiteral("mnuPaste_OLD"), tr("Paste"), paste, QStringLiteral("paste"));
-    item(edit, QStringLiteral("nmuPasteFromFile_OLD"), tr("Paste From File..."), [this] { nmuPasteFromFile_OLDClick(); });
-    sep(edit);
-    item(edit, QStringLiteral("mnuCopytoWindowsClipboard_OLD"), tr("Copy to System Clipboard"),
-         [this] { FEditor.CopyToClipboard(); });
-    item(edit, QStringLiteral("mnuPastefromWindowsClipboard_OLD"), tr("Paste from Windows Clipboard"),
-         [this] { FEditor.PasteFromClipboard(); });
-    sep(edit);
-    item(edit, QStringLiteral("mnuMix_OLD"), tr("Mix"), pasteMix, QStringLiteral("pastemix"));
-    item(edit, QStringLiteral("mnuMixFromFile_OLD"), tr("Mix From File"), [this] { mnuMixFromFile_OLDClick(); });
-    sep(edit);
-    const Handler insertSilence = dialog(QStringLiteral("InsertSilenceClick"));
-    const Handler deleteSilence = [this] { DeleteSilenceClick(); };
-    item(edit, QStringLiteral("mnuInsertSilence_OLD"), tr("Insert Silence"), insertSilence, QStringLiteral("insertsilence"));
-    item(edit, QStringLiteral("mnuDeleteSilence_OLD"), tr("DeleteSilence"), deleteSilence, QStringLiteral("deletesilence"));
-
-    // The effects: one handler per effect, shared by its menu item and bar button.
-    const Handler amplifyPlus = dialog(QStringLiteral("AmplifyPlusClick"));
-    const Handler amplifyMinus = dialog(QStringLiteral("AmplifyMinusClick"));
-    const Handler fadeIn = dialog(QStringLiteral("FadeInClick"));
-    const Handler fadeOut = dialog(QStringLiteral("FadeOutClick"));
-    const Handler normalize = dialog(QStringLiteral("NormalizeClick"));
-    const Handler invert = [this] { InvertClick(); };
-    const Handler flanger = dialog(QStringLiteral("FlangerClick"));
-    const Handler delay = dialog(QStringLiteral("DelayClick"));
-    const Handler vibrato = dialog(QStringLiteral("VibratoClick"));
-    const Handler bandPass = dialog(QStringLiteral("BandPassClick"));
-    const Handler highPass = dialog(QStringLiteral("HighPassClick"));
-    const Handler lowPass = dialog(QStringLiteral("LowPassClick"));
-    const Handler highShelf = dialog(QStringLiteral("HighShelfClick"));
-    const Handler lowShelf = dialog(QStringLiteral("LowShelfClick"));
-    const Handler notch = dialog(QStringLiteral("NotchClick"));
-    const Handler fft = dialog(QStringLiteral("FFTClick"));
-
-    MenuSurface::Item operation = m.addSubmenu(bar, QStringLiteral("mnuOperation_OLD"), tr("Operation"));
-    item(operation, QStringLiteral("mnuAmplifyPlus_OLD"), tr("Amplify +"), amplifyPlus, QStringLiteral("amplifyplus"));
-    item(operation, QStringLiteral("mnuAmplifyMinus_OLD"), tr("Amplify -"), amplifyMinus, QStringLiteral("amplifyminus"));
-    item(operation, QStringLiteral("mnuFadeIn_OLD"), tr("Fade In"), fadeIn, QStringLiteral("fadein"));
-    item(operation, QStringLiteral("mnuFadeOut_OLD"), tr("Fade Out"), fadeOut, QStringLiteral("fadeout"));
-    item(operation, QStringLiteral("mnuNormalize_OLD"), tr("Normalize"), normalize, QStringLiteral("normalize"));
-    sep(operation);
-    item(operation, QStringLiteral("mnuInvert_OLD"), tr("Invert"), invert, QStringLiteral("invert"));
-    item(operation, QStringLiteral("mnuFlanger_OLD"), tr("Flanger"), flanger, QStringLiteral("flanger"));
-    item(operation, QStringLiteral("mnuDelay_OLD"), tr("Delay"), delay, QStringLiteral("delay"));
-    item(operation, QStringLiteral("mnuVibrato_OLD"), tr("Vibrato"), vibrato, QStringLiteral("vibrato"));
-
-    MenuSurface::Item filters = m.addSubmenu(bar, QStringLiteral("mnuFilters_OLD"), tr("Filters"));
-    item(filters, QStringLiteral("mnuBandPass_OLD"), tr("Band Pass"), bandPass, QStringLiteral("bandpass"));
-    item(filters, QStringLiteral("mnuHighPass_OLD"), tr("High Pass"), highPass, QStringLiteral("highpass"));
-    item(filters, QStringLiteral("mnuLowPass_OLD"), tr("Low Pass"), lowPass, QStringLiteral("lowpass"));
-    item(filters, QStringLiteral("mnuHighShelf_OLD"), tr("High Shelf"), highShelf, QStringLiteral("highshelf"));
-    item(filters, QStringLiteral("mnuLowShelf_OLD"), tr("Low Shelf"), lowShelf, QStringLiteral("lowshelf"));
-    sep(filters);
-    item(filters, QStringLiteral("mnuNotch_OLD"), tr("Notch"), notch, QStringLiteral("notch"));
-    item(filters, QStringLiteral("mnuFFT_OLD"), tr("FFT"), fft, QStringLiteral("fft"));
-    item(filters, QStringLiteral("mnuFIR_OLD"), tr("FIR"), [this] { FIRClick(); });
-    item(filters, QStringLiteral("mnuPeakEQ_OLD"), tr("Peak EQ"), dialog(QStringLiteral("PeakEqClick")));
-
-    MenuSurface::Item feature = m.addSubmenu(bar, QStringLiteral("mnuFeature_OLD"), tr("Feature"));
-    item(feature, QStringLiteral("mnuAddNoise_OLD"), tr("AddNoise"), dialog(QStringLiteral("AddNoiseClick")));
-    item(feature, QStringLiteral("mnuEqualizer_OLD"), tr("Equalizer"), dialog(QStringLiteral("EqualizerClick")));
-    item(feature, QStringLiteral("mnuChorus_OLD"), tr("Chorus"), dialog(QStringLiteral("ChorusClick")));
-    item(feature, QStringLiteral("mnuCompressor_OLD"), tr("Compressor"), dialog(QStringLiteral("CompressorClick")));
-    item(feature, QStringLiteral("mnuExpander_OLD"), tr("Expander"), dialog(QStringLiteral("ExpanderClick")));
-    sep(feature);
-    item(feature, QStringLiteral("mnuEnvelope_OLD"), tr("Envelope"), [this] { EnvelopeClick(); });
-    item(feature, QStringLiteral("mnuTrim_OLD"), tr("Trim"), dialog(QStringLiteral("TrimClick")));
-    item(feature, QStringLiteral("mnuTimeStretch_OLD"), tr("TimeStretch"), dialog(QStringLiteral("TimeStretchClick")));
-    item(feature, QStringLiteral("mnuReverse_OLD"), tr("Reverse"), [this] { ReverseClick(); });
-    item(feature, QStringLiteral("mnuResample_OLD"), tr("Resample"), dialog(QStringLiteral("ResampleClick")));
-    item(feature, QStringLiteral("mnuPitchShift_OLD"), tr("Pitch Shift"), dialog(QStringLiteral("PitchShiftClick")));
-    item(feature, QStringLiteral("mnuMixStereoChannels_OLD"), tr("Mix Stereo Channels"),
-         dialog(QStringLiteral("MixStereoChannelsClick")));
-
-    MenuSurface::Item tools = m.addSubmenu(bar, QStringLiteral("mnuTools_OLD"), tr("Tools"));
-    item(tools, QStringLiteral("mnuInputDevice_OLD"), tr("Input Device..."), dialog(QStringLiteral("mnuInputDevice_OLDClick")));
-    item(tools, QStringLiteral("mnuOutputDevice_OLD"), tr("Output Device..."), dialog(QStringLiteral("mnuOutputDevice_OLDClick")));
-    sep(tools);
-    item(tools, QStringLiteral("mnuOptions_OLD"), tr("Options..."), options, QStringLiteral("option"));
-    skin1 = m.addSubmenu(tools, QStringLiteral("skin1"), tr("Skin"));
-
-    MenuSurface::Item help = m.addSubmenu(bar, QStringLiteral("mnuHelp_OLD"), tr("&Help"));
-    item(help, QStringLiteral("TBItem49"), tr("Help"), [this] { TBItem49Click(); });
-    sep(help);
-    item(help, QStringLiteral("TBItem50"), tr("WebSite"), [this] { TBItem50Click(); });
-    item(help, QStringLiteral("TBItem51"), tr("Mail Support"), [this] { TBItem51Click(); });
-    sep(help);
-    item(help, QStringLiteral("mnuAbout_OLD"), tr("About"), [this] { mnuAbout_OLDClick(); });
-
-    // The main bar.
-    TBToolbar2 = m.addToolbar(QStringLiteral("TBToolbar2"), tr("Miravel Editor XP Mian Bar"));
-    MenuSurface::Item b2 = TBToolbar2;
-    item(b2, QStringLiteral("btnnew"), tr("New Recording"), newFile, QStringLiteral("new"), tr("New a Audio File"));
-    item(b2, QStringLiteral("btnopen"), tr("Open"), open, QStringLiteral("open"), tr("Open Auido Files"));
-    item(b2, QStringLiteral("btnsave1"), tr("Save"), [this] { btnsave1Click(); }, QStringLiteral("saveimage"),
-         tr("Save Wave Image"));
-    sep(b2);
-    item(b2, QStringLiteral("btnoption"), tr("Option"), options, QStringLiteral("option"));
-    sep(b2);
-    item(b2, QStringLiteral("btncopy"), tr("Copy"), copy, QStringLiteral("copy"));
-    item(b2, QStringLiteral("btncut"), tr("Cut"), cut, QStringLiteral("cut"));
-    item(b2, QStringLiteral("btnpaste"), tr("Paste"), paste, QStringLiteral("paste"));
-    item(b2, QStringLiteral("btnpastemix"), tr("Pastemix"), pasteMix, QStringLiteral("pastemix"), tr("Paste and Mix"));
-    sep(b2);
-    item(b2, QStringLiteral("btnundo"), tr("Undo"), [this] { btnundoClick(); }, QStringLiteral("undo"));
-    item(b2, QStringLiteral("btnredo"), tr("Redo"), [this] { btnredoClick(); }, QStringLiteral("redo"));
-    sep(b2);
-    item(b2, QStringLiteral("btnzoomin"), tr("Zoomin"), [this] { FEditor.ZoomIn(); }, QStringLiteral("zoomin"));
-    item(b2, QStringLiteral("btnzoomout"), tr("Zoomout"), [this] { FEditor.ZoomOut(); }, QStringLiteral("zoomout"));
-    item(b2, QStringLiteral("btnzoomfull"), tr("ZoomFull"), [this] { FEditor.ZoomFull(); }, QStringLiteral("zoomfull"),
-         tr("Zomm Full"));
-    sep(b2);
-    item(b2, QStringLiteral("btnplay"), tr("Play"), [this] { FEditor.Play(1); }, QStringLiteral("play"), tr("Play File"));
-    item(b2, QStringLiteral("btnplayend"), tr("PlayEnd"), [this] { FEditor.Play(2); }, QStringLiteral("playend"),
-         tr("Play End"));
-    item(b2, QStringLiteral("btnplayloop"), tr("PlayLoop"), [this] { FEditor.Play(3); }, QStringLiteral("playloop"),
-         tr("Play Loop"));
-    item(b2, QStringLiteral("btnrecord"), tr("Record"), [this] { btnrecordClick(); }, QStringLiteral("record"));
-    item(b2, QStringLiteral("btnpause"), tr("Pause"), [this] { FEditor.Pause(); }, QStringLiteral("pause"));
-    item(b2, QStringLiteral("btncontiue"), tr("Contiue"), [this] { FEditor.Resume(); }, QStringLiteral("contiue"));
-    item(b2, QStringLiteral("btnstop"), tr("Stop"), [this] { FEditor.Stop(); }, QStringLiteral("stop"));
-    sep(b2);
-    auto checkItem = [&](const QString& name, const QString& caption, Handler onClick, const QString& icon,
-                         const QString& hint, bool autoCheck) {
-        MenuSurface::ItemSpec spec;
-        spec.name = name;
-        spec.caption = caption;
-        spec.hint = hint;
-        spec.icon = EditorIcon(icon);
-        spec.checkable = true;
-        spec.autoCheck = autoCheck;
-        spec.onClick = std::move(onClick);
-        return m.insertItem(b2, -1, spec);
-    };
-    btnlchannel = checkItem(QStringLiteral("btnlchannel"), tr("Lchannel"), [this] { btnlchannelClick(); },
-                            QStringLiteral("lchannel"), tr("Left Channel"), true);
-    btnrchannel = checkItem(QStringLiteral("btnrchannel"), tr("Rchannel"), [this] { btnrchannelClick(); },
-                            QStringLiteral("rchannel"), tr("Right Channel"), true);
-    btnagc = checkItem(QStringLiteral("btnagc"), tr("Agc"), [this] { btnagcClick(); }, QStringLiteral("agc"),
-                       tr("Auto Gain Control"), false);
-    m.setChecked(btnlchannel, true);
-    m.setChecked(btnrchannel, true);
-
-    // The operation bar shows pictures with hints only.
-    TBToolbar3 = m.addToolbar(QStringLiteral("TBToolbar3"), tr("operation Bar"));
-    MenuSurface::Item b3 = TBToolbar3;
-    item(b3, QStringLiteral("tbInvert"), tr("Invert"), invert, QStringLiteral("invert"), tr("Invert"));
-    item(b3, QStringLiteral("tbSilence"), tr("Silence"), deleteSilence, QStringLiteral("deletesilence"), tr("Silence"));
-    item(b3, QStringLiteral("tbAmplifyPlus"), tr("Amplify +"), amplifyPlus, QStringLiteral("amplifyplus"), tr("Amplify +"));
-    item(b3, QStringLiteral("tbAmplifyMinus"), tr("Amplify -"), amplifyMinus, QStringLiteral("amplifyminus"), tr("Amplify -"));
-    item(b3, QStringLiteral("tbFadeIn"), tr("Fade In"), fadeIn, QStringLiteral("fadein"), tr("Fade In"));
-    item(b3, QStringLiteral("tbFadeOut"), tr("Fade Out"), fadeOut, QStringLiteral("fadeout"), tr("Fade Out"));
-    item(b3, QStringLiteral("tbNormalize"), tr("Normalize"), normalize, QStringLiteral("normalize"), tr("Normalize"));
-    sep(b3);
-    item(b3, QStringLiteral("tbFlanger"), tr("Flanger"), flanger, QStringLiteral("flanger"), tr("Flanger"));
-    item(b3, QStringLiteral("tbVibrato"), tr("Vibrato"), vibrato, QStringLiteral("vibrato"), tr("Vibrato"));
-    item(b3, QStringLiteral("tbDelay"), tr("Delay"), delay, QStringLiteral("delay"), tr("Delay"));
-    sep(b3);
-    item(b3, QStringLiteral("tbInsertSilence"), tr("Insert Silence"), insertSilence, QStringLiteral("insertsilence"),
-         tr("Insert Silence"));
-
-    TBToolbar4 = m.addToolbar(QStringLiteral("TBToolbar4"), tr("Filters Bar"));
-    MenuSurface::Item b4 = TBToolbar4;
-    item(b4, QStringLiteral("tbNotch"), tr("Notch Filter"), notch, QStringLiteral("notch"), tr("Notch Filter"));
-    item(b4, QStringLiteral("tbBandPass"), tr("Band Pass Filter"), bandPass, QStringLiteral("bandpass"), tr("Band Pass Filter"));
-    item(b4, QStringLiteral("tbHighPass"), tr("High Pass Filter"), highPass, QStringLiteral("highpass"), tr("High Pass Filter"));
-    item(b4, QStringLiteral("tbLowPass"), tr("Low Pass Filter"), lowPass, QStringLiteral("lowpass"), tr("Low Pass Filter"));
-    item(b4, QStringLiteral("tbHighShelf"), tr("High Shelf Filter"), highShelf, QStringLiteral("highshelf"),
-         tr("High Shelf Filter"));
-    item(b4, QStringLiteral("tbLowShelf"), tr("Low Shelf Filter"), lowShelf, QStringLiteral("lowshelf"), tr("Low Shelf Filter"));
-    sep(b4);
-    item(b4, QStringLiteral("tbFFT"), tr("FFT Filter"), fft, QStringLiteral("fft"), tr("FFT Filter"));
-
-    TBPopupMenu1 = m.addPopup(QStringLiteral("TBPopupMenu1"));
-    item(TBPopupMenu1, QStringLiteral("popNew"), tr("New"), newFile, QStringLiteral("new"));
-    item(TBPopupMenu1, QStringLiteral("popOpen"), tr("Open Files"), open, QStringLiteral("open"));
-    sep(TBPopupMenu1);
-    item(TBPopupMenu1, QStringLiteral("popCopy"), tr("Copy"), copy, QStringLiteral("copy"));
-    item(TBPopupMenu1, QStringLiteral("popCut"), tr("Cut"), cut, QStringLiteral("cut"));
-    item(TBPopupMenu1, QStringLiteral("popPaste"), tr("Paste"), paste, QStringLiteral("paste"));
-    sep(TBPopupMenu1);
-    item(TBPopupMenu1, QStringLiteral("popInfo"), tr("File Information"), info);
-    m.attachPopup(TBPopupMenu1, FView);
+    TCommandBuilder(*this).Build();
 }
 
 void Tfrmmain::BuildSkinMenu()

@@ -65,11 +65,28 @@ TEffectDialog* TDialogs::Effect(const QString& formName) const
     return nullptr;
 }
 
-TFormatDialog* TDialogs::PrepareFormat(const QString& handler)
+TFormatDialog* TDialogs::PrepareFormat(TDialogCommand command)
 {
+    using C = TDialogCommand;
+    switch (command) {
+    case C::TBItem18Click:
+        return Ffrmpcm.get();
+    case C::TBItem23Click:
+        return Ffrmxaw.get();
+    case C::TBItem29Click:
+        return Ffrmwma.get();
+    case C::TBItem30Click:
+        return Ffrmogg.get();
+    case C::TBItem31Click:
+        return Ffrmmp3.get();
+    case C::TBItem32Click:
+        return Ffrmmp2.get();
+    default:
+        break;
+    }
     enum Which : std::uint8_t { wAdpcm, wALaw, wG72x };
     struct Shared {
-        const char* handler;
+        TDialogCommand command;
         Which which;
         int tag;
         const char* caption;
@@ -81,24 +98,18 @@ TFormatDialog* TDialogs::PrepareFormat(const QString& handler)
         const char* extension;
     };
     static const Shared shared[] = {
-        {"TBItem19Click", wAdpcm, 0, "ADPCM Settings", "ADPCM", true, 44100, "ADPCM files (*.PCM)|*.PCM",
+        {C::TBItem19Click, wAdpcm, 0, "ADPCM Settings", "ADPCM", true, 44100, "ADPCM files (*.PCM)|*.PCM",
          "Save ADPCM files", ".pcm"},
-        {"TBItem20Click", wAdpcm, 1, "GSM Settings", "GSM", false, 8000, "GSM files (*.GSM)|*.GSM", "Save GSM files", ".gsm"},
-        {"TBItem22Click", wAdpcm, 2, "VOX Settings", "VOX", false, 8000, "VOX files (*.VOX)|*.VOX", "Save VOX files", ".vox"},
-        {"TBItem24Click", wALaw, 0, "A-LAW Settings", "A-LAW", true, 0, nullptr, nullptr, nullptr},
-        {"TBItem25Click", wALaw, 1, "U-LAW Settings", "U-LAW", true, 0, nullptr, nullptr, nullptr},
-        {"TBItem26Click", wG72x, 0, "G.721 Settings", "G.721", false, 0, "G.721 files (*.721)|*.721", "Save G.721 files", ".721"},
-        {"TBItem27Click", wG72x, 1, "G.723 Settings", "G.723", true, 0, "G.723 files (*.723)|*.723", "Save G.723 files", ".723"},
-        {"TBItem28Click", wG72x, 2, "G.726 Settings", "G.726", true, 0, "G.726 files (*.726)|*.726", "Save G.726 files", ".726"},
+        {C::TBItem20Click, wAdpcm, 1, "GSM Settings", "GSM", false, 8000, "GSM files (*.GSM)|*.GSM", "Save GSM files", ".gsm"},
+        {C::TBItem22Click, wAdpcm, 2, "VOX Settings", "VOX", false, 8000, "VOX files (*.VOX)|*.VOX", "Save VOX files", ".vox"},
+        {C::TBItem24Click, wALaw, 0, "A-LAW Settings", "A-LAW", true, 0, nullptr, nullptr, nullptr},
+        {C::TBItem25Click, wALaw, 1, "U-LAW Settings", "U-LAW", true, 0, nullptr, nullptr, nullptr},
+        {C::TBItem26Click, wG72x, 0, "G.721 Settings", "G.721", false, 0, "G.721 files (*.721)|*.721", "Save G.721 files", ".721"},
+        {C::TBItem27Click, wG72x, 1, "G.723 Settings", "G.723", true, 0, "G.723 files (*.723)|*.723", "Save G.723 files", ".723"},
+        {C::TBItem28Click, wG72x, 2, "G.726 Settings", "G.726", true, 0, "G.726 files (*.726)|*.726", "Save G.726 files", ".726"},
     };
-    const std::pair<const char*, TFormatDialog*> single[] = {
-        {"TBItem18Click", Ffrmpcm.get()}, {"TBItem23Click", Ffrmxaw.get()}, {"TBItem29Click", Ffrmwma.get()},
-        {"TBItem30Click", Ffrmogg.get()}, {"TBItem31Click", Ffrmmp3.get()}, {"TBItem32Click", Ffrmmp2.get()}};
-    for (const auto& [name, dialog] : single)
-        if (handler == QLatin1String(name))
-            return dialog;
     for (const Shared& s : shared) {
-        if (handler != QLatin1String(s.handler))
+        if (s.command != command)
             continue;
         TFormatDialog* dialog = nullptr;
         QGroupBox* group = nullptr;
@@ -143,60 +154,119 @@ void TDialogs::SaveDsp()
                  FMain.SaveSelectionOnly, &FMain, &FMain);
 }
 
-bool TDialogs::Run(const QString& handler)
+void TDialogs::ShowFormat(TFormatDialog& dialog)
 {
-    if (TFormatDialog* dialog = PrepareFormat(handler)) {
-        FMain.SaveDialog1.Filter = dialog->Filter;
-        FMain.SaveDialog1.Title = dialog->Title;
-        if (dialog == Ffrmwma.get())
-            Ffrmwma->Prepare();
-        FMain.Modal(*dialog);
-        return true;
-    }
-    if (handler == QLatin1String("btnnewClick") || handler == QLatin1String("mnuConvertSampleType_OLDClick")) {
-        if (handler == QLatin1String("btnnewClick"))
-            FConvert->Tag = 1;
-        FConvert->FormShow();
-        FMain.Modal(*FConvert);
-        return true;
-    }
-    if (handler == QLatin1String("mnuMarkerList_OLDClick")) {
+    FMain.SaveDialog1.Filter = dialog.Filter;
+    FMain.SaveDialog1.Title = dialog.Title;
+    if (&dialog == Ffrmwma.get())
+        Ffrmwma->Prepare();
+    FMain.Modal(dialog);
+}
+
+void TDialogs::ShowConvert(bool newRecording)
+{
+    if (newRecording)
+        FConvert->Tag = 1;
+    FConvert->FormShow();
+    FMain.Modal(*FConvert);
+}
+
+void TDialogs::ShowDevices(bool input)
+{
+    FDevices->DeviceInterface = input ? &FEditor.InputDevice() : &FEditor.OutputDevice();
+    FDevices->SwitchCaption = input ? QObject::tr("Select") : QObject::tr("Mute");
+    FDevices->FormShow();
+    FMain.Modal(*FDevices);
+}
+
+void TDialogs::ShowEffect(TDialogCommand command)
+{
+    const TEffectCommand* effect = FindEffectCommand(command);
+    TEffectDialog* dialog = effect ? Effect(effect->form) : nullptr;
+    Q_ASSERT(dialog);
+    if (!dialog)
+        return;
+    dialog->Prepare(*effect);
+    FMain.Modal(*dialog);
+}
+
+void TDialogs::Run(TDialogCommand command)
+{
+    using C = TDialogCommand;
+    // No default: a command added to the enumeration must find its place here.
+    switch (command) {
+    case C::btnnewClick:
+    case C::mnuConvertSampleType_OLDClick:
+        ShowConvert(command == C::btnnewClick);
+        return;
+    case C::TBItem18Click:
+    case C::TBItem19Click:
+    case C::TBItem20Click:
+    case C::TBItem22Click:
+    case C::TBItem23Click:
+    case C::TBItem24Click:
+    case C::TBItem25Click:
+    case C::TBItem26Click:
+    case C::TBItem27Click:
+    case C::TBItem28Click:
+    case C::TBItem29Click:
+    case C::TBItem30Click:
+    case C::TBItem31Click:
+    case C::TBItem32Click:
+        ShowFormat(*PrepareFormat(command));
+        return;
+    case C::TBItem21Click:
+        SaveDsp();
+        return;
+    case C::mnuMarkerList_OLDClick:
         FCueList->FormShow();
         FMain.Modal(*FCueList);
-        return true;
-    }
-    if (handler == QLatin1String("mnuOptions_OLDClick")) {
+        return;
+    case C::mnuOptions_OLDClick:
         FOptions->FormShow();
         FMain.Modal(*FOptions);
-        return true;
-    }
-    if (handler == QLatin1String("mnuInputDevice_OLDClick") || handler == QLatin1String("mnuOutputDevice_OLDClick")) {
-        const bool input = handler == QLatin1String("mnuInputDevice_OLDClick");
-        FDevices->DeviceInterface = input ? &FEditor.InputDevice() : &FEditor.OutputDevice();
-        FDevices->SwitchCaption = input ? QObject::tr("Select") : QObject::tr("Mute");
-        FDevices->FormShow();
-        FMain.Modal(*FDevices);
-        return true;
-    }
-    if (handler == QLatin1String("TBItem21Click")) {
-        SaveDsp();
-        return true;
-    }
-    if (const TEffectCommand* command = FindEffectCommand(handler)) {
-        TEffectDialog* dialog = Effect(command->form);
-        dialog->Prepare(*command);
-        FMain.Modal(*dialog);
-        return true;
-    }
-    if (handler == QLatin1String("EqualizerClick") || handler == QLatin1String("FFTClick")) {
-        if (handler == QLatin1String("EqualizerClick"))
-            FEq->PrepareEqualizer();
-        else
-            FEq->PrepareFft();
+        return;
+    case C::mnuInputDevice_OLDClick:
+    case C::mnuOutputDevice_OLDClick:
+        ShowDevices(command == C::mnuInputDevice_OLDClick);
+        return;
+    case C::EqualizerClick:
+        FEq->PrepareEqualizer();
         FMain.Modal(*FEq);
-        return true;
+        return;
+    case C::FFTClick:
+        FEq->PrepareFft();
+        FMain.Modal(*FEq);
+        return;
+    case C::btnpastemixClick:
+    case C::AmplifyPlusClick:
+    case C::AmplifyMinusClick:
+    case C::FadeInClick:
+    case C::FadeOutClick:
+    case C::NormalizeClick:
+    case C::FlangerClick:
+    case C::ChorusClick:
+    case C::VibratoClick:
+    case C::DelayClick:
+    case C::InsertSilenceClick:
+    case C::NotchClick:
+    case C::BandPassClick:
+    case C::HighPassClick:
+    case C::LowPassClick:
+    case C::HighShelfClick:
+    case C::LowShelfClick:
+    case C::PeakEqClick:
+    case C::AddNoiseClick:
+    case C::CompressorClick:
+    case C::ExpanderClick:
+    case C::TrimClick:
+    case C::TimeStretchClick:
+    case C::ResampleClick:
+    case C::PitchShiftClick:
+    case C::MixStereoChannelsClick:
+        ShowEffect(command);
+        return;
     }
-    return false;
 }
 
 } // namespace editor

@@ -1,6 +1,8 @@
 #pragma once
 // The dialogs of the main window's commands, created in their start-up order, and the
-// dispatch from a command's handler name to its dialog.
+// dispatch from a command to its dialog.
+#include "editor/Commands.h"
+
 #include <QString>
 
 #include <memory>
@@ -37,8 +39,8 @@ public:
     TDialogs(const TDialogs&) = delete;
     TDialogs& operator=(const TDialogs&) = delete;
 
-    // Runs the command of the main window's handler; false when no dialog serves it.
-    bool Run(const QString& handler);
+    // Presets the command's dialog and shows it modally (the DSP entry has none).
+    void Run(TDialogCommand command);
 
     TEffectDialog* Effect(const QString& formName) const;
     TfrmConvert* Convert() const { return FConvert.get(); }
@@ -46,8 +48,9 @@ public:
     TfrmOptions* Options() const { return FOptions.get(); }
     TfrmDevices* Devices() const { return FDevices.get(); }
     Tfrmeq* Equalizer() const { return FEq.get(); }
-    // The format dialog of a save entry's handler (TBItem18Click ...), preset as its entry does.
-    TFormatDialog* PrepareFormat(const QString& handler);
+    // The format dialog of a save entry (TBItem18Click ...), preset as its entry does; null
+    // for any other command and for DSP.
+    TFormatDialog* PrepareFormat(TDialogCommand command);
     Tfrmmp3* Mp3() const { return Ffrmmp3.get(); }
     Tfrmogg* Ogg() const { return Ffrmogg.get(); }
     Tfrmwma* Wma() const { return Ffrmwma.get(); }
@@ -56,6 +59,11 @@ public:
     void SaveDsp();
 
 private:
+    void ShowFormat(TFormatDialog& dialog);
+    void ShowConvert(bool newRecording);
+    void ShowDevices(bool input);
+    void ShowEffect(TDialogCommand command);
+
     audioeditor::IAudioEditor2& FEditor;
     Tfrmmain& FMain;
     std::unique_ptr<TfrmConvert> FConvert;

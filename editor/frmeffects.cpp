@@ -89,10 +89,11 @@ const std::vector<TEffectCommand>& EffectCommands()
 {
     using E = audioeditor::IAudioEditor2;
     using D = TEffectDialog;
+    using C = TDialogCommand;
     auto steep = [](const D& d) { return F(d, "tbSteepness") / 100.0f; };
-    auto pass = [](const char* caption, int mode, int value, const char* handler,
+    auto pass = [](const char* caption, int mode, int value, TDialogCommand command,
                    void (audioeditor::IAudioEditor2Transform::*fn)(float, float)) {
-        return TEffectCommand{QString::fromLatin1(handler), QStringLiteral("frmInsertSilence"), T(caption), mode,
+        return TEffectCommand{command, QStringLiteral("frmInsertSilence"), T(caption), mode,
                               {{QStringLiteral("tbValue"), T("Steepness:")},
                                {QStringLiteral("tbValue.note"), T("varies from 0.01 to 100")}},
                               {{QStringLiteral("tbValue"), 1, 10000, value, 500}},
@@ -100,84 +101,84 @@ const std::vector<TEffectCommand>& EffectCommands()
     };
     using X = audioeditor::IAudioEditor2Transform;
     static const std::vector<TEffectCommand> commands = {
-        {QStringLiteral("AmplifyPlusClick"), QStringLiteral("frmAmplifyPlus"), T("Amplify + Action"), 0,
+        {C::AmplifyPlusClick, QStringLiteral("frmAmplifyPlus"), T("Amplify + Action"), 0,
          {{QStringLiteral("ua"), T("Amplify Plus:")}, {QStringLiteral("ua.note"), T("Varies from 100 to 200")}},
          {{QStringLiteral("ua"), 100, 200, 140}},
          [](E& e, const D& d, float) { e.Transform().Amplify(F(d, "ua")); }},
-        {QStringLiteral("AmplifyMinusClick"), QStringLiteral("frmAmplifyPlus"), T("Amplify - Action"), 0,
+        {C::AmplifyMinusClick, QStringLiteral("frmAmplifyPlus"), T("Amplify - Action"), 0,
          {{QStringLiteral("ua"), T("Amplify Minus:")}, {QStringLiteral("ua.note"), T("Varies from 0 to 100")}},
          {{QStringLiteral("ua"), 0, 100, 60}},
          [](E& e, const D& d, float) { e.Transform().Amplify(F(d, "ua")); }},
-        {QStringLiteral("FadeInClick"), QStringLiteral("frmfade"), T("Fade In Action"), 0, {},
+        {C::FadeInClick, QStringLiteral("frmfade"), T("Fade In Action"), 0, {},
          {{QStringLiteral("ul"), 0, 100, 0}, {QStringLiteral("ur"), 0, 100, 100}},
          [](E& e, const D& d, float) { e.Transform().Fade(F(d, "ul"), F(d, "ur")); }},
-        {QStringLiteral("FadeOutClick"), QStringLiteral("frmfade"), T("Fade Out Action"), 0, {},
+        {C::FadeOutClick, QStringLiteral("frmfade"), T("Fade Out Action"), 0, {},
          {{QStringLiteral("ul"), 0, 100, 100}, {QStringLiteral("ur"), 0, 100, 0}},
          [](E& e, const D& d, float) { e.Transform().Fade(F(d, "ul"), F(d, "ur")); }},
-        {QStringLiteral("NormalizeClick"), QStringLiteral("frmnorm"), T("Normailize Action"), 0, {}, {},
+        {C::NormalizeClick, QStringLiteral("frmnorm"), T("Normailize Action"), 0, {}, {},
          [](E& e, const D& d, float) { e.Transform().Normalize(F(d, "un"), d.Value(QStringLiteral("chAdjust")) != 0); }},
-        {QStringLiteral("FlangerClick"), QStringLiteral("frmFlanger"), T("Flanger Action"), 0, {}, {},
+        {C::FlangerClick, QStringLiteral("frmFlanger"), T("Flanger Action"), 0, {}, {},
          [](E& e, const D& d, float) {
              e.Transform().Flanger(F(d, "tbDelayRate"), F(d, "tbMixDepth"), F(d, "tbFeedBack"), F(d, "tbSweepDepth"),
                                    F(d, "tbSweepRate"), F(d, "tbSweepPhase"));
          }},
-        {QStringLiteral("ChorusClick"), QStringLiteral("frmFlanger"), T("chorus Action"), 1, {}, {},
+        {C::ChorusClick, QStringLiteral("frmFlanger"), T("chorus Action"), 1, {}, {},
          [](E& e, const D& d, float) {
              e.Transform().Chorus(F(d, "tbDelayRate"), F(d, "tbMixDepth"), F(d, "tbFeedBack"), F(d, "tbSweepDepth"),
                                   F(d, "tbSweepRate"), F(d, "tbSweepPhase"));
          }},
-        {QStringLiteral("VibratoClick"), QStringLiteral("frmVibrato"), T("Vibrato Action"), 0, {}, {},
+        {C::VibratoClick, QStringLiteral("frmVibrato"), T("Vibrato Action"), 0, {}, {},
          [](E& e, const D& d, float) {
              e.Transform().Vibrato(F(d, "tbSweepDepth"), F(d, "tbSweepFrequency"), F(d, "tbSweepPhase"));
          }},
-        {QStringLiteral("DelayClick"), QStringLiteral("frmDelay"), T("Delay Action"), 0, {}, {},
+        {C::DelayClick, QStringLiteral("frmDelay"), T("Delay Action"), 0, {}, {},
          [](E& e, const D& d, float) { e.Transform().Delay(F(d, "tbDelayTime"), F(d, "tbMixDepth"), F(d, "tbFeedBack")); }},
-        {QStringLiteral("InsertSilenceClick"), QStringLiteral("frmInsertSilence"), T("Insert Silence Action"), 0,
+        {C::InsertSilenceClick, QStringLiteral("frmInsertSilence"), T("Insert Silence Action"), 0,
          {{QStringLiteral("tbValue"), T("Millisec:")},
           {QStringLiteral("tbValue.note"), T("milliseconds Varies from 0 to 1000 default 320")}},
          {{QStringLiteral("tbValue"), 0, 1000, 320, 100}},
          [](E& e, const D& d, float) { e.Transform().InsertSilence(d.Value(QStringLiteral("tbValue"))); }},
-        pass("Notch Filter Action", 1, 10000, "NotchClick", &X::Notch),
-        pass("Band Pass Filter Action", 2, 10000, "BandPassClick", &X::BandPass),
-        pass("High Pass Filter Action", 3, 10000, "HighPassClick", &X::HighPass),
-        pass("Low Pass Filter Action", 4, 5000, "LowPassClick", &X::LowPass),
-        {QStringLiteral("HighShelfClick"), QStringLiteral("frmlowshelf"), T("High Shelf Filter Action"), 0, {},
+        pass("Notch Filter Action", 1, 10000, C::NotchClick, &X::Notch),
+        pass("Band Pass Filter Action", 2, 10000, C::BandPassClick, &X::BandPass),
+        pass("High Pass Filter Action", 3, 10000, C::HighPassClick, &X::HighPass),
+        pass("Low Pass Filter Action", 4, 5000, C::LowPassClick, &X::LowPass),
+        {C::HighShelfClick, QStringLiteral("frmlowshelf"), T("High Shelf Filter Action"), 0, {},
          {{QStringLiteral("ugain"), -92, 0, -10}},
          [steep](E& e, const D& d, float rate) { e.Transform().HighShelf(rate, F(d, "ugain"), steep(d)); }},
-        {QStringLiteral("LowShelfClick"), QStringLiteral("frmlowshelf"), T("Low Shelf Filter Action"), 1, {},
+        {C::LowShelfClick, QStringLiteral("frmlowshelf"), T("Low Shelf Filter Action"), 1, {},
          {{QStringLiteral("ugain"), -92, 0, -10}},
          [steep](E& e, const D& d, float rate) { e.Transform().LowShelf(rate, F(d, "ugain"), steep(d)); }},
-        {QStringLiteral("PeakEqClick"), QStringLiteral("frmlowshelf"), T("Peak EQ filter Action"), 2, {},
+        {C::PeakEqClick, QStringLiteral("frmlowshelf"), T("Peak EQ filter Action"), 2, {},
          {{QStringLiteral("ugain"), 1, 92, 50}},
          [steep](E& e, const D& d, float rate) { e.Transform().PeakEq(F(d, "ugain"), rate, steep(d)); }},
-        {QStringLiteral("AddNoiseClick"), QStringLiteral("frmAddNoise"), T("Add Noise Action"), 0, {}, {},
+        {C::AddNoiseClick, QStringLiteral("frmAddNoise"), T("Add Noise Action"), 0, {}, {},
          [](E& e, const D& d, float) { e.Transform().AddNoise(F(d, "ulevel"), d.Value(QStringLiteral("rgNoiseType")) + 1); }},
-        {QStringLiteral("CompressorClick"), QStringLiteral("frmCompressor"), T("Compressor Action"), 0, {}, {},
+        {C::CompressorClick, QStringLiteral("frmCompressor"), T("Compressor Action"), 0, {}, {},
          [](E& e, const D& d, float) { e.Transform().Compress(F(d, "uthreshold"), F(d, "tbRate"), 100.0f); }},
-        {QStringLiteral("ExpanderClick"), QStringLiteral("frmCompressor"), T("Expander Action"), 1, {}, {},
+        {C::ExpanderClick, QStringLiteral("frmCompressor"), T("Expander Action"), 1, {}, {},
          [](E& e, const D& d, float) { e.Transform().Expand(F(d, "uthreshold"), F(d, "tbRate"), 100.0f); }},
-        {QStringLiteral("TrimClick"), QStringLiteral("frmTrim"), T("Trim Action"), 0, {}, {},
+        {C::TrimClick, QStringLiteral("frmTrim"), T("Trim Action"), 0, {}, {},
          [](E& e, const D& d, float) {
              e.Transform().Trim(F(d, "ulevel"), F(d, "tbFadeTime"), d.Value(QStringLiteral("cmbTrimParam")));
          }},
-        {QStringLiteral("TimeStretchClick"), QStringLiteral("frmtime"), T("Time Stretch Action"), 0, {},
+        {C::TimeStretchClick, QStringLiteral("frmtime"), T("Time Stretch Action"), 0, {},
          {{QStringLiteral("tbRate"), 1, 200, 150}}, [](E& e, const D& d, float) { e.Transform().TimeStretch(F(d, "tbRate")); }},
-        {QStringLiteral("ResampleClick"), QStringLiteral("frmtime"), T("Resample Action"), 1, {},
+        {C::ResampleClick, QStringLiteral("frmtime"), T("Resample Action"), 1, {},
          {{QStringLiteral("tbRate"), 50, 150, 125}}, [](E& e, const D& d, float) { e.Transform().Resample(F(d, "tbRate")); }},
-        {QStringLiteral("PitchShiftClick"), QStringLiteral("frmtime"), T("Pitch Shift Action"), 2, {},
+        {C::PitchShiftClick, QStringLiteral("frmtime"), T("Pitch Shift Action"), 2, {},
          {{QStringLiteral("tbRate"), 1, 200, 150}}, [](E& e, const D& d, float) { e.Transform().PitchShift(F(d, "tbRate")); }},
-        {QStringLiteral("MixStereoChannelsClick"), QStringLiteral("frmmixchannel"), T("Mix Stereo Channels Action"), 0, {}, {},
+        {C::MixStereoChannelsClick, QStringLiteral("frmmixchannel"), T("Mix Stereo Channels Action"), 0, {}, {},
          [](E& e, const D& d, float) { e.Transform().MixChannels(F(d, "tbLL"), F(d, "tbLR"), F(d, "tbRL"), F(d, "tbRR")); }},
-        {QStringLiteral("btnpastemixClick"), QStringLiteral("frmmix"), T("Mix Action"), 0, {}, {},
+        {C::btnpastemixClick, QStringLiteral("frmmix"), T("Mix Action"), 0, {}, {},
          [](E& e, const D& d, float) { e.MixPaste(F(d, "us"), F(d, "up")); }},
     };
     return commands;
 }
 
-const TEffectCommand* FindEffectCommand(const QString& handler)
+const TEffectCommand* FindEffectCommand(TDialogCommand command)
 {
     for (const TEffectCommand& c : EffectCommands())
-        if (c.handler == handler)
+        if (c.command == command)
             return &c;
     return nullptr;
 }

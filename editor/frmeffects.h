@@ -1,6 +1,8 @@
 #pragma once
 // The effect dialogs: fourteen small forms described by one table, and the commands that
 // preset one of them, show it and make its transform call on OK.
+#include "editor/Commands.h"
+
 #include <QDialog>
 #include <QMap>
 #include <QStringList>
@@ -52,7 +54,7 @@ struct TEffectPreset {
 };
 
 struct TEffectCommand {
-    QString handler;  // the main window's handler name
+    TDialogCommand command;
     QString form;
     QString caption;
     int mode = 0;
@@ -65,7 +67,8 @@ struct TEffectCommand {
 
 const std::vector<TEffectForm>& EffectForms();
 const std::vector<TEffectCommand>& EffectCommands();
-const TEffectCommand* FindEffectCommand(const QString& handler);
+// Null for a command that is not an effect.
+const TEffectCommand* FindEffectCommand(TDialogCommand command);
 
 class TEffectDialog final : public QDialog {
 public:

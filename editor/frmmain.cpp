@@ -566,12 +566,12 @@ void Tfrmmain::OpenDroppedFile(const QString& name)
 
 // --- commands -----------------------------------------------------------------------------
 
-void Tfrmmain::DialogCommand(const QString& handler)
+void Tfrmmain::DialogCommand(TDialogCommand command)
 {
     if (OnDialogCommand)
-        OnDialogCommand(handler);
+        OnDialogCommand(command);
     else
-        qCInfo(lcEditor) << "no dialog for" << handler << "yet";
+        qCInfo(lcEditor) << "no dialogs for command" << int(command);
 }
 
 void Tfrmmain::btnnewClick()
@@ -579,7 +579,7 @@ void Tfrmmain::btnnewClick()
     if (!QuerySaveChanges())
         return;
     OpenDialog1.FileName.clear();
-    DialogCommand(QStringLiteral("btnnewClick"));
+    DialogCommand(TDialogCommand::btnnewClick);
 }
 
 void Tfrmmain::btnopenClick()
@@ -590,7 +590,7 @@ void Tfrmmain::btnopenClick()
 
 void Tfrmmain::mnuConvertSampleType_OLDClick()
 {
-    DialogCommand(QStringLiteral("mnuConvertSampleType_OLDClick"));
+    DialogCommand(TDialogCommand::mnuConvertSampleType_OLDClick);
 }
 
 void Tfrmmain::TBSubmenuItem2Select()

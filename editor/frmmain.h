@@ -2,6 +2,7 @@
 // The editor's main window: menus, bars and popup over the audio editor, the status bar,
 // the recent-file list, file drop and the save road. Every command is a handler here.
 #include "dragdrop/DropFileTarget.h"
+#include "editor/Commands.h"
 #include "editor/MenuSurface.h"
 #include "platform/gui/AppHooks.h"
 #include "platform/gui/Component.h"
@@ -127,8 +128,9 @@ public:
     void EnvelopeClick();
     void FIRClick();
 
-    // The commands whose dialogs are built elsewhere: called with the handler's name.
-    std::function<void(const QString& handler)> OnDialogCommand;
+    // The commands whose dialogs are built elsewhere.
+    void DialogCommand(TDialogCommand command);
+    std::function<void(TDialogCommand command)> OnDialogCommand;
 
     // Seams: how modal dialogs and the two file dialogs run (tests answer them).
     std::function<int(QDialog& dialog)> ShowModal;
@@ -213,7 +215,6 @@ private:
     void BuildForm();
     void BuildMenus();
     void BuildSkinMenu();
-    void DialogCommand(const QString& handler);
     void ChannelClick();
     void SetBusy(bool busy);
     void ShowInfo(int kind, const QString& path);

@@ -1,4 +1,6 @@
-// Every menu, bar and popup item of the main window, clicked once on the call-logging engine.
+// Every menu, bar and popup item of the main window reaches its handler: clicked once on the
+// call-logging engine, and every dialog command run through the real dialogs.
+#include "tests/editor/DialogFixture.h"
 #include "tests/editor/EditorFixture.h"
 
 #include "editor/frmabout.h"
@@ -11,22 +13,36 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
+#include <map>
+#include <optional>
 
+using editortest::DialogFixture;
 using editortest::EditorFixture;
+using C = editor::TDialogCommand;
 
 namespace {
-
-struct Row {
-    const char* item;
-    QStringList actions;        // the engine calls that change something
-    QString dialogCommand = {}; // a dialog built elsewhere was asked for
-    QString modal = {};         // a modal dialog of ours was shown
-};
 
 QString q(const QString& s)
 {
     return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Where a click ends: a command of the dialogs, calls that change the engine, or a modal
+// dialog of the main window itself. Nothing at all for the rest.
+struct Reach {
+    std::optional<C> command;
+    QStringList actions = {};
+    QString modal = {};
+};
+
+Reach dialog(C command)
+{
+    return {command};
+}
+
+Reach calls(QStringList actions)
+{
+    return {std::nullopt, std::move(actions)};
 }
 
 // Every item a user can click: menus (submenus included), bars and the popup.
@@ -56,175 +72,228 @@ QStringList clickableItems(editor::Tfrmmain& w)
 
 } // namespace
 
-TEST(CommandTable, EveryItemEndsInItsCalls)
+TEST(CommandTable, EveryItemReachesItsHandler)
 {
     const QString picked = editortest::makeFile(QStringLiteral("pick.wav"));
     const QString image = testsupport::makeTempDir() + QStringLiteral("/shot");
-    const auto open = QStringList{QStringLiteral("OpenFile(%1,0)").arg(q(picked))};
-    const auto dlg = [](const char* handler) { return QString::fromLatin1(handler); };
+    const Reach open = calls({QStringLiteral("OpenFile(%1,0)").arg(q(picked))});
+    const Reach waveImage = calls({QStringLiteral("SaveWaveImage(%1)").arg(q(image + QStringLiteral(".bmp")))});
+    const Reach nothing;
+    const auto call = [](const char* action) { return calls({QString::fromLatin1(action)}); };
 
-    const std::vector<Row> rows = {
-        // File menu and its save submenus.
-        {"mnuNew_OLD", {}, dlg("btnnewClick")},
-        {"mnuOpen_OLD", open},
-        {"mnuConvertSampleType_OLD", {}, dlg("mnuConvertSampleType_OLDClick")},
-        {"saveMP3", {}, dlg("TBItem31Click")},    {"saveWMA", {}, dlg("TBItem29Click")},
-        {"saveOGG", {}, dlg("TBItem30Click")},    {"saveMP2", {}, dlg("TBItem32Click")},
-        {"saveWAV", {}, dlg("TBItem18Click")},    {"saveADPCM", {}, dlg("TBItem19Click")},
-        {"saveGSM", {}, dlg("TBItem20Click")},    {"saveVOX", {}, dlg("TBItem22Click")},
-        {"saveDSP", {}, dlg("TBItem21Click")},    {"saveRAW", {}, dlg("TBItem23Click")},
-        {"saveA-LAW", {}, dlg("TBItem24Click")},  {"saveU-LAW", {}, dlg("TBItem25Click")},
-        {"saveG721", {}, dlg("TBItem26Click")},   {"saveG723", {}, dlg("TBItem27Click")},
-        {"saveG726", {}, dlg("TBItem28Click")},
-        {"saveSelMP3", {}, dlg("TBItem31Click")}, {"saveSelWMA", {}, dlg("TBItem29Click")},
-        {"saveSelOGG", {}, dlg("TBItem30Click")}, {"saveSelMP2", {}, dlg("TBItem32Click")},
-        {"saveSelWAV", {}, dlg("TBItem18Click")}, {"saveSelADPCM", {}, dlg("TBItem19Click")},
-        {"saveSelGSM", {}, dlg("TBItem20Click")}, {"saveSelVOX", {}, dlg("TBItem22Click")},
-        {"saveSelDSP", {}, dlg("TBItem21Click")}, {"saveSelRAW", {}, dlg("TBItem23Click")},
-        {"saveSelA-LAW", {}, dlg("TBItem24Click")}, {"saveSelU-LAW", {}, dlg("TBItem25Click")},
-        {"saveSelG721", {}, dlg("TBItem26Click")}, {"saveSelG723", {}, dlg("TBItem27Click")},
-        {"saveSelG726", {}, dlg("TBItem28Click")},
-        {"mnuSaveWaveImage_OLD", {QStringLiteral("SaveWaveImage(%1)").arg(q(image + QStringLiteral(".bmp")))}},
-        {"mnuExit_OLD", {QStringLiteral("FinishBeforeClose()")}},
+    // One row per handler, with the items that share it.
+    const std::vector<std::pair<Reach, std::vector<const char*>>> routes = {
+        // File, with both save submenus.
+        {dialog(C::btnnewClick), {"mnuNew_OLD", "btnnew", "popNew"}},
+        {open, {"mnuOpen_OLD", "btnopen", "popOpen"}},
+        {dialog(C::mnuConvertSampleType_OLDClick), {"mnuConvertSampleType_OLD"}},
+        {dialog(C::TBItem18Click), {"saveWAV", "saveSelWAV"}},
+        {dialog(C::TBItem19Click), {"saveADPCM", "saveSelADPCM"}},
+        {dialog(C::TBItem20Click), {"saveGSM", "saveSelGSM"}},
+        {dialog(C::TBItem21Click), {"saveDSP", "saveSelDSP"}},
+        {dialog(C::TBItem22Click), {"saveVOX", "saveSelVOX"}},
+        {dialog(C::TBItem23Click), {"saveRAW", "saveSelRAW"}},
+        {dialog(C::TBItem24Click), {"saveA-LAW", "saveSelA-LAW"}},
+        {dialog(C::TBItem25Click), {"saveU-LAW", "saveSelU-LAW"}},
+        {dialog(C::TBItem26Click), {"saveG721", "saveSelG721"}},
+        {dialog(C::TBItem27Click), {"saveG723", "saveSelG723"}},
+        {dialog(C::TBItem28Click), {"saveG726", "saveSelG726"}},
+        {dialog(C::TBItem29Click), {"saveWMA", "saveSelWMA"}},
+        {dialog(C::TBItem30Click), {"saveOGG", "saveSelOGG"}},
+        {dialog(C::TBItem31Click), {"saveMP3", "saveSelMP3"}},
+        {dialog(C::TBItem32Click), {"saveMP2", "saveSelMP2"}},
+        {waveImage, {"mnuSaveWaveImage_OLD", "btnsave1"}},
+        {call("FinishBeforeClose()"), {"mnuExit_OLD"}},
         // View.
-        {"mnuWaveFormView_OLD", {QStringLiteral("SetTypeView(0)")}},
-        {"mnuSpectralView_OLD", {QStringLiteral("SetTypeView(1)")}},
-        {"TBItem1", {QStringLiteral("SetTypeView(2)")}},
-        {"mnuInfoList_OLD", {}},
-        {"mnuMarkerList_OLD", {}, dlg("mnuMarkerList_OLDClick")},
+        {call("SetTypeView(0)"), {"mnuWaveFormView_OLD"}},
+        {call("SetTypeView(1)"), {"mnuSpectralView_OLD"}},
+        {call("SetTypeView(2)"), {"TBItem1"}},
+        {nothing, {"mnuInfoList_OLD", "popInfo"}}, // no file yet
+        {dialog(C::mnuMarkerList_OLDClick), {"mnuMarkerList_OLD"}},
         // Edit.
-        {"mnuCopy_OLD", {QStringLiteral("Copy()")}},
-        {"mnuCut_OLD", {QStringLiteral("Cut()")}},
-        {"mnuPaste_OLD", {QStringLiteral("Paste()")}},
-        {"nmuPasteFromFile_OLD", {QStringLiteral("PasteFromFile(%1)").arg(q(picked))}},
-        {"mnuCopytoWindowsClipboard_OLD", {QStringLiteral("CopyToClipboard()")}},
-        {"mnuPastefromWindowsClipboard_OLD", {QStringLiteral("PasteFromClipboard()")}},
-        {"mnuMix_OLD", {}, dlg("btnpastemixClick")},
-        {"mnuMixFromFile_OLD", {QStringLiteral("MixFromFile(%1,50,50)").arg(q(picked))}},
-        {"mnuInsertSilence_OLD", {}, dlg("InsertSilenceClick")},
-        {"mnuDeleteSilence_OLD", {QStringLiteral("Transform.DeleteSilence()")}},
-        // Operation, Filters, Feature.
-        {"mnuAmplifyPlus_OLD", {}, dlg("AmplifyPlusClick")},
-        {"mnuAmplifyMinus_OLD", {}, dlg("AmplifyMinusClick")},
-        {"mnuFadeIn_OLD", {}, dlg("FadeInClick")},
-        {"mnuFadeOut_OLD", {}, dlg("FadeOutClick")},
-        {"mnuNormalize_OLD", {}, dlg("NormalizeClick")},
-        {"mnuInvert_OLD", {QStringLiteral("Transform.Invert()")}},
-        {"mnuFlanger_OLD", {}, dlg("FlangerClick")},
-        {"mnuDelay_OLD", {}, dlg("DelayClick")},
-        {"mnuVibrato_OLD", {}, dlg("VibratoClick")},
-        {"mnuBandPass_OLD", {}, dlg("BandPassClick")},
-        {"mnuHighPass_OLD", {}, dlg("HighPassClick")},
-        {"mnuLowPass_OLD", {}, dlg("LowPassClick")},
-        {"mnuHighShelf_OLD", {}, dlg("HighShelfClick")},
-        {"mnuLowShelf_OLD", {}, dlg("LowShelfClick")},
-        {"mnuNotch_OLD", {}, dlg("NotchClick")},
-        {"mnuFFT_OLD", {}, dlg("FFTClick")},
-        {"mnuFIR_OLD", {QStringLiteral("Transform.FirFilter([5],[5],[5],100)")}},
-        {"mnuPeakEQ_OLD", {}, dlg("PeakEqClick")},
-        {"mnuAddNoise_OLD", {}, dlg("AddNoiseClick")},
-        {"mnuEqualizer_OLD", {}, dlg("EqualizerClick")},
-        {"mnuChorus_OLD", {}, dlg("ChorusClick")},
-        {"mnuCompressor_OLD", {}, dlg("CompressorClick")},
-        {"mnuExpander_OLD", {}, dlg("ExpanderClick")},
-        {"mnuEnvelope_OLD", {QStringLiteral("Transform.Envelope([999])")}},
-        {"mnuTrim_OLD", {}, dlg("TrimClick")},
-        {"mnuTimeStretch_OLD", {}, dlg("TimeStretchClick")},
-        {"mnuReverse_OLD", {QStringLiteral("Transform.Reverse()")}},
-        {"mnuResample_OLD", {}, dlg("ResampleClick")},
-        {"mnuPitchShift_OLD", {}, dlg("PitchShiftClick")},
-        {"mnuMixStereoChannels_OLD", {}, dlg("MixStereoChannelsClick")},
-        // Tools and Help.
-        {"mnuInputDevice_OLD", {}, dlg("mnuInputDevice_OLDClick")},
-        {"mnuOutputDevice_OLD", {}, dlg("mnuOutputDevice_OLDClick")},
-        {"mnuOptions_OLD", {}, dlg("mnuOptions_OLDClick")},
-        {"skin_Default", {}},
-        {"skin_Stripes", {}},
-        {"skin_OfficeXP", {}},
-        {"skin_Aluminum", {}},
-        {"TBItem49", {}},
-        {"TBItem50", {}},
-        {"TBItem51", {}},
-        {"mnuAbout_OLD", {}, {}, QStringLiteral("frmabout")},
-        // The main bar.
-        {"btnnew", {}, dlg("btnnewClick")},
-        {"btnopen", open},
-        {"btnsave1", {QStringLiteral("SaveWaveImage(%1)").arg(q(image + QStringLiteral(".bmp")))}},
-        {"btnoption", {}, dlg("mnuOptions_OLDClick")},
-        {"btncopy", {QStringLiteral("Copy()")}},
-        {"btncut", {QStringLiteral("Cut()")}},
-        {"btnpaste", {QStringLiteral("Paste()")}},
-        {"btnpastemix", {}, dlg("btnpastemixClick")},
-        {"btnundo", {}},
-        {"btnredo", {}},
-        {"btnzoomin", {QStringLiteral("ZoomIn()")}},
-        {"btnzoomout", {QStringLiteral("ZoomOut()")}},
-        {"btnzoomfull", {QStringLiteral("ZoomFull()")}},
-        {"btnplay", {QStringLiteral("Play(1)")}},
-        {"btnplayend", {QStringLiteral("Play(2)")}},
-        {"btnplayloop", {QStringLiteral("Play(3)")}},
-        {"btnrecord", {}},
-        {"btnpause", {QStringLiteral("Pause()")}},
-        {"btncontiue", {QStringLiteral("Resume()")}},
-        {"btnstop", {QStringLiteral("Stop()")}},
-        {"btnlchannel",
-         {QStringLiteral("Channel.SelectChannel(1)"), QStringLiteral("Channel.SetEnableChannel(false)"),
-          QStringLiteral("Channel.SelectChannel(2)"), QStringLiteral("Channel.SetEnableChannel(true)")}},
-        {"btnrchannel",
-         {QStringLiteral("Channel.SelectChannel(1)"), QStringLiteral("Channel.SetEnableChannel(true)"),
-          QStringLiteral("Channel.SelectChannel(2)"), QStringLiteral("Channel.SetEnableChannel(false)")}},
-        {"btnagc", {QStringLiteral("Recorder.SetAgcEnabled(true)")}},
-        // The operation and filters bars.
-        {"tbInvert", {QStringLiteral("Transform.Invert()")}},
-        {"tbSilence", {QStringLiteral("Transform.DeleteSilence()")}},
-        {"tbAmplifyPlus", {}, dlg("AmplifyPlusClick")},
-        {"tbAmplifyMinus", {}, dlg("AmplifyMinusClick")},
-        {"tbFadeIn", {}, dlg("FadeInClick")},
-        {"tbFadeOut", {}, dlg("FadeOutClick")},
-        {"tbNormalize", {}, dlg("NormalizeClick")},
-        {"tbFlanger", {}, dlg("FlangerClick")},
-        {"tbVibrato", {}, dlg("VibratoClick")},
-        {"tbDelay", {}, dlg("DelayClick")},
-        {"tbInsertSilence", {}, dlg("InsertSilenceClick")},
-        {"tbNotch", {}, dlg("NotchClick")},
-        {"tbBandPass", {}, dlg("BandPassClick")},
-        {"tbHighPass", {}, dlg("HighPassClick")},
-        {"tbLowPass", {}, dlg("LowPassClick")},
-        {"tbHighShelf", {}, dlg("HighShelfClick")},
-        {"tbLowShelf", {}, dlg("LowShelfClick")},
-        {"tbFFT", {}, dlg("FFTClick")},
-        // The waveform's popup.
-        {"popNew", {}, dlg("btnnewClick")},
-        {"popOpen", open},
-        {"popCopy", {QStringLiteral("Copy()")}},
-        {"popCut", {QStringLiteral("Cut()")}},
-        {"popPaste", {QStringLiteral("Paste()")}},
-        {"popInfo", {}},
+        {call("Copy()"), {"mnuCopy_OLD", "btncopy", "popCopy"}},
+        {call("Cut()"), {"mnuCut_OLD", "btncut", "popCut"}},
+        {call("Paste()"), {"mnuPaste_OLD", "btnpaste", "popPaste"}},
+        {calls({QStringLiteral("PasteFromFile(%1)").arg(q(picked))}), {"nmuPasteFromFile_OLD"}},
+        {call("CopyToClipboard()"), {"mnuCopytoWindowsClipboard_OLD"}},
+        {call("PasteFromClipboard()"), {"mnuPastefromWindowsClipboard_OLD"}},
+        {dialog(C::btnpastemixClick), {"mnuMix_OLD", "btnpastemix"}},
+        {calls({QStringLiteral("MixFromFile(%1,50,50)").arg(q(picked))}), {"mnuMixFromFile_OLD"}},
+        {dialog(C::InsertSilenceClick), {"mnuInsertSilence_OLD", "tbInsertSilence"}},
+        {call("Transform.DeleteSilence()"), {"mnuDeleteSilence_OLD", "tbSilence"}},
+        // Operation, Filters and Feature, with the operation and filters bars.
+        {dialog(C::AmplifyPlusClick), {"mnuAmplifyPlus_OLD", "tbAmplifyPlus"}},
+        {dialog(C::AmplifyMinusClick), {"mnuAmplifyMinus_OLD", "tbAmplifyMinus"}},
+        {dialog(C::FadeInClick), {"mnuFadeIn_OLD", "tbFadeIn"}},
+        {dialog(C::FadeOutClick), {"mnuFadeOut_OLD", "tbFadeOut"}},
+        {dialog(C::NormalizeClick), {"mnuNormalize_OLD", "tbNormalize"}},
+        {call("Transform.Invert()"), {"mnuInvert_OLD", "tbInvert"}},
+        {dialog(C::FlangerClick), {"mnuFlanger_OLD", "tbFlanger"}},
+        {dialog(C::DelayClick), {"mnuDelay_OLD", "tbDelay"}},
+        {dialog(C::VibratoClick), {"mnuVibrato_OLD", "tbVibrato"}},
+        {dialog(C::BandPassClick), {"mnuBandPass_OLD", "tbBandPass"}},
+        {dialog(C::HighPassClick), {"mnuHighPass_OLD", "tbHighPass"}},
+        {dialog(C::LowPassClick), {"mnuLowPass_OLD", "tbLowPass"}},
+        {dialog(C::HighShelfClick), {"mnuHighShelf_OLD", "tbHighShelf"}},
+        {dialog(C::LowShelfClick), {"mnuLowShelf_OLD", "tbLowShelf"}},
+        {dialog(C::NotchClick), {"mnuNotch_OLD", "tbNotch"}},
+        {dialog(C::FFTClick), {"mnuFFT_OLD", "tbFFT"}},
+        {call("Transform.FirFilter([5],[5],[5],100)"), {"mnuFIR_OLD"}},
+        {dialog(C::PeakEqClick), {"mnuPeakEQ_OLD"}},
+        {dialog(C::AddNoiseClick), {"mnuAddNoise_OLD"}},
+        {dialog(C::EqualizerClick), {"mnuEqualizer_OLD"}},
+        {dialog(C::ChorusClick), {"mnuChorus_OLD"}},
+        {dialog(C::CompressorClick), {"mnuCompressor_OLD"}},
+        {dialog(C::ExpanderClick), {"mnuExpander_OLD"}},
+        {call("Transform.Envelope([999])"), {"mnuEnvelope_OLD"}},
+        {dialog(C::TrimClick), {"mnuTrim_OLD"}},
+        {dialog(C::TimeStretchClick), {"mnuTimeStretch_OLD"}},
+        {call("Transform.Reverse()"), {"mnuReverse_OLD"}},
+        {dialog(C::ResampleClick), {"mnuResample_OLD"}},
+        {dialog(C::PitchShiftClick), {"mnuPitchShift_OLD"}},
+        {dialog(C::MixStereoChannelsClick), {"mnuMixStereoChannels_OLD"}},
+        // Tools and Help (Help, WebSite and Mail go to the desktop's opener, tested below).
+        {dialog(C::mnuInputDevice_OLDClick), {"mnuInputDevice_OLD"}},
+        {dialog(C::mnuOutputDevice_OLDClick), {"mnuOutputDevice_OLD"}},
+        {dialog(C::mnuOptions_OLDClick), {"mnuOptions_OLD", "btnoption"}},
+        {nothing, {"skin_Default", "skin_Stripes", "skin_OfficeXP", "skin_Aluminum"}},
+        {nothing, {"TBItem49", "TBItem50", "TBItem51"}},
+        {{std::nullopt, {}, QStringLiteral("frmabout")}, {"mnuAbout_OLD"}},
+        // The rest of the main bar; undo, redo and record find nothing to do in a new window.
+        {nothing, {"btnundo", "btnredo", "btnrecord"}},
+        {call("ZoomIn()"), {"btnzoomin"}},
+        {call("ZoomOut()"), {"btnzoomout"}},
+        {call("ZoomFull()"), {"btnzoomfull"}},
+        {call("Play(1)"), {"btnplay"}},
+        {call("Play(2)"), {"btnplayend"}},
+        {call("Play(3)"), {"btnplayloop"}},
+        {call("Pause()"), {"btnpause"}},
+        {call("Resume()"), {"btncontiue"}},
+        {call("Stop()"), {"btnstop"}},
+        {calls({QStringLiteral("Channel.SelectChannel(1)"), QStringLiteral("Channel.SetEnableChannel(false)"),
+                QStringLiteral("Channel.SelectChannel(2)"), QStringLiteral("Channel.SetEnableChannel(true)")}),
+         {"btnlchannel"}},
+        {calls({QStringLiteral("Channel.SelectChannel(1)"), QStringLiteral("Channel.SetEnableChannel(true)"),
+                QStringLiteral("Channel.SelectChannel(2)"), QStringLiteral("Channel.SetEnableChannel(false)")}),
+         {"btnrchannel"}},
+        {call("Recorder.SetAgcEnabled(true)"), {"btnagc"}},
     };
 
-    std::set<QString> covered;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.item);
+    std::map<QString, const Reach*> byItem;
+    for (const auto& [reach, items] : routes)
+        for (const char* item : items)
+            EXPECT_TRUE(byItem.emplace(QString::fromLatin1(item), &reach).second) << "twice in the table: " << item;
+
+    EditorFixture built;
+    built.start();
+    const QStringList clickable = clickableItems(*built.window);
+    for (const QString& name : clickable)
+        EXPECT_TRUE(byItem.count(name)) << "not in the table: " << name.toStdString();
+    EXPECT_EQ(std::size_t(clickable.size()), byItem.size());
+
+    for (const auto& [name, reach] : byItem) {
+        SCOPED_TRACE(name.toStdString());
         EditorFixture f;
         f.start();
         f.fake.SetValue(QStringLiteral("CloseGuard"), 1);
         f.fake.ClearCalls();
-        f.fileAnswers = {QString::fromLatin1(row.item).startsWith(QLatin1String("mnuSaveWave"))
-                                 || QString::fromLatin1(row.item) == QLatin1String("btnsave1")
-                             ? image
-                             : picked};
-        f.click(QString::fromLatin1(row.item));
-        EXPECT_EQ(f.actions(), row.actions);
-        EXPECT_EQ(f.dialogCommands, row.dialogCommand.isEmpty() ? QStringList() : QStringList{row.dialogCommand});
-        EXPECT_EQ(f.modals, row.modal.isEmpty() ? QStringList() : QStringList{row.modal});
-        covered.insert(QString::fromLatin1(row.item));
+        f.fileAnswers = {reach->actions == waveImage.actions ? image : picked};
+        f.click(name);
+        EXPECT_EQ(f.dialogCommands, reach->command ? std::vector<C>{*reach->command} : std::vector<C>{});
+        EXPECT_EQ(f.actions(), reach->actions);
+        EXPECT_EQ(f.modals, reach->modal.isEmpty() ? QStringList() : QStringList{reach->modal});
     }
+}
 
-    // No item a user can click is left out of the table.
-    EditorFixture f;
+TEST(CommandTable, EveryDialogCommandShowsItsDialogPresetForIt)
+{
+    struct Shown {
+        C command;
+        const char* form; // the modal dialog's object name; null: the save file dialog alone
+        const char* title;
+    };
+    const Shown shown[] = {
+        {C::btnnewClick, "frmConvert", "New Recording"},
+        {C::mnuConvertSampleType_OLDClick, "frmConvert", "Convert Sample Type"},
+        {C::TBItem18Click, "frmpcm", "PCM Settings"},
+        {C::TBItem19Click, "frmadpcm", "ADPCM Settings"},
+        {C::TBItem20Click, "frmadpcm", "GSM Settings"},
+        {C::TBItem21Click, nullptr, nullptr},
+        {C::TBItem22Click, "frmadpcm", "VOX Settings"},
+        {C::TBItem23Click, "frmxaw", "RAW Settings"},
+        {C::TBItem24Click, "Frmalaw", "A-LAW Settings"},
+        {C::TBItem25Click, "Frmalaw", "U-LAW Settings"},
+        {C::TBItem26Click, "frmg72x", "G.721 Settings"},
+        {C::TBItem27Click, "frmg72x", "G.723 Settings"},
+        {C::TBItem28Click, "frmg72x", "G.726 Settings"},
+        {C::TBItem29Click, "frmwma", "WMA Settings"},
+        {C::TBItem30Click, "frmogg", "OggVorbis Settings"},
+        {C::TBItem31Click, "frmmp3", "MP3 Settings"},
+        {C::TBItem32Click, "frmmp2", "MP2 Settings"},
+        {C::mnuMarkerList_OLDClick, "frmCueList", "Cue List"},
+        {C::mnuOptions_OLDClick, "frmOptions", "Options"},
+        {C::mnuInputDevice_OLDClick, "frmDevices", "Devices"},
+        {C::mnuOutputDevice_OLDClick, "frmDevices", "Devices"},
+        {C::btnpastemixClick, "frmmix", "Mix Action"},
+        {C::AmplifyPlusClick, "frmAmplifyPlus", "Amplify + Action"},
+        {C::AmplifyMinusClick, "frmAmplifyPlus", "Amplify - Action"},
+        {C::FadeInClick, "frmfade", "Fade In Action"},
+        {C::FadeOutClick, "frmfade", "Fade Out Action"},
+        {C::NormalizeClick, "frmnorm", "Normailize Action"},
+        {C::FlangerClick, "frmFlanger", "Flanger Action"},
+        {C::ChorusClick, "frmFlanger", "chorus Action"},
+        {C::VibratoClick, "frmVibrato", "Vibrato Action"},
+        {C::DelayClick, "frmDelay", "Delay Action"},
+        {C::InsertSilenceClick, "frmInsertSilence", "Insert Silence Action"},
+        {C::NotchClick, "frmInsertSilence", "Notch Filter Action"},
+        {C::BandPassClick, "frmInsertSilence", "Band Pass Filter Action"},
+        {C::HighPassClick, "frmInsertSilence", "High Pass Filter Action"},
+        {C::LowPassClick, "frmInsertSilence", "Low Pass Filter Action"},
+        {C::HighShelfClick, "frmlowshelf", "High Shelf Filter Action"},
+        {C::LowShelfClick, "frmlowshelf", "Low Shelf Filter Action"},
+        {C::PeakEqClick, "frmlowshelf", "Peak EQ filter Action"},
+        {C::AddNoiseClick, "frmAddNoise", "Add Noise Action"},
+        {C::CompressorClick, "frmCompressor", "Compressor Action"},
+        {C::ExpanderClick, "frmCompressor", "Expander Action"},
+        {C::TrimClick, "frmTrim", "Trim Action"},
+        {C::TimeStretchClick, "frmtime", "Time Stretch Action"},
+        {C::ResampleClick, "frmtime", "Resample Action"},
+        {C::PitchShiftClick, "frmtime", "Pitch Shift Action"},
+        {C::MixStereoChannelsClick, "frmmixchannel", "Mix Stereo Channels Action"},
+        {C::EqualizerClick, "frmeq", "Equalizer Action"},
+        {C::FFTClick, "frmeq", "FFT Action"},
+    };
+    // Every command, in the order of the enumeration.
+    ASSERT_EQ(std::size(shown), std::size_t(editor::kLastDialogCommand) + 1);
+    for (std::size_t i = 0; i < std::size(shown); ++i)
+        ASSERT_EQ(shown[i].command, C(i)) << "row " << i;
+
+    DialogFixture f;
     f.start();
-    for (const QString& name : clickableItems(*f.window))
-        EXPECT_TRUE(covered.count(name)) << "not in the table: " << name.toStdString();
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(int(s.command));
+        QString title;
+        f.onModal = [&](QDialog& d) {
+            title = d.windowTitle();
+            d.done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        };
+        f.modals.clear();
+        f.fileDialogTitles.clear();
+        f.fake.ClearCalls();
+        f.window->DialogCommand(s.command);
+        if (s.form) {
+            EXPECT_EQ(f.modals, QStringList{QString::fromLatin1(s.form)});
+            EXPECT_EQ(title, QString::fromLatin1(s.title));
+            EXPECT_TRUE(f.fileDialogTitles.isEmpty());
+        } else {
+            // DSP asks for the name at once and, cancelled, saves nothing.
+            EXPECT_TRUE(f.modals.isEmpty());
+            EXPECT_EQ(f.fileDialogTitles.size(), 1);
+            EXPECT_EQ(f.window->SaveDialog1.Filter, QStringLiteral("DSP files (*.DSP)|*.DSP"));
+            EXPECT_TRUE(f.actions().isEmpty());
+        }
+    }
 }
 
 TEST(CommandTable, CaptionsAndHintsOfTheBarsAreTheProgramsOwn)

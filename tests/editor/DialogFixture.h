@@ -11,9 +11,9 @@ struct DialogFixture : EditorFixture {
     DialogFixture()
     {
         dialogs = std::make_unique<editor::TDialogs>(fake, *window);
-        window->OnDialogCommand = [this](const QString& handler) {
-            dialogCommands << handler;
-            dialogs->Run(handler);
+        window->OnDialogCommand = [this](editor::TDialogCommand command) {
+            dialogCommands.push_back(command);
+            dialogs->Run(command);
         };
     }
     ~DialogFixture() { dialogs.reset(); }

@@ -41,7 +41,7 @@ EditorFixture::EditorFixture(const QStringList& args)
         modals << dialog.objectName();
         return onModal ? onModal(dialog) : int(QDialog::Rejected);
     };
-    window->OnDialogCommand = [this](const QString& handler) { dialogCommands << handler; };
+    window->OnDialogCommand = [this](editor::TDialogCommand command) { dialogCommands.push_back(command); };
     window->RunFileDialog = [this](editor::FileDialogState& state, bool) {
         fileDialogTitles << state.Title;
         if (fileAnswers.isEmpty())

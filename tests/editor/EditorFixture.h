@@ -44,7 +44,7 @@ struct EditorFixture {
 
     // What the test saw: modal dialogs by objectName, dialog commands, message texts.
     QStringList modals;
-    QStringList dialogCommands;
+    std::vector<editor::TDialogCommand> dialogCommands;
     QStringList messages;
     // The next file dialogs' answers, in order; an empty entry cancels. No entry cancels too.
     QStringList fileAnswers;
