@@ -98,9 +98,21 @@ void TfrmOptions::BuildForm()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setUsesScrollButtons(false);
     layout->addWidget(PageControl1);
-    auto guard = [](auto fn) { return [fn](auto&&...) { gui::guarded(fn); }; };
+    PageControl1->addTab(BuildSystemPage(), tr("System"));
+    PageControl1->addTab(BuildScalesPage(), tr("Scales"));
+    PageControl1->addTab(BuildColorsPage(), tr("Colors"));
+    PageControl1->addTab(BuildDataPage(), tr("Data"));
+    PageControl1->addTab(BuildRecordingPage(), tr("Recording"));
+    layout->addLayout(BuildOkRow());
+    // Every change is written at once, also a change made while the dialog is filled.
+    ConnectSpinWriters();
+    ConnectCheckWriters();
+    ConnectChoiceWriters();
+    ConnectButtons();
+}
 
-    // System.
+QWidget* TfrmOptions::BuildSystemPage()
+{
     auto* system = new QWidget;
     auto* sys = new QVBoxLayout(system);
     auto* buffer = new QGroupBox(tr("Play/Record Buffer"), system);
@@ -135,9 +147,11 @@ void TfrmOptions::BuildForm()
     chSENAI = NewCheck(tr("Save Extra Non-Audio Inforamtion"), system, "chSENAI");
     sys->addWidget(chSENAI);
     sys->addStretch();
-    PageControl1->addTab(system, tr("System"));
+    return system;
+}
 
-    // Scales.
+QWidget* TfrmOptions::BuildScalesPage()
+{
     auto* scales = new QWidget;
     auto* sc = new QGridLayout(scales);
     auto scaleGroup = [&](const QString& caption, QCheckBox*& visible, QCheckBox*& grid, QComboBox*& type,
@@ -176,9 +190,11 @@ void TfrmOptions::BuildForm()
     ml->addWidget(chMarkerBackground);
     ml->addStretch();
     sc->addWidget(markers, 1, 1);
-    PageControl1->addTab(scales, tr("Scales"));
+    return scales;
+}
 
-    // Colors.
+QWidget* TfrmOptions::BuildColorsPage()
+{
     auto* colors = new QWidget;
     auto* cl = new QHBoxLayout(colors);
     lstColors = new QListWidget(colors);
@@ -199,9 +215,11 @@ void TfrmOptions::BuildForm()
     cr->addWidget(btnChangeColor);
     cr->addStretch();
     cl->addLayout(cr);
-    PageControl1->addTab(colors, tr("Colors"));
+    return colors;
+}
 
-    // Data.
+QWidget* TfrmOptions::BuildDataPage()
+{
     auto* data = new QWidget;
     auto* dl = new QVBoxLayout(data);
     chSmooth = NewCheck(tr("Smooth all edit boundaries by crossfading"), data, "chSmooth");
@@ -216,9 +234,11 @@ void TfrmOptions::BuildForm()
     cross->addStretch();
     dl->addLayout(cross);
     dl->addStretch();
-    PageControl1->addTab(data, tr("Data"));
+    return data;
+}
 
-    // Recording.
+QWidget* TfrmOptions::BuildRecordingPage()
+{
     auto* recording = new QWidget;
     auto* rl = new QGridLayout(recording);
     auto* accu = new QGroupBox(tr("Accu Control"), recording);
@@ -259,18 +279,23 @@ void TfrmOptions::BuildForm()
     rgVisualization = new TRadioGroup(tr("Visualization Type"), {tr("Type 1"), tr("Type 2")}, 2, recording);
     rgVisualization->setObjectName(QStringLiteral("rgVisualization"));
     rl->addWidget(rgVisualization, 1, 1);
-    PageControl1->addTab(recording, tr("Recording"));
+    return recording;
+}
 
+QHBoxLayout* TfrmOptions::BuildOkRow()
+{
     auto* close = new QHBoxLayout;
     close->addStretch();
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
     close->addWidget(ok);
-    layout->addLayout(close);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    return close;
+}
 
-    // Every change is written at once, also a change made while the dialog is filled.
+void TfrmOptions::ConnectSpinWriters()
+{
     audioeditor::IAudioEditor2& e = FEditor;
     auto both = [&e](void (audioeditor::IAudioEditor2Device::*set)(int)) {
         return [&e, set](int v) {
@@ -294,6 +319,11 @@ void TfrmOptions::BuildForm()
     spin(spinAgcLow, [&e](int v) { e.Recorder().SetAgcLowLevel(v); });
     spin(spinAgcHigh, [&e](int v) { e.Recorder().SetAgcHighLevel(v); });
     spin(spinAgcRate, [&e](int v) { e.Recorder().SetAgcRate(v); });
+}
+
+void TfrmOptions::ConnectCheckWriters()
+{
+    audioeditor::IAudioEditor2& e = FEditor;
     auto check = [&](QCheckBox* box, std::function<void(bool)> write) {
         connect(box, &QCheckBox::toggled, this, [write](bool v) { gui::guarded([&] { write(v); }); });
     };
@@ -316,6 +346,11 @@ void TfrmOptions::BuildForm()
         e.Recorder().SetAgcEnabled(v);
         chAGCEnabledClick();
     });
+}
+
+void TfrmOptions::ConnectChoiceWriters()
+{
+    audioeditor::IAudioEditor2& e = FEditor;
     rgBorder->OnClick = [this, &e] { gui::guarded([&] { e.SetTypeBorder(rgBorder->ItemIndex()); }); };
     rgVisualization->OnClick = [this, &e] {
         gui::guarded([&] { e.SetRecordVisualizationType(rgVisualization->ItemIndex() + 1); });
@@ -330,6 +365,11 @@ void TfrmOptions::BuildForm()
     list(cmbHSType, [&e](int i) { e.ScaleX().SetScaleType(i + 1); });
     list(cmbVSType, [&e](int i) { e.ScaleY().SetScaleType(i + 1); });
     list(cmbVSOrien, [&e](int i) { e.ScaleY().SetOrientation(i + 1); });
+}
+
+void TfrmOptions::ConnectButtons()
+{
+    auto guard = [](auto fn) { return [fn](auto&&...) { gui::guarded(fn); }; };
     connect(btnTempDir, &QPushButton::clicked, this, guard([this] { btnTempDirClick(); }));
     connect(btnChangeColor, &QPushButton::clicked, this, guard([this] { btnChangeColorClick(); }));
     connect(lstColors, &QListWidget::currentRowChanged, this, guard([this] { lstColorsClick(); }));

@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QFont;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -92,6 +93,16 @@ public:
 
 private:
     void BuildForm();
+    QWidget* BuildSystemPage();
+    QWidget* BuildScalesPage();
+    QWidget* BuildColorsPage();
+    QWidget* BuildDataPage();
+    QWidget* BuildRecordingPage();
+    QHBoxLayout* BuildOkRow();
+    void ConnectSpinWriters();
+    void ConnectCheckWriters();
+    void ConnectChoiceWriters();
+    void ConnectButtons();
     // Shows a value read from the engine; when clamping changed it but the box did not
     // notice (the clamped value was already shown), writes the clamped value back itself.
     void Fill(QSpinBox* spin, int value);
