@@ -173,12 +173,11 @@ void menuItem(Sheet& s, const TRect& r, ItemDrawInfo info, const QString& captio
                       gui::DT_SINGLELINE | gui::DT_VCENTER, false);
 }
 
-void drawSheet(Sheet& s)
+void drawToolbarButtons(Sheet& s)
 {
     TTBKTheme& t = s.theme();
     Canvas& c = s.canvas();
-    const TColor face = t.ViewBackColor(vkToolbar);
-
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Toolbar buttons (transparent items; opaque items below)"));
     for (const std::uint32_t kind : {vkToolbar, vkToolbar | vkOpaqueItems})
         for (const State& st : buttonStates())
@@ -188,7 +187,13 @@ void drawSheet(Sheet& s)
                 st.set(info);
                 toolbarButton(s, r, info, QStringLiteral("&Open"));
             });
+}
 
+void drawSplitButtons(Sheet& s)
+{
+    TTBKTheme& t = s.theme();
+    Canvas& c = s.canvas();
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Split buttons (main part + arrow part) and buttons with an arrow"));
     for (const State& st : buttonStates())
         s.cell(QString::fromLatin1(st.name), 70, 24, face, [&](const TRect& r) {
@@ -232,7 +237,13 @@ void drawSheet(Sheet& s)
         t.DrawItemCaption(c, Rect(r.Left, r.Top + 4, r.Right, r.Bottom - 4), info, QStringLiteral("Down"),
                           gui::DT_SINGLELINE | gui::DT_CENTER, true);
     });
+}
 
+void drawMenuBarItems(Sheet& s)
+{
+    TTBKTheme& t = s.theme();
+    Canvas& c = s.canvas();
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Menu bar items (app active / inactive; flat menus on the right)"));
     const std::vector<State> barStates = {
         {"idle", [](ItemDrawInfo&) {}},
@@ -256,7 +267,12 @@ void drawSheet(Sheet& s)
                        FlatMenusInEffect = saved;
                    });
     }
+}
 
+void drawPopupMenus(Sheet& s)
+{
+    TTBKTheme& t = s.theme();
+    Canvas& c = s.canvas();
     s.heading(QStringLiteral("Popup menu: frame, items in every state, separators"));
     const struct MenuRow {
         const char* caption;
@@ -336,7 +352,13 @@ void drawSheet(Sheet& s)
             t.DrawPopupFrame(c, r, p);
         });
     }
+}
 
+void drawArrowsAndMarks(Sheet& s)
+{
+    TTBKTheme& t = s.theme();
+    Canvas& c = s.canvas();
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Chevrons, drop-down arrows, check marks, separators"));
     for (const bool vertical : {false, true})
         for (const State& st : {buttonStates()[0], buttonStates()[1], buttonStates()[2], buttonStates()[5]})
@@ -356,7 +378,13 @@ void drawSheet(Sheet& s)
         t.DrawSeparator(c, Rect(30, 0, 90, 6), item(vkToolbar, true), true, false);
         t.DrawSeparator(c, Rect(30, 8, 90, 14), item(vkToolbar, true), true, true);
     });
+}
 
+void drawDockedFrames(Sheet& s)
+{
+    TTBKTheme& t = s.theme();
+    Canvas& c = s.canvas();
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Docked toolbar frames: double, single, none grip; close button shown, hot, pressed"));
     struct Frame {
         const char* name;
@@ -387,7 +415,13 @@ void drawSheet(Sheet& s)
             t.DrawToolbarFrame(c, r, info);
         });
     }
+}
 
+void drawFloatingFrames(Sheet& s)
+{
+    TTBKTheme& t = s.theme();
+    Canvas& c = s.canvas();
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Floating toolbar frames: active, inactive, close hot and pressed, no caption"));
     struct Floating {
         const char* name;
@@ -416,7 +450,13 @@ void drawSheet(Sheet& s)
             t.DrawFloatingFrame(c, r, info);
         });
     }
+}
 
+void drawBackgrounds(Sheet& s)
+{
+    TTBKTheme& t = s.theme();
+    Canvas& c = s.canvas();
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Backgrounds: views in their colours, a dock, toolbars on a dock, low colour"));
     for (const std::uint32_t kind : {vkToolbar, vkToolbar | vkFloating, vkMenuBar, vkPopupMenu, vkDockPanel}) {
         s.cell(QStringLiteral("view %1").arg(kind, 0, 16), 100, 40, gui::clNone, [&](const TRect& r) {
@@ -459,7 +499,12 @@ void drawSheet(Sheet& s)
             LowColorDisplay = saved;
         });
     }
+}
 
+void drawEffectsAndFills(Sheet& s)
+{
+    Canvas& c = s.canvas();
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Glyph effects, gradient and brushed fills"));
     const struct Effect {
         const char* name;
@@ -485,7 +530,13 @@ void drawSheet(Sheet& s)
            [&](const TRect& r) { PaintGradientRect(c, r, gui::clWhite, gui::clBtnFace, 1); });
     s.cell(QStringLiteral("brushed"), 200, 40, gui::clNone,
            [&](const TRect& r) { FillRectBrushed(c, std::nullopt, r, gui::RGB(200, 200, 205), 40); });
+}
 
+void drawOperationsWithoutCallers(Sheet& s)
+{
+    TTBKTheme& t = s.theme();
+    Canvas& c = s.canvas();
+    const TColor face = s.theme().ViewBackColor(vkToolbar);
     s.heading(QStringLiteral("Operations without callers: edit, dock panel, MDI, scroll, toggles, status bar"));
     s.cell(QStringLiteral("edit drop-down"), 90, 22, face, [&](const TRect& r) {
         t.DrawEditFrame(c, r, item(vkToolbar, true), EditFrameInfo{1, false});
@@ -514,6 +565,20 @@ void drawSheet(Sheet& s)
         t.DrawStatusBarPart(c, Rect(184, 4, 200, 22), 2);
     });
     s.newRow();
+}
+
+void drawSheet(Sheet& s)
+{
+    drawToolbarButtons(s);
+    drawSplitButtons(s);
+    drawMenuBarItems(s);
+    drawPopupMenus(s);
+    drawArrowsAndMarks(s);
+    drawDockedFrames(s);
+    drawFloatingFrames(s);
+    drawBackgrounds(s);
+    drawEffectsAndFills(s);
+    drawOperationsWithoutCallers(s);
 }
 
 } // namespace
