@@ -172,6 +172,21 @@ void TFormatDialog::SetSaveRoad(const QString& filter, const QString& title, con
     Extension = extension;
 }
 
+QFormLayout* TFormatDialog::BeginForm()
+{
+    auto* top = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    top->addLayout(form);
+    return form;
+}
+
+TRadioGroup* TFormatDialog::AddChannels(int chosen, const QString& caption)
+{
+    TRadioGroup* group = NewChannels(this, chosen, caption);
+    layout()->addWidget(group);
+    return group;
+}
+
 void TFormatDialog::AddButtons()
 {
     auto* box = qobject_cast<QBoxLayout*>(layout());
@@ -199,13 +214,10 @@ Tfrmpcm::Tfrmpcm(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmpcm"), tr("PCM Settings"))
 {
     SetSaveRoad(QStringLiteral("Wave files (*.WAV)|*.WAV"), tr("Save Wave files"), QStringLiteral(".wav"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    QFormLayout* form = BeginForm();
     cmbFrequency = AddNumberRow(form, tr("Frequency"), SaveRates(), 44100, this, QStringLiteral("cmbFrequency"));
     cmbBits = AddNumberRow(form, tr("Bits per Sample"), SaveBits(), 16, this, QStringLiteral("cmbBits"));
-    layout->addLayout(form);
-    rgChannels = NewChannels(this, 1);
-    layout->addWidget(rgChannels);
+    rgChannels = AddChannels(1, tr("Channels"));
     AddButtons();
 }
 
@@ -238,17 +250,14 @@ Tfrmxaw::Tfrmxaw(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmxaw"), tr("RAW Settings"))
 {
     SetSaveRoad(QStringLiteral("RAW files (*.RAW)|*.RAW"), tr("Save RAW files"), QStringLiteral(".raw"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    QFormLayout* form = BeginForm();
     cmbCompressType = NewTextList({QStringLiteral("PCM"), QStringLiteral("ALAW"), QStringLiteral("ULAW"),
                                    QStringLiteral("GSM"), QStringLiteral("IMA_ADPCM"), QStringLiteral("MS_ADPCM")},
                                   0, this, QStringLiteral("cmbCompressType"));
     form->addRow(tr("Compress Type:"), cmbCompressType);
     cmbFrequency = AddNumberRow(form, tr("Frequency"), SaveRates(), 44100, this, QStringLiteral("cmbFrequency"));
     cmbBits = AddNumberRow(form, tr("Bits per Sample"), SaveBits(), 16, this, QStringLiteral("cmbBits"));
-    layout->addLayout(form);
-    rgChannels = NewChannels(this, 1);
-    layout->addWidget(rgChannels);
+    rgChannels = AddChannels(1, tr("Channels"));
     AddButtons();
 }
 
@@ -306,8 +315,7 @@ Tfrmwma::Tfrmwma(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
 {
     SetSaveRoad(QStringLiteral("Windows Media Audio files (*.WMA)|*.WMA"), tr("Save WMA files"),
                 QStringLiteral(".wma"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    QFormLayout* form = BeginForm();
     udFormat = new TUpDown(this);
     udFormat->setObjectName(QStringLiteral("udFormat"));
     udFormat->SetRange(1, audioeditor::kWmaFormats);
@@ -318,7 +326,6 @@ Tfrmwma::Tfrmwma(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     txtDescription->setReadOnly(true);
     txtDescription->setMinimumWidth(420);
     form->addRow(tr("Description"), txtDescription);
-    layout->addLayout(form);
     AddButtons();
     udFormat->OnChange = [this](int) { gui::guarded([this] { FormatChange(); }); };
 }
@@ -346,16 +353,14 @@ Tfrmogg::Tfrmogg(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmogg"), tr("OggVorbis Settings"))
 {
     SetSaveRoad(QStringLiteral("OggVorbis files (*.OGG)|*.OGG"), tr("Save OggVorbis files"), QStringLiteral(".ogg"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    QFormLayout* form = BeginForm();
+    QLayout* layout = this->layout();
     cmbFrequency = AddNumberRow(form, tr("Sampling Frequency"), SaveRates(), 44100, this,
                                 QStringLiteral("cmbFrequency"));
     const QStringList shown = Texts(OggBitrateTable().mid(1, 17));
     cmbNominal = NewTextList(shown, int(shown.indexOf(QStringLiteral("128"))), this, QStringLiteral("cmbNominal"));
     form->addRow(tr("Nominal Bitrate:"), cmbNominal);
-    layout->addLayout(form);
-    rgChannels = NewChannels(this, 1, tr("Channels Mode"));
-    layout->addWidget(rgChannels);
+    rgChannels = AddChannels(1, tr("Channels Mode"));
 
     chVBR = NewCheck(tr("VBR Enabled"), false, this, QStringLiteral("chVBR"));
     layout->addWidget(chVBR);
@@ -419,12 +424,11 @@ Tfrmmp2::Tfrmmp2(audioeditor::IAudioEditor2& editor, Tfrmmain& main)
     : TFormatDialog(editor, main, QStringLiteral("frmmp2"), tr("MP2 Settings"))
 {
     SetSaveRoad(QStringLiteral("MP2 files (*.MP2)|*.MP2"), tr("Save MP2 files"), QStringLiteral(".mp2"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    QFormLayout* form = BeginForm();
+    QLayout* layout = this->layout();
     cmbFrequency = AddNumberRow(form, tr("Sampling Frequency"), SaveRates(), 44100, this,
                                 QStringLiteral("cmbFrequency"));
     cmbBitrate = AddNumberRow(form, tr("Bitrate"), SaveBitrates(), 128, this, QStringLiteral("cmbBitrate"));
-    layout->addLayout(form);
     rgChannels = new TRadioGroup(tr("Channels Mode"), {tr("Mono"), tr("Stereo"), tr("Joint Stereo")}, 3, this);
     rgChannels->setObjectName(QStringLiteral("rgChannels"));
     rgChannels->SetItemIndex(1);

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -54,6 +55,10 @@ public:
 
 protected:
     void SetSaveRoad(const QString& filter, const QString& title, const QString& extension);
+    // The dialog's column with a form of rows at its top.
+    QFormLayout* BeginForm();
+    // A Mono/Stereo choice under what the column holds.
+    TRadioGroup* AddChannels(int chosen, const QString& caption);
     // Puts the OK/Cancel row under the form's controls.
     void AddButtons();
     // Settings kept before the save dialog runs (MP3).

@@ -444,8 +444,10 @@ bool Tfrmmain::FileDialog(FileDialogState& state, bool save)
     if (RunFileDialog)
         return RunFileDialog(state, save);
     QFileDialog dialog(this, state.Title);
-    dialog.setNameFilters(QtNameFilters(state.Filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The patterns ride in the filter for Qt to match by; the list shows each filter's own text.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(QtNameFilters(state.Filter));
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

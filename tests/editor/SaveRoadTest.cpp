@@ -5,7 +5,11 @@
 #include "tests/support/Wait.h"
 
 #include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -71,4 +75,38 @@ TEST(SaveRoad, AFailedSaveShowsTheEnginesErrorAndLeavesTheWindowEnabled)
     ASSERT_TRUE(testsupport::waitUntil([&] { return !f.messages.isEmpty(); }, 3000));
     EXPECT_EQ(f.messages, QStringList{QStringLiteral("Cannot write /nowhere/x.wav")});
     EXPECT_TRUE(f.window->EditorView()->isEnabled());
+}
+
+// The file dialog's type list shows each filter's own text, once, as the filter names it.
+TEST(FileDialogTypes, ShowEachFiltersTextAsItStands)
+{
+    EditorFixture f;
+    f.window->RunFileDialog = nullptr;
+    struct Case {
+        const char* filter;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"OggVorbis files (*.OGG)|*.OGG", {QStringLiteral("OggVorbis files (*.OGG)")}},
+        {"BMP files (*.BMP)|*.BMP", {QStringLiteral("BMP files (*.BMP)")}},
+        {"All Support File|*.wav;*.mp3|RAW Files (*.raw; *.pcm*.gsm)|*.raw;*.pcm;*.gsm",
+         {QStringLiteral("All Support File"), QStringLiteral("RAW Files (*.raw; *.pcm*.gsm)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        editor::FileDialogState state;
+        state.Filter = QString::fromLatin1(c.filter);
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+            dialog->reject();
+        });
+        EXPECT_FALSE(f.window->FileDialog(state, true));
+        EXPECT_EQ(shown, c.shown);
+    }
 }
