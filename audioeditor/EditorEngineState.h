@@ -67,7 +67,6 @@ public:
     }
 
     std::exception_ptr error;
-    bool wasCancelled = false;
     std::function<void()> commit;
 
 private:

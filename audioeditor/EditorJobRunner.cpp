@@ -19,7 +19,7 @@ void Engine::Private::runJob(Work work)
         try {
             j->commit = work(*j);
         } catch (const JobCancelled&) {
-            j->wasCancelled = true;
+            // Raised only once the job's cancel flag is set: the flag says it below.
         } catch (...) {
             j->error = std::current_exception();
         }
@@ -52,7 +52,7 @@ void Engine::Private::runJob(Work work)
     }
     // A Cancel given before the job's end reached this thread wins, even when the work had
     // already run to its end: the user saw it running when they cancelled.
-    if (j->error || j->wasCancelled || j->cancelled() || !j->commit) {
+    if (j->error || j->cancelled() || !j->commit) {
         self.OnEndOperation();
         if (j->error)
             std::rethrow_exception(j->error);
