@@ -5,6 +5,7 @@
 #include "themes/Glyphs.h"
 #include "themes/ItemRules.h"
 #include "themes/ThemeManager.h"
+#include "themes/ThemeShorthand.h"
 #include "themes/core/Brushed.h"
 #include "themes/core/Colors.h"
 #include "toolbar/PaintingHelpers.h"
@@ -17,21 +18,9 @@ using namespace gui;
 
 namespace {
 
-TColor B(TColor x, TColor y, int p)
-{
-    return BlendColors(x, y, p);
-}
-
-TColor C(TColor v, TColor against, float d)
-{
-    return Contrasting(v, against, d);
-}
-
-TRect shrunk(TRect r, int d)
-{
-    InflateRect(r, -d, -d);
-    return r;
-}
+using shorthand::B;
+using shorthand::C;
+using shorthand::shrunk;
 
 // Size 1: the corner pixel. Size 2: the corner faint, its two neighbours half, the inner
 // diagonal most. Size 3: the corner clear, then along each edge 47 and 143, the inner

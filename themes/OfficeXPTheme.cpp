@@ -6,6 +6,7 @@
 #include "themes/Glyphs.h"
 #include "themes/ItemRules.h"
 #include "themes/ThemeManager.h"
+#include "themes/ThemeShorthand.h"
 #include "themes/core/Colors.h"
 #include "toolbar/PaintingHelpers.h"
 
@@ -15,21 +16,9 @@ using namespace gui;
 
 namespace {
 
-TColor B(TColor x, TColor y, int p)
-{
-    return BlendColors(x, y, p);
-}
-
-TColor C(TColor v, TColor against, float d)
-{
-    return Contrasting(v, against, d);
-}
-
-TRect shrunk(TRect r, int d)
-{
-    InflateRect(r, -d, -d);
-    return r;
-}
+using shorthand::B;
+using shorthand::C;
+using shorthand::shrunk;
 
 bool hoveredUnchecked(const ItemDrawInfo& i)
 {

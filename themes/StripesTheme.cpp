@@ -6,6 +6,7 @@
 #include "themes/Glyphs.h"
 #include "themes/ItemRules.h"
 #include "themes/ThemeManager.h"
+#include "themes/ThemeShorthand.h"
 #include "themes/core/Colors.h"
 #include "toolbar/PaintingHelpers.h"
 
@@ -20,11 +21,7 @@ bool shown(const FloatingFrameInfo& i)
     return i.CloseButtonState & 1;
 }
 
-TRect shrunk(TRect r, int d)
-{
-    InflateRect(r, -d, -d);
-    return r;
-}
+using shorthand::shrunk;
 
 // Width or height cut to 4k + 2 and centred in [from, to).
 void dotSpan(int from, int to, int& a, int& b)
