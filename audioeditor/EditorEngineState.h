@@ -346,6 +346,10 @@ struct Engine::Private {
     // Runs work on the job thread and waits through the waiter; the commit it returns runs here.
     void runJob(Work work);
 
+    // One step of undo or redo: the current state goes onto `to`, the last of `from` becomes
+    // current; raises `nothing` when `from` is empty.
+    void stepHistory(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const QString& nothing);
+
     // Blocks of audio in the document's rate for count channels (the blocks themselves when
     // they already are).
     static std::vector<std::vector<BlockPtr>> conformed(DocumentPtr audio, int rate, int count, SpillArea& area,

@@ -68,20 +68,25 @@ void Engine::Private::commitEdit(Snapshot next, const FrameMove& move)
     self.documentChanged();
     positionsChanged();
 }
+void Engine::Private::stepHistory(std::deque<Snapshot>& from, std::deque<Snapshot>& to, const QString& nothing)
+{
+    {
+        std::lock_guard lock(historyMutex);
+        if (from.empty())
+            throw gui::Exception(nothing);
+        current.markers = markers.items();
+        to.push_back(std::move(current));
+        current = std::move(from.back());
+        from.pop_back();
+    }
+    markers.assign(std::move(current.markers));
+    current.markers.clear();
+}
+
 void Engine::Undo()
 {
     d->refuseWhileBusy();
-    {
-        std::lock_guard lock(d->historyMutex);
-        if (d->undo.empty())
-            throw gui::Exception(QStringLiteral("Nothing to undo"));
-        d->current.markers = d->markers.items();
-        d->redo.push_back(std::move(d->current));
-        d->current = std::move(d->undo.back());
-        d->undo.pop_back();
-    }
-    d->markers.assign(std::move(d->current.markers));
-    d->current.markers.clear();
+    d->stepHistory(d->undo, d->redo, QStringLiteral("Nothing to undo"));
     documentChanged();
     d->positionsChanged();
 }
@@ -89,17 +94,7 @@ void Engine::Undo()
 void Engine::Redo()
 {
     d->refuseWhileBusy();
-    {
-        std::lock_guard lock(d->historyMutex);
-        if (d->redo.empty())
-            throw gui::Exception(QStringLiteral("Nothing to redo"));
-        d->current.markers = d->markers.items();
-        d->undo.push_back(std::move(d->current));
-        d->current = std::move(d->redo.back());
-        d->redo.pop_back();
-    }
-    d->markers.assign(std::move(d->current.markers));
-    d->current.markers.clear();
+    d->stepHistory(d->redo, d->undo, QStringLiteral("Nothing to redo"));
     documentChanged();
     d->positionsChanged();
 }
