@@ -252,6 +252,20 @@ struct PulseBackend::Private {
     static void subscribed(pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) noexcept;
     static void serverInfo(pa_context*, const pa_server_info* info, void* self) noexcept;
     static void cardInfo(pa_context*, const pa_card_info* info, int eol, void* self) noexcept;
+    // What a source and a sink tell alike: names, card, active port, channels, level, volume.
+    template <class Device, class Info>
+    void readDevice(Device& s, const Info& info, MixerTarget target)
+    {
+        s.index = info.index;
+        s.name = info.name;
+        s.description = QString::fromUtf8(info.description);
+        s.card = info.card;
+        if (info.active_port)
+            s.activePort = info.active_port->name;
+        s.channels = info.sample_spec.channels;
+        s.level = pulse::levelOf(info.volume, info.channel_map, info.mute);
+        pendingVolumes[{target, s.name}] = {info.volume, info.channel_map};
+    }
     static void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* self) noexcept;
     static void sinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) noexcept;
     static void sinkInputInfo(pa_context*, const pa_sink_input_info* info, int eol, void* self) noexcept;

@@ -110,21 +110,13 @@ void PulseBackend::Private::sourceInfo(pa_context*, const pa_source_info* info, 
     if (!info)
         return;
     ServerSource s;
-    s.index = info->index;
-    s.name = info->name;
-    s.description = QString::fromUtf8(info->description);
-    s.card = info->card;
+    d->readDevice(s, *info, MixerTarget::Source);
     s.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
     for (std::uint32_t i = 0; i < info->n_ports; ++i)
         s.ports.push_back({info->ports[i]->name, QString::fromUtf8(info->ports[i]->description),
                            typeOfPort(info->ports[i])});
-    if (info->active_port)
-        s.activePort = info->active_port->name;
     s.volume = percentOf(info->volume);
-    s.channels = info->sample_spec.channels;
     s.latencyMs = DWORD((info->configured_latency ? info->configured_latency : info->latency) / PA_USEC_PER_MSEC);
-    s.level = levelOf(info->volume, info->channel_map, info->mute);
-    d->pendingVolumes[{MixerTarget::Source, s.name}] = {info->volume, info->channel_map};
     s.driver = QString::fromUtf8(info->driver ? info->driver : "");
     s.sampleFormat = QStringLiteral("%1 %2 Hz").arg(QString::fromUtf8(pa_sample_format_to_string(info->sample_spec.format)))
                          .arg(info->sample_spec.rate);
@@ -141,19 +133,11 @@ void PulseBackend::Private::sinkInfo(pa_context*, const pa_sink_info* info, int 
     if (!info)
         return;
     ServerSink s;
-    s.index = info->index;
-    s.name = info->name;
-    s.description = QString::fromUtf8(info->description);
-    s.card = info->card;
+    d->readDevice(s, *info, MixerTarget::Sink);
     for (std::uint32_t i = 0; i < info->n_ports; ++i)
         s.ports.push_back({info->ports[i]->name, QString::fromUtf8(info->ports[i]->description), itSpeaker});
-    if (info->active_port)
-        s.activePort = info->active_port->name;
     if (info->monitor_source_name)
         s.monitorSource = info->monitor_source_name;
-    s.channels = info->sample_spec.channels;
-    s.level = levelOf(info->volume, info->channel_map, info->mute);
-    d->pendingVolumes[{MixerTarget::Sink, s.name}] = {info->volume, info->channel_map};
     d->pending.sinks.push_back(std::move(s));
 }
 
