@@ -1,6 +1,7 @@
 #include "audioeditor/Document.h"
 
 #include "audioeditor/SampleStorage.h"
+#include "audioeditor/Parallel.h"
 #include "platform/gui/core/FileIO.h"
 
 #include <QFile>
@@ -123,7 +124,9 @@ std::shared_ptr<Storage> SilenceStorage::instance()
     return s;
 }
 
-std::shared_ptr<SpillFile> SpillFile::create(const QString& folder, QString* error)
+namespace {
+
+int makeSpillFd(const QString& folder, QString* error)
 {
     const QByteArray dir = QFile::encodeName(folder);
     // Unlinked from the start: nothing is left behind, whatever ends the process.
@@ -134,25 +137,65 @@ std::shared_ptr<SpillFile> SpillFile::create(const QString& folder, QString* err
         if (fd >= 0)
             ::unlink(name.constData());
     }
-    if (fd < 0) {
-        if (error)
-            *error = QStringLiteral("Cannot create a temporary file in %1: %2").arg(folder, errnoText());
-        return nullptr;
-    }
-    return std::shared_ptr<SpillFile>(new SpillFile(fd));
+    if (fd < 0 && error)
+        *error = QStringLiteral("Cannot create a temporary file in %1: %2").arg(folder, errnoText());
+    return fd;
+}
+
+} // namespace
+
+SpillFile::SpillFile(QString folder, int fd)
+    : FFolder(std::move(folder)), FFds(usableCores(), -1), FBusy(FFds.size(), false)
+{
+    FFds[0] = fd;
+}
+
+std::shared_ptr<SpillFile> SpillFile::create(const QString& folder, QString* error)
+{
+    const int fd = makeSpillFd(folder, error);
+    return fd < 0 ? nullptr : std::shared_ptr<SpillFile>(new SpillFile(folder, fd));
 }
 
 SpillFile::~SpillFile()
 {
     {
-        // Closing the unlinked file frees all of it: what waits to be punched needs no call.
+        // Closing the unlinked files frees all of them: what waits to be punched needs no call.
         std::lock_guard lock(FMutex);
         FStop = true;
     }
     FWake.notify_all();
     if (FReleaser.joinable())
         FReleaser.join();
-    ::close(FFd);
+    for (const int fd : FFds)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+SpillFile::Lease SpillFile::lease()
+{
+    // A thread keeps to the file it wrote last while that is free, so its runs lie together.
+    thread_local std::size_t last = 0;
+    std::lock_guard lock(FMutex);
+    std::size_t slot = last % FFds.size();
+    for (std::size_t k = 0; FBusy[slot] && k < FFds.size(); ++k)
+        if (!FBusy[k])
+            slot = k;
+    if (FFds[slot] < 0) {
+        QString error;
+        const int fd = makeSpillFd(FFolder, &error);
+        if (fd < 0)
+            throw gui::Exception(error);
+        FFds[slot] = fd;
+    }
+    FBusy[slot] = true;
+    last = slot;
+    return Lease(*this, slot);
+}
+
+SpillFile::Lease::~Lease()
+{
+    std::lock_guard lock(FFile.FMutex);
+    FFile.FBusy[FSlot] = false;
 }
 
 std::int64_t SpillFile::reserve(std::int64_t bytes)
@@ -173,13 +216,13 @@ std::int64_t SpillFile::reserve(std::int64_t bytes)
     return at;
 }
 
-void SpillFile::release(std::int64_t offset, std::int64_t bytes)
+void SpillFile::release(int fd, std::int64_t offset, std::int64_t bytes)
 {
     std::lock_guard lock(FMutex);
     if (!FReleaser.joinable())
         FReleaser = std::thread([this] { releaser(); });
     const bool wake = FToPunch.empty() && !FPunching;
-    FToPunch.emplace_back(offset, bytes);
+    FToPunch.push_back({offset, bytes, fd});
     if (wake)
         FWake.notify_one();
 }
@@ -210,6 +253,11 @@ void SpillFile::keepFree(std::int64_t offset, std::int64_t bytes)
 void SpillFile::releaser()
 {
     using namespace std::chrono_literals;
+    struct Range {
+        std::int64_t offset;
+        std::int64_t bytes;
+        std::vector<int> fds;
+    };
     std::unique_lock lock(FMutex);
     for (;;) {
         FWake.wait(lock, [this] { return FStop || !FToPunch.empty(); });
@@ -220,38 +268,43 @@ void SpillFile::releaser()
         }
         if (FStop)
             return;
-        std::vector<std::pair<std::int64_t, std::int64_t>> batch;
+        std::vector<Released> batch;
         batch.swap(FToPunch);
         FPunching = true;
         lock.unlock();
-        std::sort(batch.begin(), batch.end());
-        std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-        for (const auto& r : batch) {
-            if (!ranges.empty() && ranges.back().first + ranges.back().second == r.first)
-                ranges.back().second += r.second;
-            else
-                ranges.push_back(r);
+        std::sort(batch.begin(), batch.end(), [](const Released& a, const Released& b) { return a.offset < b.offset; });
+        // Offsets held in one file are holes in the others, so a range given back whole may be
+        // punched whole in each file that held part of it.
+        std::vector<Range> ranges;
+        for (const Released& r : batch) {
+            if (ranges.empty() || ranges.back().offset + ranges.back().bytes != r.offset)
+                ranges.push_back({r.offset, 0, {}});
+            Range& range = ranges.back();
+            range.bytes += r.bytes;
+            if (std::find(range.fds.begin(), range.fds.end(), r.fd) == range.fds.end())
+                range.fds.push_back(r.fd);
         }
-        for (const auto& [offset, bytes] : ranges)
-            ::fallocate(FFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, bytes);
+        for (const Range& r : ranges)
+            for (const int fd : r.fds)
+                ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, r.offset, r.bytes);
         lock.lock();
-        for (const auto& [offset, bytes] : ranges)
-            keepFree(offset, bytes);
+        for (const Range& r : ranges)
+            keepFree(r.offset, r.bytes);
         FPunching = false;
         FSettled.notify_all();
     }
 }
 
-SpillRun::SpillRun(std::shared_ptr<SpillFile> file, std::int64_t offset, std::int64_t frames, int sampleBytes,
+SpillRun::SpillRun(std::shared_ptr<SpillFile> file, int fd, std::int64_t offset, std::int64_t frames, int sampleBytes,
                    std::shared_ptr<std::atomic<std::int64_t>> inUse)
-    : FFile(std::move(file)), FOffset(offset), FFrames(frames), FSampleBytes(sampleBytes), FInUse(std::move(inUse))
+    : FFile(std::move(file)), FFd(fd), FOffset(offset), FFrames(frames), FSampleBytes(sampleBytes), FInUse(std::move(inUse))
 {
     *FInUse += bytes();
 }
 
 SpillRun::~SpillRun()
 {
-    FFile->release(FOffset, bytes());
+    FFile->release(FFd, FOffset, bytes());
     *FInUse -= bytes();
 }
 
@@ -264,7 +317,7 @@ void SpillRun::read(int, std::int64_t offset, std::int64_t count, float* out) co
     std::int64_t want = count * FSampleBytes;
     std::int64_t at = FOffset + offset * FSampleBytes;
     while (want > 0) {
-        const ssize_t n = ::pread(FFile->fd(), dst, std::size_t(want), at);
+        const ssize_t n = ::pread(FFd, dst, std::size_t(want), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -298,11 +351,19 @@ std::shared_ptr<SpillRun> SpillArea::Private::write(const float* samples, std::i
             }
             f = file;
         }
-        const std::int64_t offset = f->reserve(bytes);
-        if (gui::writeAllAt(f->fd(), data, bytes, offset))
-            return std::make_shared<SpillRun>(f, offset, frames, sampleBytes, inUse);
+        int fd = -1;
+        std::int64_t offset = 0;
+        bool written = false;
+        {
+            const SpillFile::Lease lease = f->lease();
+            fd = lease.fd();
+            offset = f->reserve(bytes);
+            written = gui::writeAllAt(fd, data, bytes, offset);
+        }
+        if (written)
+            return std::make_shared<SpillRun>(f, fd, offset, frames, sampleBytes, inUse);
         const int err = errno;
-        f->release(offset, bytes);
+        f->release(fd, offset, bytes);
         if ((err == ENOSPC || err == EDQUOT || err == EFBIG) && reclaim && reclaim()) {
             f->settle();
             continue;

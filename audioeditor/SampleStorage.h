@@ -25,33 +25,56 @@ public:
     static std::shared_ptr<Storage> instance();
 };
 
-// One unlinked file in the temporary folder; space is handed out by appending and given back
-// by punching holes.
-// Thread: every call is thread-safe. Holes are punched by the file's own releaser thread
-// (started on the first release, joined by the destructor), so whoever drops an undo step does
-// not wait for the disk, and the runs a dropped edit gives back together are punched as one
-// range. A range is handed out again only after it has been punched.
+// Unlinked files in the temporary folder, one per writing thread (up to one per core): buffered
+// writes into one file take its inode lock in turn, so threads filling a document at once would
+// queue there. The files share one range of offsets, each sparse where the others hold data:
+// space is handed out by appending and given back by punching holes, as if they were one file.
+// Thread: every call is thread-safe. Holes are punched by the releaser thread (started on the
+// first release, joined by the destructor), so whoever drops an undo step does not wait for the
+// disk, and the runs a dropped edit gives back together are punched as one range. A range is
+// handed out again only after it has been punched.
 class SpillFile {
 public:
     static std::shared_ptr<SpillFile> create(const QString& folder, QString* error);
     ~SpillFile();
-    int fd() const { return FFd; }
+    // A file no other thread writes into meanwhile (while there are no more writers than files),
+    // made on first use; raises gui::Exception when it cannot be made. Given back by the lease.
+    class Lease {
+    public:
+        Lease(SpillFile& file, std::size_t slot) : FFile(file), FSlot(slot) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease();
+        int fd() const { return FFile.FFds[FSlot]; }
+
+    private:
+        SpillFile& FFile;
+        std::size_t FSlot;
+    };
+    Lease lease();
     // Reserves bytes in a range given back earlier, else at the end; returns their offset.
     std::int64_t reserve(std::int64_t bytes);
-    // Gives the range back: punched out soon after, then kept for reuse.
-    void release(std::int64_t offset, std::int64_t bytes);
+    // Gives back the range written into fd: punched out soon after, then kept for reuse.
+    void release(int fd, std::int64_t offset, std::int64_t bytes);
     // Returns once every range given back so far is punched out (the disk space is free).
     void settle();
 
 private:
-    explicit SpillFile(int fd) : FFd(fd) {}
+    struct Released {
+        std::int64_t offset;
+        std::int64_t bytes;
+        int fd;
+    };
+    SpillFile(QString folder, int fd);
     void releaser();
     void keepFree(std::int64_t offset, std::int64_t bytes);  // FMutex held
-    int FFd;
+    const QString FFolder;
     std::mutex FMutex;
+    std::vector<int> FFds;  // -1 until made; an element is set once, under FMutex
+    std::vector<bool> FBusy;
     std::int64_t FEnd = 0;
     std::map<std::int64_t, std::int64_t> FFree;  // offset -> length
-    std::vector<std::pair<std::int64_t, std::int64_t>> FToPunch;
+    std::vector<Released> FToPunch;
     bool FPunching = false;
     bool FStop = false;
     std::condition_variable FWake;
@@ -64,7 +87,7 @@ private:
 // size, and read back as the very same floats.
 class SpillRun : public Storage {
 public:
-    SpillRun(std::shared_ptr<SpillFile> file, std::int64_t offset, std::int64_t frames, int sampleBytes,
+    SpillRun(std::shared_ptr<SpillFile> file, int fd, std::int64_t offset, std::int64_t frames, int sampleBytes,
              std::shared_ptr<std::atomic<std::int64_t>> inUse);
     ~SpillRun() override;
     void read(int plane, std::int64_t offset, std::int64_t count, float* out) const override;
@@ -72,6 +95,7 @@ public:
 private:
     std::int64_t bytes() const { return FFrames * FSampleBytes; }
     std::shared_ptr<SpillFile> FFile;
+    int FFd;
     std::int64_t FOffset;
     std::int64_t FFrames;
     int FSampleBytes;  // 4: float, 2: 16-bit

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <map>
 #include <set>
 
 using testsupport::runProcess;
@@ -57,39 +58,51 @@ protected:
 };
 
 // Reverse of 16-bit audio: every result sample is a 16-bit value, so the temporary data takes two
-// bytes a sample, written from more than one thread; the saved file is sox's reverse exactly.
+// bytes a sample, written from more than one thread into more than one file (threads writing into
+// one file wait on its lock in turn); the saved file is sox's reverse exactly.
 TEST_F(WholeFile, SampleWiseEditsWriteSixteenBitResultsCompactlyFromSeveralThreads)
 {
     const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Reverse")}, in, {QStringLiteral("pwrite64")});
     static const QRegularExpression written(QStringLiteral("\\)\\s*= (\\d+)$"));
     std::int64_t bytes = 0;
     std::set<int> threads;
+    std::set<QString> files;
     for (const auto& c : t.named(QStringLiteral("pwrite64"))) {
         const auto m = written.match(c.line);
         ASSERT_TRUE(m.hasMatch()) << c.line.toStdString();
         bytes += m.captured(1).toLongLong();
         threads.insert(c.tid);
+        files.insert(c.line.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0));
     }
     EXPECT_EQ(bytes, kFrames * 2 * 2);
     EXPECT_GE(int(threads.size()), std::min(2, cores()));
+    EXPECT_GE(int(files.size()), std::min(2, cores()));
+    EXPECT_LE(int(files.size()), cores());
     const QByteArray expected = raw(in, {QStringLiteral("reverse")});
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_TRUE(raw(dir.filePath(QStringLiteral("out.wav"))) == expected);
 }
 
 // Amplify, Undo, Amplify: the second edit drops the first one's result (42 runs of temporary
-// data); the main thread punches none of it, and what is punched goes in a range or two.
+// data, written by several threads, each into a file of its own); the main thread punches none
+// of it, and what is punched goes in a range or two of each file.
 TEST_F(WholeFile, TheEditAfterAnUndoLeavesTheDroppedDataToAnotherThreadInWholeRanges)
 {
     const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Amplify(150)"), QStringLiteral("--undo"),
                                         QStringLiteral("--transform"), QStringLiteral("Amplify(50)")},
                                        in, {QStringLiteral("fallocate")});
     const auto punched = t.named(QStringLiteral("fallocate"));
+    ASSERT_FALSE(punched.empty());
     int onMain = 0;
-    for (const auto& c : punched)
+    std::map<QString, int> perFile;
+    for (const auto& c : punched) {
         onMain += c.tid == t.mainTid;
+        ++perFile[c.line.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0)];
+    }
     EXPECT_EQ(onMain, 0);
-    EXPECT_LE(punched.size(), 2u);
+    for (const auto& [fd, calls] : perFile)
+        EXPECT_LE(calls, 2) << "file " << fd.toStdString();
+    EXPECT_LE(perFile.size(), std::size_t(cores()));
     const QByteArray expected = raw(in, {QStringLiteral("vol"), QStringLiteral("0.5")});
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(raw(dir.filePath(QStringLiteral("out.wav"))).size(), expected.size());
