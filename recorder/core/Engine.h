@@ -75,8 +75,10 @@ struct TCaptureSnapshot;
 
 class TRecorderEngine final : public QObject {
 public:
-    // The level and the spectrum: 25 frames a second are smooth, more only cost wake-ups.
-    static constexpr std::uint32_t DisplayIntervalMs = 40;
+    // The level and the spectrum: 20 frames a second look smooth, and every frame costs the
+    // GUI thread a wake-up, which costs far more than the drawing. 50 ms is also every third
+    // refresh of a 60 Hz screen, so the frames come evenly spaced.
+    static constexpr std::uint32_t DisplayIntervalMs = 50;
 
     TRecorderEngine(TRecorderSettings& settings, TEngineHost& host, gui::Clock& clock = gui::Clock::system(),
                     QObject* parent = nullptr);

@@ -326,7 +326,8 @@ TEST_F(EngineRules, TheDisplayClockRestsWhenIdleOrHiddenButTheAfterTimeRuleStill
     engine->btnrecordClick();
     EXPECT_TRUE(engine->DisplayClockOn());
     run(1s);
-    EXPECT_GE(host.displayTicks, 24) << "about 25 frames a second";
+    EXPECT_GE(host.displayTicks, 19) << "about 20 frames a second";
+    EXPECT_LE(host.displayTicks, 20) << "no more frames than a person sees move";
 
     engine->SetDisplayShown(false);
     EXPECT_FALSE(engine->DisplayClockOn());
@@ -354,12 +355,12 @@ TEST_F(EngineRules, TheDisplayClockSleepsThroughSteadyFramesButTheAfterTimeRuleS
 {
     settings.option.stop = true;
     settings.option.stopvalue = QStringLiteral("3");
-    host.steadyFrames = 5;  // a tick every 240 ms: 4.12 s would be the first after the 4th second
+    host.steadyFrames = 5;  // a tick every 300 ms: 4.2 s would be the first after the 4th second
     engine->btnrecordClick();
     run(3950ms);
     EXPECT_TRUE(engine->Recording());
-    EXPECT_GE(host.displayTicks, 15);
-    EXPECT_LE(host.displayTicks, 18) << "one tick for six frames";
+    EXPECT_GE(host.displayTicks, 12);
+    EXPECT_LE(host.displayTicks, 14) << "one tick for six frames";
     run(150ms);
     EXPECT_FALSE(engine->Recording()) << "the after-time stop comes at the display's own pace";
 
@@ -367,7 +368,8 @@ TEST_F(EngineRules, TheDisplayClockSleepsThroughSteadyFramesButTheAfterTimeRuleS
     engine->SetPlaying(true, 0);
     const int ticks = host.displayTicks;
     run(1s);
-    EXPECT_GE(host.displayTicks - ticks, 24) << "about 25 frames a second again";
+    EXPECT_GE(host.displayTicks - ticks, 19) << "about 20 frames a second again";
+    EXPECT_LE(host.displayTicks - ticks, 20);
     engine->btnstopClick();
 }
 
