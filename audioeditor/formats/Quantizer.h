@@ -2,6 +2,7 @@
 // Float samples to integer widths for the sinks that store or encode integers. Kept inline:
 // it runs once per sample.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,17 +14,76 @@
 
 namespace audioeditor {
 
+#ifdef __SSE2__
+namespace dither {
+
+// States 1..16 after the current one as a*state + c, in the lanes next8() takes them:
+// odd states of samples 0-3, even states of samples 0-3, then the same for samples 4-7.
+struct Jump {
+    std::uint32_t a[4];
+    std::uint32_t c[4];
+};
+constexpr std::array<Jump, 4> jumps(std::uint32_t mul, std::uint32_t add)
+{
+    std::uint32_t a[17] = {1}, c[17] = {0};
+    for (int k = 1; k <= 16; ++k) {
+        a[k] = a[k - 1] * mul;
+        c[k] = c[k - 1] * mul + add;
+    }
+    std::array<Jump, 4> out{};
+    for (int half = 0; half < 2; ++half)
+        for (int lane = 0; lane < 4; ++lane)
+            for (int second = 0; second < 2; ++second) {
+                const int k = half * 8 + lane * 2 + second + 1;
+                out[std::size_t(half * 2 + second)].a[lane] = a[k];
+                out[std::size_t(half * 2 + second)].c[lane] = c[k];
+            }
+    return out;
+}
+
+} // namespace dither
+#endif
+
 // Triangular dither of one step at the target width; a fixed seed keeps saves reproducible.
 class Dither final {
 public:
     float next() { return (uniform() + uniform()) - 1.0f; }
+#ifdef __SSE2__
+    // The next eight values at once, the same as eight next() calls: samples 0-3 in first,
+    // 4-7 in second.
+    void next8(__m128& first, __m128& second)
+    {
+        const __m128i s = _mm_set1_epi32(int(FState));
+        auto u = [&](int k) {
+            const __m128i state = _mm_add_epi32(mulLow(s, load(kJumps[k].a)), load(kJumps[k].c));
+            return _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(state, 8)), _mm_set1_ps(1.0f / float(1u << 24)));
+        };
+        const __m128 one = _mm_set1_ps(1.0f);
+        first = _mm_sub_ps(_mm_add_ps(u(0), u(1)), one);
+        second = _mm_sub_ps(_mm_add_ps(u(2), u(3)), one);
+        FState = FState * kJumps[3].a[3] + kJumps[3].c[3];
+    }
+#endif
 
 private:
+    static constexpr std::uint32_t kA = 1664525u;
+    static constexpr std::uint32_t kC = 1013904223u;
     float uniform()
     {
-        FState = FState * 1664525u + 1013904223u;
+        FState = FState * kA + kC;
         return float(FState >> 8) / float(1u << 24);
     }
+#ifdef __SSE2__
+    static constexpr std::array<dither::Jump, 4> kJumps = dither::jumps(kA, kC);
+    static __m128i load(const std::uint32_t (&v)[4]) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); }
+    static __m128i mulLow(__m128i x, __m128i y)
+    {
+        const __m128i even = _mm_mul_epu32(x, y);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), _mm_srli_epi64(y, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    }
+#endif
     std::uint32_t FState = 0x2545F491u;
 };
 
@@ -40,25 +100,41 @@ public:
         // A sample already on the target's grid (audio opened at this width and not changed,
         // digital silence) is kept as it is: dither would only add noise to it.
         const float exact = v * FScale;
-        const float x = exact == std::nearbyint(exact) ? exact : exact + FDither.next();
-        const auto q = std::clamp<long>(std::lrint(x), -long(FScale), long(FScale) - 1);
-        return std::int32_t(q);  // in units of the target width
+        const float x = whole(exact) ? exact : exact + FDither.next();
+        // Clipped as a float first, so the conversion stays inside the int range.
+        const std::int32_t q = roundToInt(std::clamp(x, -FScale, FScale));
+        return std::clamp(q, -FTop, FTop - 1);  // in units of the target width
     }
     // n samples to 16 bits (a 16-bit quantizer), the same as toInt() one by one: eight at a
-    // time while all are on the grid, one by one (with dither) where one is not.
+    // time while all are on the grid or none is, one by one where they are mixed.
     void toInt16(const float* in, std::size_t n, std::int16_t* out)
     {
         std::size_t i = 0;
 #ifdef __SSE2__
         const __m128 scale = _mm_set1_ps(FScale);
+        const __m128 top = _mm_set1_ps(FScale);
+        const __m128 bottom = _mm_set1_ps(-FScale);
+        const __m128 intRange = _mm_set1_ps(2147483648.0f);
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         for (; i + 8 <= n; i += 8) {
             const __m128 a = _mm_mul_ps(_mm_loadu_ps(in + i), scale);
             const __m128 b = _mm_mul_ps(_mm_loadu_ps(in + i + 4), scale);
             const __m128i ia = _mm_cvtps_epi32(a);
             const __m128i ib = _mm_cvtps_epi32(b);
-            const __m128 whole = _mm_and_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ia), a), _mm_cmpeq_ps(_mm_cvtepi32_ps(ib), b));
-            if (_mm_movemask_ps(whole) == 0xF) {
+            const int wholeA = _mm_movemask_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ia), a));
+            const int wholeB = _mm_movemask_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ib), b));
+            if ((wholeA & wholeB) == 0xF) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(ia, ib));
+                continue;
+            }
+            const int inRange = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_and_ps(a, magnitude), intRange),
+                                                           _mm_cmplt_ps(_mm_and_ps(b, magnitude), intRange)));
+            if ((wholeA | wholeB) == 0 && inRange == 0xF) {
+                __m128 da, db;
+                FDither.next8(da, db);
+                const __m128 xa = _mm_min_ps(_mm_max_ps(_mm_add_ps(a, da), bottom), top);
+                const __m128 xb = _mm_min_ps(_mm_max_ps(_mm_add_ps(b, db), bottom), top);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(xa), _mm_cvtps_epi32(xb)));
                 continue;
             }
             for (std::size_t k = i; k < i + 8; ++k)
@@ -77,8 +153,25 @@ public:
     int bits() const { return FBits; }
 
 private:
+    // Nearest, ties to even (the rounding mode in force), inline rather than through libm.
+    static std::int32_t roundToInt(float x)
+    {
+#ifdef __SSE2__
+        return _mm_cvtss_si32(_mm_set_ss(x));
+#else
+        return std::int32_t(std::lrint(x));
+#endif
+    }
+    // Whether x is a whole number (NaN is not; infinities and floats past the int range are).
+    static bool whole(float x)
+    {
+        if (!(std::fabs(x) < 2147483648.0f))
+            return x == x;
+        return float(roundToInt(x)) == x;
+    }
     int FBits;
     float FScale;
+    std::int32_t FTop = std::int32_t(std::min(std::ldexp(1.0, FBits - 1), 2147483647.0));
     Dither FDither;
 };
 
