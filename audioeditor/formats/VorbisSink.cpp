@@ -11,8 +11,10 @@ namespace audioeditor {
 
 VorbisSink::VorbisSink(const SaveFormat& format)
 {
-    if (!setup::configureVorbis(&FInfo, format))
+    if (!setup::configureVorbis(&FInfo, format)) {
+        vorbis_info_clear(&FInfo);  // no destructor runs for a constructor that raises
         fail(QStringLiteral("OGG: the Vorbis encoder refuses these settings"));
+    }
     vorbis_comment_init(&FComment);
     vorbis_analysis_init(&FDsp, &FInfo);
     vorbis_block_init(&FDsp, &FBlock);
