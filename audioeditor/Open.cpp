@@ -17,6 +17,13 @@
 
 namespace audioeditor {
 
+namespace testhooks {
+namespace {
+std::atomic<int> openSpans{0};
+} // namespace
+void setOpenSpans(int spans) { openSpans = spans; }
+} // namespace testhooks
+
 std::int64_t OpenedAudio::frames() const
 {
     std::int64_t n = 0;
@@ -208,6 +215,7 @@ OpenedAudio decodeWhole(const QString& path, bool recognized, Decoder& decoder, 
     OpenedAudio out;
     out.rate = decoder.rate();
     out.channels = decoder.channels();
+    out.decoders = 1;
     describeSource(out, decoder.source());
     TrackBuilder builder(area, out.channels);
     const std::int64_t length = decoder.exactLength();
@@ -334,12 +342,14 @@ OpenedAudio decodeSpans(const QString& path, std::unique_ptr<Decoder> first, std
     if (!spans[0].whole)
         return {};
     Decoder* trusted = spans[0].decoder.get();
+    int decoders = 1;
     for (std::size_t k = 1; k < spans.size(); ++k) {
         Span& span = spans[k];
         const std::vector<float>& before = spans[k - 1].tail;
         if (span.whole && span.lead.size() == before.size() &&
             std::memcmp(span.lead.data(), before.data(), before.size() * sizeof(float)) == 0) {
             trusted = span.decoder.get();
+            ++decoders;
             continue;
         }
         // The decoder that made the span before stands at this span's start.
@@ -353,6 +363,7 @@ OpenedAudio decodeSpans(const QString& path, std::unique_ptr<Decoder> first, std
     OpenedAudio out;
     out.rate = rate;
     out.channels = channels;
+    out.decoders = decoders;
     describeSource(out, source);
     out.blocks = builder.finish();
     return out;
@@ -371,9 +382,11 @@ OpenedAudio decode(const QString& path, bool recognized, SpillArea& area, JobCon
 {
     auto decoder = openDecoder(path);
     const std::int64_t length = decoder->exactLength();
-    const auto count = std::size_t(std::min<std::int64_t>(usableCores(), length / kMinSpanFrames));
+    const int spans = testhooks::openSpans;
+    const auto count = std::size_t(std::min<std::int64_t>(spans > 0 ? spans : usableCores(), length / kMinSpanFrames));
     OpenedAudio out;
-    if (count > 1)
+    // Spans of a file its decoder cannot place on an exact frame would only be decoded again.
+    if (count > 1 && decoder->seeksExactly())
         out = decodeSpans(path, std::move(decoder), count, area, job);
     if (out.blocks.empty()) {
         // A span failed or the file ended before its stated length: one decoder says what it holds.

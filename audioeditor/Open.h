@@ -16,10 +16,16 @@ struct OpenedAudio {
     int bits = 16;                               // the PCM width that keeps its samples (16 for coded audio)
     QString description;                         // what the file holds: codec, rate, sample type, channels
     QString partly;                              // a file that decoded only in part: how much was read
+    int decoders = 0;                            // decoders whose samples it holds: 1 read in order, more in parallel spans
     std::int64_t frames() const;
 };
 
 // Raises gui::Exception with a text for the user; JobCancelled when cancelled.
 OpenedAudio openAudio(const QString& path, SpillArea& area, const OutputFormat& format, JobContext& job);
+
+namespace testhooks {
+// Cuts a decoded file into this many spans, whatever the cores (0: one span per core).
+void setOpenSpans(int spans);
+} // namespace testhooks
 
 } // namespace audioeditor

@@ -11,7 +11,7 @@ PACKAGES=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-present-dev libx11-dev libx11-xcb-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils xcompmgr
-  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus cron ffmpeg lame vorbis-tools sox libsox-fmt-all
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus cron ffmpeg lame twolame vorbis-tools sox libsox-fmt-all
   python3-mutagen imagemagick trayer openbox pngcheck python3-png netpbm fonts-dejavu-core fontconfig
   xdg-utils id3v2 sndfile-programs espeak-ng clang libclang-rt-14-dev desktop-file-utils systemd
   xclip unrtf python3-olefile qt6-base-private-dev python3-gi gir1.2-gtk-3.0 pcmanfm

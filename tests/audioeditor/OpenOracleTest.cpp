@@ -2,6 +2,7 @@
 // damaged files; the open WAV rewritten by another program.
 #include "platform/audio/av/Decoder.h"
 #include "audioeditor/EditorEngine.h"
+#include "audioeditor/Open.h"
 #include "platform/gui/core/FileIO.h"
 #include "tests/platform/audio/AudioFiles.h"
 #include "tests/audioeditor/EngineFiles.h"
@@ -135,42 +136,101 @@ TEST_F(OpenOracle, LengthRateAndChannelsAsFfprobeSays)
     }
 }
 
-// Every decoded format of the table, 30 s long (so the engine cuts it into spans for several
-// decoders), holds exactly what one decoder reading from the start gives, sample for sample.
+struct ParallelCase {
+    const char* name;
+    const char* file;
+    std::vector<const char*> make;  // from in.wav: 30 s, 44100 Hz stereo, digital silence from 15 to 19 s
+    bool parallel;                  // every span placed by its own decoder
+};
+
+// Formats whose spans land on an exact sample: each span is decoded by its own decoder. A
+// container that times its packets coarser than a sample is read by one decoder in order.
+const std::vector<ParallelCase>& parallelCases()
+{
+    static const std::vector<ParallelCase> cases = {
+        {"wav_8", "a.wav", {"sox", "in.wav", "-b", "8", "-e", "unsigned", "a.wav"}, true},
+        {"wav_24", "a.wav", {"sox", "in.wav", "-b", "24", "a.wav"}, true},
+        {"wav_32", "a.wav", {"sox", "in.wav", "-b", "32", "-e", "signed", "a.wav"}, true},
+        {"wav_float", "a.wav", {"sox", "in.wav", "-b", "32", "-e", "float", "a.wav"}, true},
+        {"aiff", "a.aiff", {"sox", "in.wav", "a.aiff"}, true},
+        {"au", "a.au", {"sox", "in.wav", "a.au"}, true},
+        {"mp3_cbr_stereo_no_header", "a.mp3", {"lame", "--quiet", "-b", "128", "-m", "s", "-t", "in.wav", "a.mp3"}, true},
+        {"mp3_cbr_gapless_header", "a.mp3", {"lame", "--quiet", "-b", "192", "in.wav", "a.mp3"}, true},
+        {"mp3_vbr_joint", "a.mp3", {"lame", "--quiet", "-V", "2", "-m", "j", "in.wav", "a.mp3"}, true},
+        {"mp2_44100_stereo", "a.mp2", {"ffmpeg", "-v", "error", "-i", "in.wav", "-c:a", "mp2", "a.mp2"}, true},
+        {"mp2_48000_mono", "a.mp2", {"ffmpeg", "-v", "error", "-i", "in.wav", "-ar", "48000", "-ac", "1", "-c:a", "mp2", "a.mp2"}, true},
+        {"mp2_32000_stereo", "a.mp2", {"ffmpeg", "-v", "error", "-i", "in.wav", "-ar", "32000", "-c:a", "mp2", "a.mp2"}, true},
+        {"mp2_44100_mono", "a.mp2", {"ffmpeg", "-v", "error", "-i", "in.wav", "-ac", "1", "-c:a", "mp2", "a.mp2"}, true},
+        {"mp2_twolame_stereo", "a.mp2", {"twolame", "--quiet", "-b", "192", "in.wav", "a.mp2"}, true},
+        {"mp2_twolame_mono", "a.mp2", {"twolame", "--quiet", "-a", "-b", "96", "in.wav", "a.mp2"}, true},
+        {"ogg", "a.ogg", {"ffmpeg", "-v", "error", "-i", "in.wav", "-c:a", "libvorbis", "a.ogg"}, true},
+        {"wmav1", "a.wma", {"ffmpeg", "-v", "error", "-i", "in.wav", "-c:a", "wmav1", "a.wma"}, true},
+        {"wmav2", "a.wma", {"ffmpeg", "-v", "error", "-i", "in.wav", "-c:a", "wmav2", "a.wma"}, true},
+        {"wmav2_48000_mono", "a.wma", {"ffmpeg", "-v", "error", "-i", "in.wav", "-ar", "48000", "-ac", "1", "-c:a", "wmav2", "a.wma"}, true},
+        // Matroska times its packets in milliseconds.
+        {"vorbis_in_matroska", "a.mka", {"ffmpeg", "-v", "error", "-i", "in.wav", "-c:a", "libvorbis", "a.mka"}, false},
+    };
+    return cases;
+}
+
+struct QuietJob final : JobContext {
+    void progress(std::int64_t, std::int64_t) override {}
+    bool cancelled() const override { return false; }
+};
+
+// Every decoded format, 30 s long and cut into four spans, holds exactly what one decoder
+// reading from the start gives, sample for sample. A seam inside the silence passes any seam
+// check, so there only a span placed on its exact sample keeps the result right.
 TEST_F(OpenOracle, ParallelDecodingGivesOneDecodersSamples)
 {
-    ASSERT_TRUE(testsupport::makeSound(dir.filePath(QStringLiteral("in.wav")),
-                                       {QStringLiteral("synth"), QStringLiteral("30"), QStringLiteral("sine"),
-                                        QStringLiteral("200-3000"), QStringLiteral("pluck"), QStringLiteral("330"),
-                                        QStringLiteral("tremolo"), QStringLiteral("3"), QStringLiteral("60"),
-                                        QStringLiteral("vol"), QStringLiteral("0.5")}));
-    for (const DecodeCase& c : decodeCases()) {
-        const QString name = QString::fromUtf8(c.name);
-        if (!c.ffprobeIn.empty() || name == QLatin1String("wav_16") || name == QLatin1String("pcm_named_riff"))
-            continue;  // read in place or by libsndfile, not decoded
+    const QStringList sound{QStringLiteral("sine"), QStringLiteral("200-3000"), QStringLiteral("pluck"), QStringLiteral("330"),
+                            QStringLiteral("tremolo"), QStringLiteral("3"), QStringLiteral("60"), QStringLiteral("vol"),
+                            QStringLiteral("0.5")};
+    const QString a = dir.filePath(QStringLiteral("a.wav")), gap = dir.filePath(QStringLiteral("gap.wav")),
+                  b = dir.filePath(QStringLiteral("b.wav"));
+    ASSERT_TRUE(testsupport::makeSound(a, QStringList{QStringLiteral("synth"), QStringLiteral("15")} + sound));
+    // Undithered: sox would otherwise fill the gap with noise of the lowest bit.
+    ASSERT_TRUE(runProcess(QStringLiteral("sox"), {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"),
+                                                   QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                                                   QStringLiteral("-b"), QStringLiteral("16"), gap, QStringLiteral("trim"),
+                                                   QStringLiteral("0"), QStringLiteral("4")})
+                    .ok());
+    ASSERT_TRUE(testsupport::makeSound(b, QStringList{QStringLiteral("synth"), QStringLiteral("11")} + sound));
+    ASSERT_TRUE(runProcess(QStringLiteral("sox"), {a, gap, b, dir.filePath(QStringLiteral("in.wav"))}).ok());
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("twolame"), QStringLiteral("twolame")));
+    constexpr int kSpans = 4;
+    testhooks::setOpenSpans(kSpans);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { testhooks::setOpenSpans(0); });
+    for (const ParallelCase& c : parallelCases()) {
         SCOPED_TRACE(c.name);
-        const QString path = make(c);
-        ASSERT_NO_THROW(engine.OpenFile(path));
-        const DocumentPtr doc = engine.document();
+        const QString path = make({c.name, c.file, c.make, {}});
+        SpillArea area(spill);
+        QuietJob job;
+        OpenedAudio opened;
+        ASSERT_NO_THROW(opened = openAudio(path, area, *makeFileFormat(), job));
+        EXPECT_EQ(opened.decoders, c.parallel ? kSpans : 1);
         auto one = audio::av::Decoder::open(path, nullptr, audio::av::Decoder::Output::Float);
         ASSERT_TRUE(one);
-        ASSERT_EQ(one->channels(), doc->channels());
-        const std::int64_t length = one->exactLength();
-        std::vector<float> decoded(static_cast<std::size_t>(length * one->channels()));
+        const int channels = one->channels();
+        ASSERT_EQ(std::size_t(channels), opened.blocks.size());
+        std::vector<float> decoded(static_cast<std::size_t>(31 * one->rate() * channels));
         std::int64_t got = 0;
-        for (std::int64_t n; got < length && (n = one->read(decoded.data() + got * one->channels(), length - got)) > 0;)
+        for (std::int64_t n; (n = one->read(decoded.data() + got * channels, std::int64_t(decoded.size()) / channels - got)) > 0;)
             got += n;
-        ASSERT_EQ(doc->frames(), got);
-        EXPECT_GT(got, 29 * 44100);
-        std::vector<float> plane(static_cast<std::size_t>(got));
-        for (int ch = 0; ch < doc->channels(); ++ch) {
-            doc->read(ch, 0, got, plane.data());
-            std::int64_t differ = 0, first = -1;
-            for (std::int64_t i = 0; i < got; ++i)
-                if (std::memcmp(&plane[std::size_t(i)], &decoded[std::size_t(i * one->channels() + ch)], sizeof(float)) != 0) {
-                    first = first < 0 ? i : first;
-                    ++differ;
-                }
+        ASSERT_EQ(opened.frames(), got);
+        EXPECT_GT(got, 29 * one->rate());
+        for (int ch = 0; ch < channels; ++ch) {
+            std::int64_t at = 0, differ = 0, first = -1;
+            std::vector<float> plane;
+            for (const BlockPtr& block : opened.blocks[std::size_t(ch)]) {
+                plane.resize(std::size_t(block->frames()));
+                block->read(0, block->frames(), plane.data());
+                for (std::size_t i = 0; i < plane.size(); ++i, ++at)
+                    if (std::memcmp(&plane[i], &decoded[std::size_t(at * channels + ch)], sizeof(float)) != 0) {
+                        first = first < 0 ? at : first;
+                        ++differ;
+                    }
+            }
             EXPECT_EQ(differ, 0) << "channel " << ch << ", first at frame " << first;
         }
     }

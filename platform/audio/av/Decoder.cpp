@@ -9,18 +9,50 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace audio::av {
 
 namespace {
 
-// Packets of a file whose demuxer only estimates its length (MP3 without a VBR header):
-// where each starts and which frame it begins at.
+// Packets of a file whose demuxer only estimates its length (MP3 without a VBR header), or
+// whose time stamps are coarser than a sample (MPEG audio, WMA): where each starts and which
+// frame it begins at; time stamp and size tell it apart from the packets around it.
 struct PacketIndexEntry {
     std::int64_t bytePos = 0;
     std::int64_t frame = 0;
+    std::int64_t pts = AV_NOPTS_VALUE;
+    int size = 0;
 };
+
+// The fixed-point MPEG audio decoders carry a rounding remainder from sample to sample for good,
+// so one that starts later never gives the same samples; the floating-point ones carry none.
+const AVCodec* withoutCarriedRounding(const AVCodec* decoder)
+{
+    static const std::pair<AVCodecID, const char*> kFloat[] = {
+        {AV_CODEC_ID_MP1, "mp1float"}, {AV_CODEC_ID_MP2, "mp2float"}, {AV_CODEC_ID_MP3, "mp3float"}};
+    for (const auto& [id, name] : kFloat)
+        if (decoder->id == id)
+            if (const AVCodec* other = avcodec_find_decoder_by_name(name))
+                return other;
+    return decoder;
+}
+
+// Frames each block of a WMA 1 or 2 stream decodes to, 0 when that is not fixed: a stream with the
+// bit reservoir lets a frame run on into the next block, so a block's frames depend on the blocks before.
+std::int64_t wmaBlockFrames(const AVCodecParameters& p)
+{
+    if ((p.codec_id != AV_CODEC_ID_WMAV1 && p.codec_id != AV_CODEC_ID_WMAV2) || p.block_align <= 0 || p.sample_rate <= 0)
+        return 0;
+    const int flagsAt = p.codec_id == AV_CODEC_ID_WMAV1 ? 2 : 4;
+    const int flags = p.extradata && p.extradata_size >= flagsAt + 2 ? AV_RL16(p.extradata + flagsAt) : 0;
+    if (flags & 0x0002)
+        return 0;
+    const int rate = p.sample_rate;
+    const int bits = rate <= 16000 ? 9 : rate <= 22050 || (rate <= 32000 && p.codec_id == AV_CODEC_ID_WMAV1) ? 10 : 11;
+    return std::int64_t(1) << bits;
+}
 
 Decoder::Source describeSource(const AVCodecParameters& p, std::int64_t fileBitRate)
 {
@@ -51,6 +83,9 @@ struct Decoder::Private {
     Decoder::Source source;
     std::int64_t length = 0;
     bool counted = false;  // seeking through our own packet index
+    bool byTime = false;   // its packets are reached by time stamp and then found by place (ASF)
+    std::int64_t blockFrames = 0;  // WMA: frames per block, counted instead of the packets' times
+    int firstFrameSamples = 0;
     std::int64_t ptsOffset = 0;  // time stamp of the first decoded frame (ASF's lie two frames late)
     std::int64_t startSkip = 0;  // encoder delay the decoder drops at the start
     bool strippingSkip = false;
@@ -81,6 +116,7 @@ struct Decoder::Private {
     bool openCodec(const QString& path);
     bool setUpResampler(const AVChannelLayout& layout, int sampleFormat, int sampleRate);
     bool buildIndex(const QString& path);
+    bool reachPacket(const PacketIndexEntry& target);
     int decodeMore();  // 1 = got samples, 0 = end, -1 = error
     void resetDecoder();
 };
@@ -106,6 +142,7 @@ bool Decoder::Private::openCodec(const QString& path)
         error = QStringLiteral("no audio stream");
         return false;
     }
+    decoder = withoutCarriedRounding(decoder);
     AVStream* stream = format->streams[streamIndex];
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (int(i) != streamIndex)
@@ -135,13 +172,18 @@ bool Decoder::Private::openCodec(const QString& path)
     if (!setUpResampler(codec->ch_layout, codec->sample_fmt, rate))
         return false;
 
-    // MP3 seeks by bytes in a demuxer that may only estimate times: our own index makes it exact.
-    const bool mp3 = codec->codec_id == AV_CODEC_ID_MP3 && QByteArray(format->iformat->name).contains("mp3");
+    // MPEG audio seeks by bytes in a demuxer that may only estimate times, and ASF times its
+    // packets in milliseconds: our own index makes both exact.
+    const AVCodecID id = codec->codec_id;
+    const bool mpeg = (id == AV_CODEC_ID_MP3 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP1) &&
+                      QByteArray(format->iformat->name).contains("mp3");
+    blockFrames = QByteArray(format->iformat->name) == "asf" ? wmaBlockFrames(*stream->codecpar) : 0;
+    byTime = blockFrames > 0;
     const bool noDuration = stream->duration == AV_NOPTS_VALUE && format->duration == AV_NOPTS_VALUE;
     const bool estimated = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE || noDuration;
     // A long file's packet walk waits for the first seek unless the length needs it now.
     filePath = path;
-    indexPending = mp3 && !estimated;
+    indexPending = (mpeg || byTime) && !estimated;
     if (estimated && !buildIndex(path))
         return false;
     if (estimated) {
@@ -202,8 +244,9 @@ bool Decoder::Private::buildIndex(const QString& path)
     Packet pkt(av_packet_alloc());
     const AVRational frameBase{1, rate};
     std::int64_t total = 0;
+    bool placeable = true;
     while (av_read_frame(scan.get(), pkt.get()) >= 0) {
-        if (pkt->stream_index == streamIndex && pkt->duration > 0) {
+        if (pkt->stream_index == streamIndex && (pkt->duration > 0 || (blockFrames > 0 && pkt->size > 0))) {
             if (index.empty()) {
                 std::size_t size = 0;
                 const std::uint8_t* skip = av_packet_get_side_data(pkt.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
@@ -214,14 +257,51 @@ bool Decoder::Private::buildIndex(const QString& path)
             const std::uint8_t* side = av_packet_get_side_data(pkt.get(), AV_PKT_DATA_SKIP_SAMPLES, &sideSize);
             if (side && sideSize >= 8)
                 endDiscard += std::int64_t(AV_RL32(side + 4));
-            index.push_back({pkt->pos, total});
-            total += av_rescale_q(pkt->duration, scan->streams[streamIndex]->time_base, frameBase);
+            // Packets found by time must follow in time and hold whole blocks.
+            const int align = codec->block_align;
+            if (byTime && (pkt->pts == AV_NOPTS_VALUE || (!index.empty() && pkt->pts <= index.back().pts) ||
+                           pkt->size % align != 0))
+                placeable = false;
+            index.push_back({pkt->pos, total, pkt->pts, pkt->size});
+            total += blockFrames > 0 ? pkt->size / align * blockFrames
+                                     : av_rescale_q(pkt->duration, scan->streams[streamIndex]->time_base, frameBase);
         }
         av_packet_unref(pkt.get());
     }
-    counted = true;
+    if (!placeable)
+        index.clear();
+    counted = placeable;
     indexedLength = total;
     return true;
+}
+
+bool Decoder::Private::reachPacket(const PacketIndexEntry& target)
+{
+    // ASF seeks by time alone, and may land after the time asked for: then a second earlier.
+    const std::int64_t second = std::max<std::int64_t>(1, av_rescale_q(1, AVRational{1, 1}, timeBase));
+    std::int64_t ts = target.pts;
+    for (int tries = 0; tries < 8; ++tries) {
+        ts = std::max(ts, index.front().pts);
+        if (avformat_seek_file(format.get(), streamIndex, INT64_MIN, ts, ts, 0) < 0)
+            return false;
+        bool before = false;
+        while (av_read_frame(format.get(), packet.get()) >= 0) {
+            if (packet->stream_index == streamIndex) {
+                if (packet->pos == target.bytePos && packet->pts == target.pts && packet->size == target.size)
+                    return true;  // the packet stays for the decoder
+                if (packet->pos > target.bytePos)
+                    break;
+                before = true;
+            }
+            av_packet_unref(packet.get());
+        }
+        av_packet_unref(packet.get());
+        // Past the packet after reading up to it: the demuxer's packets are not the index's.
+        if (before || ts == index.front().pts)
+            return false;
+        ts -= second << tries;
+    }
+    return false;
 }
 
 void Decoder::Private::resetDecoder()
@@ -239,6 +319,8 @@ int Decoder::Private::decodeMore()
     for (;;) {
         int rc = avcodec_receive_frame(codec.get(), frame.get());
         if (rc == 0) {
+            if (firstFrameSamples == 0)
+                firstFrameSamples = frame->nb_samples;
             if (!positionKnown) {
                 const std::int64_t pts = frame->best_effort_timestamp;
                 if (pts != AV_NOPTS_VALUE)
@@ -323,6 +405,13 @@ std::unique_ptr<Decoder> Decoder::open(const QString& path, QString* error, Outp
     p->positionKnown = false;
     if (p->decodeMore() > 0 && p->positionKnown)
         p->ptsOffset = p->position;
+    // Blocks are counted at the frame length the decoder really gives.
+    if (p->blockFrames > 0 && p->firstFrameSamples != p->blockFrames) {
+        p->byTime = false;
+        p->indexPending = false;
+        p->counted = false;
+        p->index.clear();
+    }
     p->position = 0;
     p->positionKnown = true;
     return std::unique_ptr<Decoder>(new Decoder(std::move(p)));
@@ -333,6 +422,15 @@ int Decoder::rate() const { return d->rate; }
 int Decoder::channels() const { return d->channels; }
 std::int64_t Decoder::exactLength() const { return d->length; }
 std::int64_t Decoder::position() const { return d->position + d->discard; }
+
+bool Decoder::seeksExactly()
+{
+    if (d->indexPending) {
+        d->indexPending = false;
+        d->buildIndex(d->filePath);
+    }
+    return (d->counted && !d->index.empty()) || av_cmp_q(d->timeBase, AVRational{1, d->rate}) <= 0;
+}
 QString Decoder::errorString() const { return d->error; }
 
 std::int64_t Decoder::read(std::int16_t* out, std::int64_t frames)
@@ -411,7 +509,17 @@ bool Decoder::seek(std::int64_t target)
                                    [](std::int64_t t, const PacketIndexEntry& e) { return t < e.frame; });
         std::size_t k = it == d->index.begin() ? 0 : std::size_t(it - d->index.begin() - 1);
         k = k > 10 ? k - 10 : 0;
-        if (k == 0) {
+        if (d->byTime) {
+            const PacketIndexEntry& start = d->index[k];
+            if (!d->reachPacket(start)) {
+                d->error = QStringLiteral("cannot seek to frame %1").arg(target);
+                return false;
+            }
+            rc = avcodec_send_packet(d->codec.get(), d->packet.get());
+            av_packet_unref(d->packet.get());
+            d->position = start.frame;
+            d->stopAt = -1;
+        } else if (k == 0) {
             // From the very start the decoder drops the encoder delay itself.
             rc = avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, 0, 0, 0);
             d->position = 0;

@@ -37,6 +37,9 @@ public:
     // The frame the next read starts at.
     std::int64_t position() const;
     bool seek(std::int64_t frame);
+    // Whether a seek lands on its exact frame by construction, not by what the stream's time
+    // stamps say; walks the file's packets once when that takes our own index.
+    bool seeksExactly();
     // Seeks through from's packet index from now on (from makes it now where it waits for a
     // first seek), so several decoders of one file walk its packets once. Call it while from is
     // idle; afterwards from may decode on its own thread while this one does on another.
