@@ -1,5 +1,6 @@
 // An hour of 44.1 kHz stereo 16-bit noise at -6 dB through the editor's engine, beside the
-// tools people use for the same work on the same file: cat and ffmpeg for opening, sox for the
+// tools people use for the same work on the same file: cat and ffmpeg for opening (WAV, MP3,
+// MP2, WMA), sox for the
 // edits, tempo and pitch. Each round runs ours, then the peer; the medians are printed side by
 // side (bench/Compare.h). Options: --seconds N (default 3600), --rounds N (default 5), --smoke
 // (20 s, one round). The input files are made once per length in /tmp/tarnix-bench-<N>s/.
@@ -57,6 +58,15 @@ QString hourMp3()
                 {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), wav, QStringLiteral("@OUT")});
 }
 
+// MP2 and WMA 2 at their encoders' usual rates, made by ffmpeg from the same hour.
+QString hourCoded(const QString& name, const QString& codec)
+{
+    const QString wav = hourWav();
+    return made(name, QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), wav, QStringLiteral("-c:a"), codec,
+                 QStringLiteral("@OUT")});
+}
+
 // At most five minutes, as the tempo and pitch figures.
 int stretchSeconds() { return std::min(g_seconds, 300); }
 
@@ -105,9 +115,8 @@ void BM_OpenWavToWaveform_vs_cat(benchmark::State& state)
         [&] { return bench::peer({"cat", str(file)}); });
 }
 
-void BM_OpenMp3ToWaveform_vs_ffmpeg(benchmark::State& state)
+void openToWaveformVsFfmpeg(benchmark::State& state, const QString& file)
 {
-    const QString file = hourMp3();
     bench::compare(
         state, g_rounds,
         [&] {
@@ -117,6 +126,16 @@ void BM_OpenMp3ToWaveform_vs_ffmpeg(benchmark::State& state)
             });
         },
         [&] { return bench::peer({"ffmpeg", "-v", "error", "-i", str(file), "-f", "null", "-"}); });
+}
+
+void BM_OpenMp3ToWaveform_vs_ffmpeg(benchmark::State& state) { openToWaveformVsFfmpeg(state, hourMp3()); }
+void BM_OpenMp2ToWaveform_vs_ffmpeg(benchmark::State& state)
+{
+    openToWaveformVsFfmpeg(state, hourCoded(QStringLiteral("hour.mp2"), QStringLiteral("mp2")));
+}
+void BM_OpenWmaToWaveform_vs_ffmpeg(benchmark::State& state)
+{
+    openToWaveformVsFfmpeg(state, hourCoded(QStringLiteral("hour.wma"), QStringLiteral("wmav2")));
 }
 
 // A sample-wise edit of the whole opened hour (undone after each round, untimed) beside sox.
@@ -220,6 +239,8 @@ void BM_PitchShift150_vs_soxPitch(benchmark::State& state)
 #define HOUR_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
 HOUR_BENCH(BM_OpenWavToWaveform_vs_cat);
 HOUR_BENCH(BM_OpenMp3ToWaveform_vs_ffmpeg);
+HOUR_BENCH(BM_OpenMp2ToWaveform_vs_ffmpeg);
+HOUR_BENCH(BM_OpenWmaToWaveform_vs_ffmpeg);
 HOUR_BENCH(BM_Normalize_vs_sox);
 HOUR_BENCH(BM_Reverse_vs_sox);
 HOUR_BENCH(BM_Amplify_vs_sox);
