@@ -3,6 +3,7 @@
 
 #include "platform/gui/Fonts.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/TimedFrames.h"
 #include "platform/gui/core/Keys.h"
 #include "platform/shell/HotKeys.h"
 #include "skin/BarPopupMenu.h"
@@ -185,6 +186,7 @@ void Tfrmmain::BuildPictures()
 
     GaugePaintBox = new TGaugePaintBox(FSpectrum, this);
     GaugePaintBox->setObjectName(QStringLiteral("GaugePaintBox"));
+    FFrames = std::make_unique<gui::TimedFrames>(GaugePaintBox);
 }
 
 void Tfrmmain::BuildMenus()

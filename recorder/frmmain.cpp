@@ -4,6 +4,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Platform.h"
+#include "platform/gui/TimedFrames.h"
 #include "platform/gui/core/Keys.h"
 #include "platform/shell/DesktopOpen.h"
 #include "platform/shell/HotKeys.h"
@@ -36,6 +37,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -43,6 +45,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -93,7 +96,18 @@ void Tfrmmain::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!FShown && screen())
         move(screen()->availableGeometry().center() - rect().center());
+    if (windowHandle())
+        windowHandle()->installEventFilter(this);
     DisplayShownChanged();
+}
+
+bool Tfrmmain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's picture of the spectrum is older than the frames the server showed: what
+    // the window shows again after it was covered is drawn anew.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && GaugePaintBox && FFrames->Queued() > 0)
+        GaugePaintBox->update();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tfrmmain::hideEvent(QHideEvent* event)
@@ -382,6 +396,8 @@ int Tfrmmain::UpdateSpectrum()
     if (!Recording() && !FPlaying)
         return 0;
     const audio::DWORD channel = FPlaying ? FPlayStream : FEngine->RecordChannel();
+    if (FFrames->Ready())
+        return QueueSpectrum(channel);
     constexpr int kAhead = 6;
     float spectra[kAhead][audio::kFftBins];
     int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, 1);
@@ -405,11 +421,38 @@ int Tfrmmain::UpdateSpectrum()
     return FSpectrum.TakeSteadyFrames(ahead, got - 1);
 }
 
+int Tfrmmain::QueueSpectrum(audio::DWORD channel)
+{
+    // As far ahead as a capture's buffer reaches (a fifth of a second and the display's lag).
+    constexpr int kAhead = 6;
+    float spectra[kAhead][audio::kFftBins];
+    const int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, kAhead);
+    if (got == 0) {
+        FSpectrum.UpdateSpectrum(nullptr);
+        return 0;
+    }
+    const qint64 now = QDeadlineTimer::current().deadline();
+    for (int k = 0; k < got; ++k) {
+        FSpectrum.UpdateSpectrum(spectra[k]);
+        if (FSpectrum.Changed())
+            FFrames->Queue(FSpectrum.picture(), FSpectrum.ChangedRect(), now + k * qint64(TRecorderEngine::DisplayIntervalMs));
+    }
+    FFrames->Flush();
+    return got - 1;
+}
+
 void Tfrmmain::ClearSpectrum()
 {
     FSpectrum.ClearSpectrum();
-    if (GaugePaintBox && FSpectrum.Changed())
-        GaugePaintBox->update(FSpectrum.ChangedRect());
+    if (!GaugePaintBox || !FSpectrum.Changed())
+        return;
+    GaugePaintBox->update(FSpectrum.ChangedRect());
+    // Frames the server still holds would show over the cleared picture: it comes after them.
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (FFrames->LastDue() >= now && FFrames->Ready()) {
+        FFrames->Queue(FSpectrum.picture(), FSpectrum.ChangedRect(), FFrames->LastDue() + TRecorderEngine::DisplayIntervalMs);
+        FFrames->Flush();
+    }
 }
 
 } // namespace recorder

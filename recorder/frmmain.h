@@ -17,6 +17,9 @@ class QAction;
 class QLabel;
 class QMenu;
 
+namespace gui {
+class TimedFrames;
+}
 namespace shell {
 class HotKeys;
 }
@@ -160,6 +163,8 @@ public:
     void SetRecordVolume(int volume);
     void RebuildSourceMenu(const QStringList& names, int chosen);
     const Spectrum& SpectrumView() const { return FSpectrum; }
+    // The display server that shows the spectrum's frames at their times (X11 only).
+    const gui::TimedFrames& SpectrumFrames() const { return *FFrames; }
     // The tray could not be used: "hide to tray" minimizes.
     bool TrayAvailable() const;
     bool HotKeyRegistered(int id) const;
@@ -176,6 +181,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -199,6 +205,9 @@ private:
     void UpdateTrayIcon();
     // The window can be seen or not (shown, hidden, minimized): the display follows.
     void DisplayShownChanged();
+    // The frames whose audio has come, handed to the server at once; the ticks they cover
+    // pass without waking us.
+    int QueueSpectrum(audio::DWORD channel);
     void BringBack();
     void RefreshControls();
     void SetPlayControls(bool playing);
@@ -211,6 +220,7 @@ private:
     std::unique_ptr<TRecorderEngine> FEngine;
     shell::HotKeys* FHotKeys = nullptr;
     Spectrum FSpectrum;
+    std::unique_ptr<gui::TimedFrames> FFrames;
     bool FShown = false;
     bool FRestoring = false;
     int FRestoreTries = 0;

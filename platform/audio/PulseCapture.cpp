@@ -35,12 +35,18 @@ std::size_t PulseCapture::displayBehind()
     const auto now = std::chrono::steady_clock::now();
     const double newest = double(analyzer.frames());
     const double lag = double(paceMs.load() + 20) * rate / 1000.0;
+    // The display shows the audio three quarters of a buffer late: the frames of that span
+    // have come and can be drawn at once. One that caught up with the audio (its clock ran
+    // faster than the sound card's) steps back to that distance.
+    const double late = double(paceMs.load()) * 0.75 * rate / 1000.0;
     std::lock_guard guard(FShownLock);
     if (FShownFrame < 0)
-        FShownFrame = newest;
+        FShownFrame = newest - late;
     else
         FShownFrame += std::chrono::duration<double>(now - FShownAt).count() * rate;
     FShownAt = now;
+    if (FShownFrame >= newest)
+        FShownFrame = newest - late;
     FShownFrame = std::clamp(FShownFrame, newest - lag, newest);
     return std::size_t(newest - FShownFrame);
 }

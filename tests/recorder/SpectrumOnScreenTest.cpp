@@ -1,10 +1,16 @@
 // The spectrum on the screen while a tone records.
 #include "tests/recorder/MainWindowTestSupport.h"
 
+#include "platform/gui/TimedFrames.h"
+
+#include <QScreen>
+
 using namespace recorder;
 
-// The spectrum on the screen while a 440 Hz tone records: its band rises and the box is
-// repainted where bars move, never across the bands the tone leaves dark.
+// The spectrum on the screen while a 440 Hz tone records: its band rises and falls on the
+// screen, the frames of a moving picture reach the X server several at a time (the server
+// shows each at its time), and what is drawn is where bars move, never across the bands the
+// tone leaves dark.
 class SpectrumOnScreen : public ::testing::Test, public QObject {
 protected:
     void SetUp() override
@@ -43,10 +49,12 @@ protected:
             FPainted.push_back(static_cast<QPaintEvent*>(event)->rect());
         return false;
     }
-    // The bar of a band at the picture's bottom row: lit or black.
+    // The bar of a band at the picture's bottom row as the X server shows it: lit or black.
     bool barLit(int band) const
     {
-        return qGray(window->SpectrumView().picture().pixel(4 * band + 3, Spectrum::Height - 2)) > 0;
+        const QPoint at = window->GaugePaintBox->mapTo(window.get(), QPoint(4 * band + 3, Spectrum::Height - 2));
+        const QImage shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), 1, 1).toImage();
+        return !shown.isNull() && qGray(shown.pixel(0, 0)) > 0;
     }
     std::unique_ptr<Tfrmmain> window;
     int FSource = -1;
@@ -54,7 +62,7 @@ protected:
     std::vector<QRect> FPainted;
 };
 
-TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundAndOnlyWhatMovesIsRepainted)
+TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundInFramesHandedOverAheadAndOnlyWhatMovesIsDrawn)
 {
     window->Settings().fresh.format = rfWav;
     window->Settings().fresh.name = QStringLiteral("tone.wav");
@@ -70,16 +78,26 @@ TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundAndOnlyWhatMovesIsRepainted)
         << window->SelectedInput();
     EXPECT_FALSE(barLit(12));
     EXPECT_FALSE(barLit(24));
-    // Silence: the bar falls two rows a frame and goes out.
-    const std::size_t shown = FPainted.size();
+    // Silence: the bar falls two rows a frame and goes out, every frame of it drawn, the
+    // frames whose audio has come handed to the server together.
+    const gui::TimedFrames& frames = window->SpectrumFrames();
+    const std::size_t painted = FPainted.size();
+    const int queued = frames.Queued();
+    const int handOvers = frames.HandOvers();
     sharedPulse().pactl({QStringLiteral("set-source-mute"), QStringLiteral("low_tone"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return !barLit(3); }, 10000)) << "the bar stays up";
-    EXPECT_GE(FPainted.size() - shown, 5u) << "the fall is not shown frame by frame";
+    const std::size_t drawn = FPainted.size() - painted + std::size_t(frames.Queued() - queued);
+    EXPECT_GE(drawn, 5u) << "the fall is not shown frame by frame";
+    const int handed = frames.Queued() - queued;
+    const int handOverCount = frames.HandOvers() - handOvers;
+    EXPECT_GT(handed, 0) << "no frame was handed to the server ahead: each woke the program";
+    EXPECT_GE(handed, 2 * handOverCount) << "each frame of the fall woke the program: " << handed << " frames in "
+                                         << handOverCount << " hand-overs, " << FPainted.size() - painted << " paints";
     FCounting = false;
-    ASSERT_FALSE(FPainted.empty());
     // What changed lies at the left, the tone's band and its neighbours: never the whole box.
     const int band8 = 4 * 8 + 2;
     for (const QRect& r : FPainted)
         EXPECT_LT(r.right(), band8) << "repainted " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_LT(frames.Covered().right(), band8) << "frames drew up to x " << frames.Covered().right();
     window->btnstopClick();
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Pictures a widget shows at given times, handed to the display server ahead of time, so a
+// picture that moves does not wake the program for each of its frames: the server shows
+// each one at its refresh. X11 with the Present extension at scale 1 only; elsewhere, and
+// until the display's frame counter is known, Ready() is false and the widget is painted as
+// usual. GUI thread only; nothing waits for the server.
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+
+class QWidget;
+
+namespace gui {
+
+class TimedFrames final {
+public:
+    explicit TimedFrames(QWidget* widget);
+    ~TimedFrames();
+    TimedFrames(const TimedFrames&) = delete;
+    TimedFrames& operator=(const TimedFrames&) = delete;
+
+    // Reads what the server answered so far. True when frames can be queued.
+    bool Ready();
+    // Shows the part of image (widget coordinates) at atMs on the steady clock
+    // (QDeadlineTimer::current()), or at the next refresh when that has passed. Frames
+    // show in the order queued.
+    void Queue(const QImage& image, const QRect& part, qint64 atMs);
+    // Sends what was queued.
+    void Flush();
+    // The time of the last frame queued (-1: none), how many were queued, and in how many
+    // hand-overs.
+    qint64 LastDue() const;
+    int Queued() const;
+    int HandOvers() const;
+    // Where the frames queued so far drew, widget coordinates.
+    QRect Covered() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace gui
