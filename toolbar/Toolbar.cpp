@@ -524,9 +524,34 @@ void TTBCustomToolbar::AlignControls()
         Rearrange();
 }
 
+bool TTBCustomToolbar::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (FView && watched->parent() == this)
+            AlignControls();
+        break;
+    default:
+        break;
+    }
+    return TTBCustomDockableWindow::eventFilter(watched, event);
+}
+
 
 bool TTBCustomToolbar::event(QEvent* event)
 {
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+        // The items' places follow the size and visibility of the controls among them, as
+        // the content of a floating bar does its frame.
+        if (auto* c = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); c && !c->isWindow()) {
+            if (event->type() == QEvent::ChildAdded)
+                c->installEventFilter(this);
+            else
+                c->removeEventFilter(this);
+        }
+    }
     if (!FView)
         return TTBCustomDockableWindow::event(event);
     switch (event->type()) {

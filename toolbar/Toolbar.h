@@ -132,6 +132,8 @@ public:
 protected:
     void PaintClient(gui::Canvas& canvas) override;
     bool event(QEvent* event) override;
+    // A child control shown, hidden or resized: the items are laid out anew.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:

@@ -6,6 +6,10 @@
 #include "tests/support/Wait.h"
 #include "tests/support/Xvfb.h"
 #include "tests/toolbar/DockFixtures.h"
+#include "toolbar/Item.h"
+#include "toolbar/Toolbar.h"
+#include "toolbar/View.h"
+#include "toolbar/Viewer.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -16,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -199,6 +204,84 @@ TEST_F(DockX11, OutlineDragShowsTheFrameAndMovesOnlyOnRelease)
     EXPECT_TRUE(outlineSeen);
     EXPECT_TRUE(stillInTop);
     EXPECT_EQ(bar->CurrentDock(), left);
+}
+
+// The width of a top-level window as the X server has it.
+int serverWidth(WId window)
+{
+    const QByteArray out = runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, 5000).out;
+    const int at = out.indexOf("Width:");
+    return at < 0 ? -1 : out.mid(at + 6, out.indexOf('\n', at) - at - 6).trimmed().toInt();
+}
+
+// A floating toolbar's window follows its content while it floats: a control among its buttons
+// grows, shrinks, hides and shows again, and each time the window on the screen is as wide as the
+// items need, the last button inside it.
+TEST_F(DockX11, AFloatingToolbarsWindowFollowsTheSizeOfItsContent)
+{
+    ASSERT_TRUE(requireTool(QStringLiteral("xwininfo"), QStringLiteral("x11-utils")));
+    auto* tools = new toolbar::TTBCustomToolbar(form);
+    tools->SetName(QStringLiteral("Tools"));
+    tools->SetCaption(QStringLiteral("Tools"));
+    auto* field = new QWidget(tools);
+    field->setAutoFillBackground(true);
+    field->setPalette(QPalette(Qt::darkCyan));
+    field->resize(60, 18);
+    std::vector<toolbar::TTBCustomItem*> buttons;
+    for (const char* caption : {"One", "Two", "Three"}) {
+        buttons.push_back(new toolbar::TTBCustomItem(form));
+        buttons.back()->SetCaption(QString::fromLatin1(caption));
+        tools->Items()->AppendItem(buttons.back());
+    }
+    tools->SetParent(top);
+    tools->SetFloatingPosition(gui::Bounds(450, 300, 0, 0));
+    tools->SetFloating(true);
+    TTBFloatingWindowParent* fp = tools->FloatingParent();
+    ASSERT_TRUE(fp);
+    ASSERT_TRUE(waitUntil([fp] { return fp->isVisible() && viewable(fp->winId()); }));
+
+    const auto needed = [tools] {
+        gui::TPoint size, tl, br;
+        tools->CalcLayout(false, toolbar::dtFloating, size, nullptr, true);
+        tools->GetFloatingNCSize(tl, br);
+        return size.X + tl.X + br.X;
+    };
+    // Where a shown button lies in the toolbar's client area.
+    const auto placeOf = [tools](const toolbar::TTBCustomItem* item) {
+        toolbar::TTBView* view = tools->View();
+        for (int i = 0; i < view->ViewerCount(); ++i)
+            if (view->Viewers(i)->Item() == item && view->Viewers(i)->Show)
+                return view->Viewers(i)->BoundsRect;
+        return gui::TRect{};
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"grows", [field] { field->resize(160, 18); }},
+        {"shrinks", [field] { field->resize(30, 18); }},
+        {"hidden", [field] { field->hide(); }},
+        {"shown", [field] { field->show(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = needed();
+        step.change();
+        ASSERT_NE(needed(), before) << "the step did not change what the items need";
+        const bool fits = waitUntil([&] { return serverWidth(fp->winId()) == needed(); }, 5000);
+        shot(QStringLiteral("float_content_%1").arg(QLatin1String(step.name)).toLatin1().constData());
+        EXPECT_TRUE(fits) << "window " << serverWidth(fp->winId()) << " wide, the items need " << needed();
+        EXPECT_EQ(tools->width(), fp->ClientBounds().Width());
+        // The buttons after the control, the last one inside the window.
+        const gui::TRect first = placeOf(buttons.front()), end = placeOf(buttons.back());
+        if (field->isVisible()) {
+            EXPECT_GE(first.Left, tools->windowToClient(field->geometry().topRight()).x()) << "the control covers a button";
+        }
+        EXPECT_GT(end.Right, 0);
+        EXPECT_LE(end.Right, tools->ClientBounds().Width()) << "the last button is cut off";
+        EXPECT_LE(tools->geometry().right(), fp->ClientBounds().Right) << "the toolbar is cut off";
+    }
 }
 
 // The form restored by the window manager comes back with its bar on the screen, and stays
