@@ -3,6 +3,7 @@
 #include "platform/taskservice/Waker.h"
 
 #include "tests/support/Oracle.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,39 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 const QString BuiltHelper = QStringLiteral(MURELD_BINARY_DIR "/tests/platform/taskservice/taskservice_e2e_helper");
 const QString BuiltSched = QStringLiteral(MURELD_BINARY_DIR "/bin/mureld-sched");
+const QByteArray CronSpool = "/var/spool/cron/crontabs";
+
+// Whole seconds of a file's last change, which is all cron compares.
+qint64 changedAt(const QByteArray& path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 ? qint64(st.st_mtime) : -1;
+}
+
+// cron reads a table again only when the spool folder's change time and then the table's own,
+// in whole seconds, differ from those it saw at its last look: a table rewritten after a look
+// in the same second as the version cron took (the user's own table just before ours; another
+// test's table beside it) is not seen until it changes again. Once our table is whole, both
+// change times move past any such look.
+void letCronSeeTheTable(const QString& user)
+{
+    const QByteArray table = CronSpool + '/' + QFile::encodeName(user);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return QDateTime::currentSecsSinceEpoch() > std::max(changedAt(table), changedAt(CronSpool)); }, 5000));
+    ASSERT_EQ(::utimensat(AT_FDCWD, table.constData(), nullptr, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, CronSpool.constData(), nullptr, 0), 0);
+}
 
 class RealCron : public ::testing::Test {
 protected:
@@ -54,16 +80,23 @@ protected:
                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         }
         ASSERT_TRUE(testsupport::runProcess(QStringLiteral("chown"), {QStringLiteral("-R"), user + u':' + user, bin}).ok());
-        if (!taskservice::CronWaker(sched).isAlive()) {
-            // Our own daemon for the test's length. The reboot marker keeps it from running
-            // anybody's @reboot jobs as if the machine had just started.
-            if (!QFile::exists(QStringLiteral("/run/crond.reboot"))) {
-                QFile marker(QStringLiteral("/run/crond.reboot"));
-                marker.open(QIODevice::WriteOnly);
-            }
-            cron.start(QStringLiteral("/usr/sbin/cron"), {QStringLiteral("-f")});
-            ASSERT_TRUE(cron.waitForStarted());
+        keepCronRunning();
+    }
+
+    // The system's daemon, or our own for the test's length. One that another test started
+    // ends with that test: then ours takes over.
+    void keepCronRunning()
+    {
+        if (cron.state() != QProcess::NotRunning || taskservice::CronWaker(sched).isAlive())
+            return;
+        // The reboot marker keeps it from running anybody's @reboot jobs as if the machine had
+        // just started.
+        if (!QFile::exists(QStringLiteral("/run/crond.reboot"))) {
+            QFile marker(QStringLiteral("/run/crond.reboot"));
+            marker.open(QIODevice::WriteOnly);
         }
+        cron.start(QStringLiteral("/usr/sbin/cron"), {QStringLiteral("-f")});
+        ASSERT_TRUE(cron.waitForStarted());
     }
 
     void TearDown() override
@@ -135,6 +168,7 @@ TEST_F(RealCron, OnceTriggerAMinuteAheadStartsTheProgramInTheSessionEnvironment)
     const auto added = asUser({}, helper, {sched, QStringLiteral("add"), QStringLiteral("E2E"), program,
                                            at.toString(QStringLiteral("yyyy-MM-ddTHH:mm"))});
     ASSERT_TRUE(added.ok()) << added.err.constData();
+    letCronSeeTheTable(user);
     const QByteArray withOurs = crontab();
     EXPECT_TRUE(withOurs.startsWith(foreign)) << withOurs.constData();
     EXPECT_TRUE(withOurs.endsWith(taskservice::CronWaker(sched).cronLine().toUtf8() + '\n')) << withOurs.constData();
@@ -144,8 +178,10 @@ TEST_F(RealCron, OnceTriggerAMinuteAheadStartsTheProgramInTheSessionEnvironment)
     QElapsedTimer t;
     t.start();
     const qint64 limit = (QDateTime::currentDateTime().secsTo(at) + 75) * 1000;
-    while (!QFile::exists(started) && t.elapsed() < limit)
+    while (!QFile::exists(started) && t.elapsed() < limit) {
+        keepCronRunning();
         QThread::msleep(500);
+    }
     QFile env(started);
     ASSERT_TRUE(env.open(QIODevice::ReadOnly)) << "cron did not start the task by " << qPrintable(at.toString());
     const QByteArray seen = env.readAll();
