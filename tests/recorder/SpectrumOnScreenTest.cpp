@@ -78,6 +78,16 @@ TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundInFramesHandedOverAheadAndOnlyWhat
         << window->SelectedInput();
     EXPECT_FALSE(barLit(12));
     EXPECT_FALSE(barLit(24));
+    // Hidden a moment (frames still queued complete without being shown) and back: shown
+    // again, the box is drawn whole.
+    FCounting = false;
+    window->hide();
+    const std::int64_t written = window->Engine().BytesWritten();
+    ASSERT_TRUE(waitUntil([&] { return window->Engine().BytesWritten() > written + 44100 * 4; }, 10000));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(waitUntil([&] { return barLit(3); }, 10000)) << "the bar is not back";
+    FCounting = true;
     // Silence: the bar falls two rows a frame and goes out, every frame of it drawn, the
     // frames whose audio has come handed to the server together.
     const gui::TimedFrames& frames = window->SpectrumFrames();

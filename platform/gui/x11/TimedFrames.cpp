@@ -111,10 +111,9 @@ bool TimedFrames::Private::open()
 
 void TimedFrames::Private::sample(quint64 msc, qint64 ust)
 {
-    if (std::llabs(ust - nowUs()) > 10'000'000) {
-        fail("the server's clock is not ours");
+    // A frame queued for a window that went off the screen completes without a time.
+    if (ust <= 0 || std::llabs(ust - nowUs()) > 10'000'000)
         return;
-    }
     if (firstUst == 0) {
         firstMsc = msc;
         firstUst = ust;
@@ -136,7 +135,7 @@ void TimedFrames::Private::readAnswers()
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         auto* ge = reinterpret_cast<xcb_present_complete_notify_event_t*>(event);
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC && ge->extension == presentOpcode
-            && ge->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY)
+            && ge->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY && ge->mode != XCB_PRESENT_COMPLETE_MODE_SKIP)
             sample(ge->msc, qint64(ge->ust));
         std::free(event);
     }
