@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace audioeditor {
 
@@ -34,6 +35,8 @@ public:
     virtual float peakAbs(int channel, std::int64_t frame, std::int64_t count, float offset = 0) const;
 };
 
+class ArrivingAudio;
+
 // Raised inside a job when Stop cancelled it; the job ends without changing anything.
 struct JobCancelled {};
 
@@ -43,6 +46,9 @@ public:
     // done of total units; reported to the GUI thread at most once per percent.
     virtual void progress(std::int64_t done, std::int64_t total) = 0;
     virtual bool cancelled() const = 0;
+    // The result as it arrives, for the GUI thread to show while the job runs (null: nothing to
+    // show any more); called on the job thread by a job that makes a document (an open).
+    virtual void showArriving(std::shared_ptr<const ArrivingAudio>) {}
     // Throws JobCancelled when cancelled.
     void checkCancel() const
     {

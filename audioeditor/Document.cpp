@@ -426,6 +426,20 @@ void Block::summarize()
     summarize(samples.data());
 }
 
+std::shared_ptr<const Block> Block::missing(std::int64_t frames)
+{
+    const auto make = [](std::int64_t n) {
+        auto b = std::make_shared<Block>(SilenceStorage::instance(), 0, 0, n);
+        b->FFine.assign(std::size_t((n + kPeakFine - 1) / kPeakFine), kNoPeak);
+        b->FCoarse.assign(std::size_t((n + kPeakCoarse - 1) / kPeakCoarse), kNoPeak);
+        b->FWhole = kNoPeak;
+        return b;
+    };
+    // Every block but a file's last is whole: those share one.
+    static const std::shared_ptr<const Block> whole = make(kBlockFrames);
+    return frames == kBlockFrames ? whole : make(frames);
+}
+
 std::shared_ptr<const Block> Block::slice(std::int64_t from, std::int64_t count) const
 {
     if (from == 0 && count == FFrames)
@@ -640,6 +654,48 @@ float RangeSource::peakAbs(int channel, std::int64_t frame, std::int64_t count, 
     return FDoc->peakAbs(FChannels[std::size_t(channel)], FRange.start + frame, count, offset);
 }
 
+// ---- arriving
+
+ArrivingAudio::ArrivingAudio(int rate, int channels, std::int64_t length)
+    : FRate(rate), FChannels(channels), FLength(length)
+{
+}
+
+void ArrivingAudio::arrived(std::int64_t at, std::vector<BlockPtr> blocks)
+{
+    if (int(blocks.size()) != FChannels || blocks[0]->frames() <= 0 || at < 0 || at + blocks[0]->frames() > FLength)
+        return;
+    std::lock_guard lock(FMutex);
+    FBlocks[at] = std::move(blocks);
+}
+
+DocumentPtr ArrivingAudio::snapshot() const
+{
+    std::vector<std::vector<BlockPtr>> lists(static_cast<std::size_t>(FChannels));
+    const auto missingUpTo = [&](std::int64_t& at, std::int64_t to) {
+        for (; at < to; at += std::min(kBlockFrames, to - at))
+            for (auto& list : lists)
+                list.push_back(Block::missing(std::min(kBlockFrames, to - at)));
+    };
+    std::int64_t at = 0;
+    {
+        std::lock_guard lock(FMutex);
+        for (const auto& [start, blocks] : FBlocks) {
+            if (start < at)  // overlaps a piece before it: left out
+                continue;
+            missingUpTo(at, start);
+            for (int c = 0; c < FChannels; ++c)
+                lists[std::size_t(c)].push_back(blocks[std::size_t(c)]);
+            at = start + blocks[0]->frames();
+        }
+    }
+    missingUpTo(at, FLength);
+    std::vector<Track> tracks;
+    for (auto& list : lists)
+        tracks.emplace_back(std::move(list));
+    return std::make_shared<Document>(FRate, std::move(tracks));
+}
+
 // ---- building
 
 struct TrackBuilder::Private {
@@ -658,6 +714,7 @@ struct TrackBuilder::Private {
     std::mutex placedMutex;
     std::map<std::int64_t, std::vector<BlockPtr>> placed;  // put(): frame -> a block per channel
     std::int64_t placedFrames = 0;
+    std::shared_ptr<ArrivingAudio> arrivals;
 
     BlockPtr block(const float* samples, std::int64_t n)
     {
@@ -712,6 +769,8 @@ void TrackBuilder::put(std::int64_t at, const float* const* planes, std::int64_t
     std::vector<BlockPtr> made;
     for (int c = 0; c < d->channels; ++c)
         made.push_back(d->block(planes[c], frames));
+    if (d->arrivals)
+        d->arrivals->arrived(at, made);
     std::lock_guard lock(d->placedMutex);
     const auto it = d->placed.find(at);
     if (it != d->placed.end()) {  // put again: the newer frames count
@@ -721,6 +780,11 @@ void TrackBuilder::put(std::int64_t at, const float* const* planes, std::int64_t
         d->placed.emplace(at, std::move(made));
     }
     d->placedFrames += frames;
+}
+
+void TrackBuilder::reportTo(std::shared_ptr<ArrivingAudio> arrivals)
+{
+    d->arrivals = std::move(arrivals);
 }
 
 void TrackBuilder::append(const float* const* planes, std::int64_t frames)

@@ -6,7 +6,10 @@
 // cheap, thread-safe snapshot.
 #include "audioeditor/AudioSource.h"
 
+#include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace audioeditor {
@@ -20,6 +23,9 @@ struct Peak {
     float min = 0;
     float max = 0;
 };
+
+// The summary of frames that have not arrived: min above max, and merging it changes nothing.
+constexpr Peak kNoPeak{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
 
 class Storage;
 
@@ -41,6 +47,8 @@ public:
     // Builds the summaries from samples [0, frames) that the caller has at hand.
     void summarize(const float* samples);
     void summarize();  // reads them
+    // A block of frames that have not arrived yet: it reads as silence and its summaries are kNoPeak.
+    static std::shared_ptr<const Block> missing(std::int64_t frames);
 
 private:
     std::shared_ptr<Storage> FStorage;
@@ -112,6 +120,26 @@ private:
     std::vector<int> FChannels;
 };
 
+// A document whose blocks arrive out of order from the threads that make it, to be shown while
+// it is made. Thread: arrived() and snapshot() from any thread, each under a short lock.
+class ArrivingAudio {
+public:
+    ArrivingAudio(int rate, int channels, std::int64_t length);
+    // The blocks (one per channel) of frames [at, at + their frames); again at the same frame
+    // replaces them.
+    void arrived(std::int64_t at, std::vector<BlockPtr> blocks);
+    // The document at its stated length as far as it has arrived, missing blocks elsewhere. For
+    // showing only: its missing frames read as silence and have no peaks.
+    DocumentPtr snapshot() const;
+
+private:
+    const int FRate;
+    const int FChannels;
+    const std::int64_t FLength;
+    mutable std::mutex FMutex;
+    std::map<std::int64_t, std::vector<BlockPtr>> FBlocks;
+};
+
 // Spill space in one folder: where new samples go. Thread-safe.
 class SpillArea {
 public:
@@ -139,6 +167,8 @@ public:
     // result from frame 0 without gaps by the time finish() is called. A piece put again at the
     // same frame replaces the earlier one.
     void put(std::int64_t at, const float* const* planes, std::int64_t frames);
+    // Every piece put from now on is handed to arrivals as well.
+    void reportTo(std::shared_ptr<ArrivingAudio> arrivals);
     std::int64_t frames() const;
     // The blocks of each channel; the builder is empty afterwards.
     std::vector<std::vector<BlockPtr>> finish();

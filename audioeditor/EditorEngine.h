@@ -55,6 +55,10 @@ public:
     void OpenFile(const QString& path, int reserved = 0) override;
     // After an open: what the file still held when it decoded only in part (empty otherwise).
     QString PartlyRead() const;
+    // While a job that makes a document (an open) runs: what it has decoded so far, at the
+    // file's full length, with no peaks where nothing has arrived yet; null otherwise. For
+    // showing only: edits and playback keep document().
+    DocumentPtr arrivingDocument() const;
     void NewFile(int rate, int channels) override;
     void SaveFile(const QString& path, bool selectionOnly, int reserved = 0) override;
     void FinishBeforeClose() override;
@@ -116,6 +120,9 @@ protected:
     // so the view can repaint.
     virtual void documentChanged() {}
     virtual void viewChanged() {}
+    // Called on the GUI thread with the progress of a job whose audio arrives, and once after
+    // that job's end (ended set), so the view can show arrivingDocument().
+    virtual void arrivingChanged(bool /*ended*/) {}
 
 private:
     struct Private;

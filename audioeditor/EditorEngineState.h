@@ -48,6 +48,24 @@ public:
         }
     }
     bool cancelled() const override { return FCancel.load(); }
+    void showArriving(std::shared_ptr<const ArrivingAudio> arriving) override
+    {
+        std::lock_guard lock(FArrivingMutex);
+        FShowedArriving = FShowedArriving || arriving;
+        FArriving = std::move(arriving);
+    }
+    // Any thread.
+    std::shared_ptr<const ArrivingAudio> arriving() const
+    {
+        std::lock_guard lock(FArrivingMutex);
+        return FArriving;
+    }
+    // Whether arriving audio was ever shown (the view then shows the job's end too).
+    bool showedArriving() const
+    {
+        std::lock_guard lock(FArrivingMutex);
+        return FShowedArriving;
+    }
     void cancel() { FCancel = true; }
     bool finished() const override { return FFinished; }
     void whenFinished(std::function<void()> done) override
@@ -74,6 +92,9 @@ private:
     std::function<void(int)> FProgressEvent;
     std::atomic<int> FLast{-1};
     std::atomic<bool> FCancel{false};
+    mutable std::mutex FArrivingMutex;
+    std::shared_ptr<const ArrivingAudio> FArriving;
+    bool FShowedArriving = false;
     bool FFinished = false;
     std::function<void()> FDone;
 };

@@ -92,6 +92,12 @@ void Engine::OpenFile(const QString& path, int)
     });
 }
 
+DocumentPtr Engine::arrivingDocument() const
+{
+    const std::shared_ptr<const ArrivingAudio> arriving = d->job ? d->job->arriving() : nullptr;
+    return arriving ? arriving->snapshot() : nullptr;
+}
+
 QString Engine::PartlyRead() const
 {
     return d->partlyRead;

@@ -12,7 +12,11 @@ void Engine::Private::runJob(Work work)
 {
     refuseWhileBusy();
     ensureSpill();
-    auto j = std::make_shared<Job>(&context, [this](int p) { self.OnBlockOperation(p); });
+    auto j = std::make_shared<Job>(&context, [this](int p) {
+        if (job && job->showedArriving())
+            self.arrivingChanged(false);
+        self.OnBlockOperation(p);
+    });
     job = j;
     QObject* ctx = &context;
     std::thread thread([j, ctx, work = std::move(work)] {
@@ -46,6 +50,8 @@ void Engine::Private::runJob(Work work)
     }
     thread.join();
     job.reset();
+    if (j->showedArriving())
+        self.arrivingChanged(true);
     if (refused) {
         self.OnEndOperation();
         std::rethrow_exception(refused);

@@ -320,6 +320,10 @@ OpenedAudio decodeSpans(const QString& path, std::unique_ptr<Decoder> first, std
     spans[0].decoder = std::move(first);
     spans[0].decoder->adoptSeekIndex(*spans[0].decoder);
     TrackBuilder builder(area, channels);
+    // Each span fills its part of the file from its start, shown as it comes.
+    auto arriving = std::make_shared<ArrivingAudio>(rate, channels, length);
+    builder.reportTo(arriving);
+    job.showArriving(arriving);
     std::atomic<std::int64_t> done{0};
     forEachPiece(spans.size(), [&] {
         return [&](std::size_t k) {
@@ -389,6 +393,7 @@ OpenedAudio decode(const QString& path, bool recognized, SpillArea& area, JobCon
     if (count > 1 && decoder->seeksExactly())
         out = decodeSpans(path, std::move(decoder), count, area, job);
     if (out.blocks.empty()) {
+        job.showArriving(nullptr);  // what the spans made may not be what the file holds
         // A span failed or the file ended before its stated length: one decoder says what it holds.
         if (!decoder)
             decoder = openDecoder(path);

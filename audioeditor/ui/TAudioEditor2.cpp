@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <qdrawutil.h>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace audioeditor {
 
@@ -141,6 +143,13 @@ TAudioEditor2::TAudioEditor2(QWidget* parent) : QWidget(parent)
             if (value != Position().ViewStart())
                 setView(value, value + span);
         });
+    });
+    FArrivalPaint = new QTimer(this);
+    FArrivalPaint->setSingleShot(true);
+    FArrivalPaint->setInterval(50);
+    connect(FArrivalPaint, &QTimer::timeout, this, [this] {
+        if (std::exchange(FArrivalPending, false))
+            arrivingChanged(false);
     });
     setAcceptDrops(true);
     setMouseTracking(false);
@@ -288,14 +297,25 @@ void TAudioEditor2::viewChanged()
     update();
 }
 
+void TAudioEditor2::arrivingChanged(bool ended)
+{
+    // The first news paints at once, then at most one picture a tick; the job's end at once.
+    if (FArrivalPaint->isActive() && !ended) {
+        FArrivalPending = true;
+        return;
+    }
+    update();
+    FArrivalPaint->start();
+}
+
 void TAudioEditor2::resizeEvent(QResizeEvent*)
 {
     gui::guarded([&] { placeScrollBar(); });
 }
 
-std::vector<QRect> TAudioEditor2::lanes(const QRect& wave) const
+std::vector<QRect> TAudioEditor2::lanes(const QRect& wave, int channelCount) const
 {
-    const int channels = std::max(document()->channels(), 1);
+    const int channels = std::max(channelCount, 1);
     if (TypeView() == 0 || channels == 1)
         return {wave};
     std::vector<QRect> out;
@@ -329,22 +349,29 @@ void TAudioEditor2::paintAll(QPainter& p)
 
     const bool recording = FSound->state() == SoundTransport::State::Recording ||
                            FSound->state() == SoundTransport::State::RecordPaused;
-    const std::vector<QRect> laneRects = lanes(l.wave);
+    // A file still being opened shows whole, as far as it has arrived, in the waveform views;
+    // the current document's selection, cursor and markers are not its own.
+    const DocumentPtr arriving = recording || TypeView() == 1 ? nullptr : arrivingDocument();
+    const Shown shown = arriving ? Shown{arriving, 0, arriving->frames(), {}}
+                                 : Shown{document(), Position().ViewStart(), Position().ViewEnd(),
+                                         {Position().SelectionStart(), Position().SelectionEnd()}};
+    const FrameToX x(l.wave, shown.start, shown.end);
+    const std::vector<QRect> laneRects = lanes(l.wave, shown.doc->channels());
     if (recording) {
         paintRecording(p, l.wave);
     } else {
         // Selection and range shading under the wave.
-        const std::int64_t s0 = Position().SelectionStart(), s1 = Position().SelectionEnd();
-        if (s1 > s0) {
-            const int x0 = std::max(xOf(s0), l.wave.left()), x1 = std::min(xOf(s1), l.wave.right() + 1);
+        if (shown.selection.frames() > 0) {
+            const int x0 = std::max(x(shown.selection.start), l.wave.left());
+            const int x1 = std::min(x(shown.selection.end), l.wave.right() + 1);
             if (x1 > x0)
                 p.fillRect(QRect(x0, l.wave.top(), std::max(x1 - x0, 1), l.wave.height()), colorOf(c.SelectedBackground()));
         }
-        if (MarkerBackgroundEnabled())
+        if (MarkerBackgroundEnabled() && !arriving)
             for (const Marker& m : markerList().items())
                 if (m.length > 0) {
-                    const int x0 = std::max(xOf(m.position), l.wave.left());
-                    const int x1 = std::min(xOf(m.position + m.length), l.wave.right() + 1);
+                    const int x0 = std::max(x(m.position), l.wave.left());
+                    const int x1 = std::min(x(m.position + m.length), l.wave.right() + 1);
                     if (x1 > x0) {
                         QColor shade = colorOf(c.RangeMarkerBackground());
                         shade.setAlpha(110);
@@ -353,7 +380,7 @@ void TAudioEditor2::paintAll(QPainter& p)
                 }
         // The grid lies under the wave, the cursor and the markers.
         if (ScaleX().Grid())
-            paintXScale(p, l, true);
+            paintXScale(p, l, true, shown);
         if (ScaleY().Grid() || ScaleX().Grid()) {
             p.setPen(colorOf(c.GridColor()));
             if (ScaleY().Grid())
@@ -366,56 +393,65 @@ void TAudioEditor2::paintAll(QPainter& p)
             paintSpectrum(p, l.wave);
         } else {
             for (std::size_t i = 0; i < laneRects.size(); ++i)
-                paintWave(p, laneRects[i], int(i), laneRects.size() == 1);
+                paintWave(p, laneRects[i], int(i), laneRects.size() == 1, shown);
         }
         // Lane boundaries and the end of the document.
         p.setPen(colorOf(c.Boundary()));
         for (std::size_t i = 1; i < laneRects.size(); ++i)
             p.drawLine(l.wave.left(), laneRects[i].top() - 1, l.wave.right(), laneRects[i].top() - 1);
-        const int endX = xOf(Position().Length());
+        const int endX = x(shown.doc->frames());
         if (endX >= l.wave.left() && endX <= l.wave.right())
             p.drawLine(endX, l.wave.top(), endX, l.wave.bottom());
-        // Markers (the first line in each column), cursor, play cursor.
-        const FrameToX x(waveRect(), Position().ViewStart(), Position().ViewEnd());
-        MarkColumns lined(l.wave.left(), l.wave.width());
-        for (const Marker& m : markerList().items()) {
-            for (std::int64_t at : {m.position, m.position + m.length}) {
-                const int mx = x(at);
-                if (lined.claim(mx)) {
-                    p.setPen(colorOf(m.length > 0 ? c.RangeMarker() : c.CueMarker()));
-                    p.drawLine(mx, l.wave.top(), mx, l.wave.bottom());
-                }
-                if (m.length == 0)
-                    break;
-            }
-        }
-        const int cx = xOf(Position().Cursor());
-        if (cx >= l.wave.left() && cx <= l.wave.right()) {
-            p.setPen(colorOf(c.CursorColor()));
-            p.drawLine(cx, l.wave.top(), cx, l.wave.bottom());
-        }
-        if (const auto play = FSound->playFrame()) {
-            const int px = xOf(*play);
-            if (px >= l.wave.left() && px <= l.wave.right()) {
-                p.setPen(colorOf(c.PlayCursor()));
-                p.drawLine(px, l.wave.top(), px, l.wave.bottom());
-            }
-        }
+        if (!arriving)
+            paintPositions(p, l);
     }
-    paintMarkers(p, l);
-    paintXScale(p, l, false);
+    if (!arriving)
+        paintMarkers(p, l);
+    paintXScale(p, l, false, shown);
     paintYScale(p, l, laneRects);
     paintBorder(p, l);
 }
 
-void TAudioEditor2::paintWave(QPainter& p, const QRect& lane, int channel, bool combined)
+void TAudioEditor2::paintPositions(QPainter& p, const Layout& l)
 {
-    const DocumentPtr doc = document();
+    // Markers (the first line in each column), cursor, play cursor.
+    IAudioEditor2Colors& c = Colors();
+    const FrameToX x(l.wave, Position().ViewStart(), Position().ViewEnd());
+    MarkColumns lined(l.wave.left(), l.wave.width());
+    for (const Marker& m : markerList().items()) {
+        for (std::int64_t at : {m.position, m.position + m.length}) {
+            const int mx = x(at);
+            if (lined.claim(mx)) {
+                p.setPen(colorOf(m.length > 0 ? c.RangeMarker() : c.CueMarker()));
+                p.drawLine(mx, l.wave.top(), mx, l.wave.bottom());
+            }
+            if (m.length == 0)
+                break;
+        }
+    }
+    const int cx = x(Position().Cursor());
+    if (cx >= l.wave.left() && cx <= l.wave.right()) {
+        p.setPen(colorOf(c.CursorColor()));
+        p.drawLine(cx, l.wave.top(), cx, l.wave.bottom());
+    }
+    if (const auto play = FSound->playFrame()) {
+        const int px = x(*play);
+        if (px >= l.wave.left() && px <= l.wave.right()) {
+            p.setPen(colorOf(c.PlayCursor()));
+            p.drawLine(px, l.wave.top(), px, l.wave.bottom());
+        }
+    }
+}
+
+void TAudioEditor2::paintWave(QPainter& p, const QRect& lane, int channel, bool combined, const Shown& shown)
+{
+    const DocumentPtr& doc = shown.doc;
     IAudioEditor2Colors& c = Colors();
     const int mid = lane.top() + lane.height() / 2;
     const double half = std::max(lane.height() / 2 - 1, 1);
-    const std::int64_t s0 = Position().SelectionStart(), s1 = Position().SelectionEnd();
-    const int selX0 = s1 > s0 ? xOf(s0) : INT32_MAX, selX1 = s1 > s0 ? xOf(s1) : INT32_MIN;
+    const FrameToX toX(lane, shown.start, shown.end);
+    const std::int64_t s0 = shown.selection.start, s1 = shown.selection.end;
+    const int selX0 = s1 > s0 ? toX(s0) : INT32_MAX, selX1 = s1 > s0 ? toX(s1) : INT32_MIN;
     auto inSelection = [&](int x) { return x >= selX0 && x < selX1; };
     // Centre line, in the selection's colour where selected.
     p.setPen(colorOf(c.CenterLine()));
@@ -427,11 +463,11 @@ void TAudioEditor2::paintWave(QPainter& p, const QRect& lane, int channel, bool 
     const std::int64_t length = doc->frames();
     if (length == 0)
         return;
-    const std::int64_t start = Position().ViewStart();
-    const std::int64_t end = std::min(Position().ViewEnd(), length);
+    const std::int64_t start = shown.start;
+    const std::int64_t end = std::min(shown.end, length);
     if (end <= start)
         return;
-    const int width = std::clamp(xOf(end) - lane.left(), 0, lane.width());
+    const int width = std::clamp(toX(end) - lane.left(), 0, lane.width());
     const std::vector<int> channels = combined ? [&] {
         std::vector<int> all;
         for (int ch = 0; ch < doc->channels(); ++ch)
@@ -439,7 +475,7 @@ void TAudioEditor2::paintWave(QPainter& p, const QRect& lane, int channel, bool 
         return all;
     }() : std::vector<int>{channel};
     const auto yOf = [&](float v) { return mid - int(std::lround(std::clamp(v, -1.0f, 1.0f) * half)); };
-    const double framesPerPixel = double(Position().ViewEnd() - start) / std::max(lane.width(), 1);
+    const double framesPerPixel = double(shown.end - start) / std::max(lane.width(), 1);
     try {
         if (framesPerPixel >= 1.0) {
             // Columns from the block summaries: fast at any length.
@@ -476,7 +512,7 @@ void TAudioEditor2::paintWave(QPainter& p, const QRect& lane, int channel, bool 
                 doc->read(ch, start, count, samples.data());
                 QPolygon line;
                 for (std::int64_t i = 0; i < count; ++i)
-                    line << QPoint(xOf(start + i), yOf(samples[std::size_t(i)]));
+                    line << QPoint(toX(start + i), yOf(samples[std::size_t(i)]));
                 p.setPen(colorOf(c.DigitalWaveform()));
                 p.drawPolyline(line);
                 if (framesPerPixel < 0.2)
@@ -667,15 +703,16 @@ void TAudioEditor2::paintMarkers(QPainter& p, const Layout& l)
     p.setClipping(false);
 }
 
-void TAudioEditor2::paintXScale(QPainter& p, const Layout& l, bool gridOnly)
+void TAudioEditor2::paintXScale(QPainter& p, const Layout& l, bool gridOnly, const Shown& shown)
 {
     if (l.xScale.isNull())
         return;
     IAudioEditor2Colors& c = Colors();
-    const int rate = std::max(document()->rate(), 1);
+    const int rate = std::max(shown.doc->rate(), 1);
     const bool inMs = ScaleX().ScaleType() == 2;
-    const std::int64_t start = Position().ViewStart();
-    const double span = double(std::max<std::int64_t>(Position().ViewEnd() - start, 1));
+    const std::int64_t start = shown.start;
+    const double span = double(std::max<std::int64_t>(shown.end - start, 1));
+    const FrameToX toX(l.wave, shown.start, shown.end);
     const double unitsPerFrame = inMs ? 1000.0 / rate : 1.0;
     const QFont font = fontOf(ScaleX());
     p.setFont(font);
@@ -689,7 +726,7 @@ void TAudioEditor2::paintXScale(QPainter& p, const Layout& l, bool gridOnly)
         niceStep(std::max(span * unitsPerFrame * labelWidth / std::max(l.xScale.width(), 1), unitsPerFrame));
     const double first = std::ceil(start * unitsPerFrame / step) * step;
     for (double v = first; v <= (start + span) * unitsPerFrame; v += step) {
-        const int x = xOf(std::int64_t(std::llround(v / unitsPerFrame)));
+        const int x = toX(std::int64_t(std::llround(v / unitsPerFrame)));
         if (gridOnly) {
             if (x > l.wave.left() && x < l.wave.right()) {
                 p.setPen(colorOf(c.GridColor()));

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QScrollBar;
+class QTimer;
 
 namespace audioeditor {
 
@@ -46,9 +47,19 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+protected:
+    void arrivingChanged(bool ended) override;
+
 private:
     struct Layout {
         QRect frame, inner, markers, wave, xScale, yScale, scroll;
+    };
+    // What a paint shows: a document over frames [start, end) across the wave, with a selection.
+    struct Shown {
+        DocumentPtr doc;
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+        FrameRange selection;
     };
     Layout layoutOf(QSize size) const;
     void placeScrollBar();
@@ -57,15 +68,17 @@ private:
     void pressAt(QMouseEvent* event);
     void dragTo(QMouseEvent* event);
     void wheelSteps(int steps, Qt::KeyboardModifiers modifiers);
-    void paintWave(QPainter& p, const QRect& lane, int channel, bool combined);
+    void paintWave(QPainter& p, const QRect& lane, int channel, bool combined, const Shown& shown);
+    // The current document's markers, cursor and play cursor over the wave.
+    void paintPositions(QPainter& p, const Layout& l);
     void paintSpectrum(QPainter& p, const QRect& area);
     void paintRecording(QPainter& p, const QRect& area);
     void paintMarkers(QPainter& p, const Layout& l);
     // The scale below the wave, or only its grid lines across the wave.
-    void paintXScale(QPainter& p, const Layout& l, bool gridOnly);
+    void paintXScale(QPainter& p, const Layout& l, bool gridOnly, const Shown& shown);
     void paintYScale(QPainter& p, const Layout& l, const std::vector<QRect>& lanes);
     void paintBorder(QPainter& p, const Layout& l);
-    std::vector<QRect> lanes(const QRect& wave) const;
+    std::vector<QRect> lanes(const QRect& wave, int channels) const;
     QImage spectrumImage(QSize size);
 
     SoundTransport* FSound = nullptr;  // owned by the engine
@@ -74,6 +87,9 @@ private:
     std::int64_t FAnchor = 0;
     QImage FSpectrum;
     QString FSpectrumKey;
+    // A file arriving is painted at most this often: the decoders keep the cores.
+    QTimer* FArrivalPaint = nullptr;
+    bool FArrivalPending = false;
 };
 
 } // namespace audioeditor

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+
+#include <sched.h>
 
 namespace {
 
@@ -131,7 +134,13 @@ protected:
         const QString file = testsupport::makeTempDir(QStringLiteral("tone")) + QStringLiteral("/tone.wav");
         EXPECT_TRUE(testsupport::makeSound(file, {QStringLiteral("synth"), QStringLiteral("3"), QStringLiteral("sine"),
                                                   QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")}));
-        FProgram = std::make_unique<editortest::Program>(QStringLiteral(TARNIX_PROGRAM), QStringList{file});
+        return startWith(QStringLiteral(TARNIX_PROGRAM), {file});
+    }
+
+    // The editor's main window, of the program started with arguments.
+    QString startWith(const QString& program, const QStringList& arguments)
+    {
+        FProgram = std::make_unique<editortest::Program>(program, arguments);
         if (!testsupport::waitUntil([] { return windowsNamed(kTitle).size() == 1; }, 20000))
             return {};
         return windowsNamed(kTitle).value(0);
@@ -342,4 +351,114 @@ TEST_F(EditorFrames, AFloatingToolbarStaysAboveItsWindowAndShowsAllItsButtons)
     const QImage floating = shot(bar, QStringLiteral("floating"));
     EXPECT_EQ(pictures(floating, QRect(0, floating.height() / 2, floating.width(), floating.height() / 2 - 3)),
               dockedPictures);
+}
+
+namespace {
+
+// Two hours of noise as a 128 kbps MP3 (115 MB): lame encodes a minute, ffmpeg repeats it.
+QString hoursOfNoise()
+{
+    const QString dir = testsupport::makeTempDir(QStringLiteral("hours"));
+    const QString minute = dir + QStringLiteral("/minute.wav");
+    EXPECT_TRUE(testsupport::makeSound(minute, {QStringLiteral("synth"), QStringLiteral("60"), QStringLiteral("whitenoise"),
+                                                QStringLiteral("vol"), QStringLiteral("0.5")}));
+    EXPECT_TRUE(testsupport::runProcess(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                                                                 QStringLiteral("128"), minute, dir + QStringLiteral("/minute.mp3")},
+                                        60000)
+                    .ok());
+    const QString hours = dir + QStringLiteral("/hours.mp3");
+    EXPECT_TRUE(testsupport::runProcess(QStringLiteral("ffmpeg"),
+                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-stream_loop"),
+                                         QStringLiteral("119"), QStringLiteral("-i"), dir + QStringLiteral("/minute.mp3"),
+                                         QStringLiteral("-c"), QStringLiteral("copy"), hours},
+                                        60000)
+                    .ok());
+    return hours;
+}
+
+// The first two processors this process may run on, as taskset takes them.
+QString twoCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    QStringList cores;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE && cores.size() < 2; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                cores << QString::number(cpu);
+    return cores.join(u',');
+}
+
+// What a shot of the main window shows of an open: which pixel columns hold the waveform (its
+// outer colour, in at least ten rows), and whether a progress bar is filled part of the way.
+struct OpenShot {
+    std::vector<bool> wave;
+    bool barPartlyFilled = false;
+
+    int first() const { return int(std::find(wave.begin(), wave.end(), true) - wave.begin()); }
+    int last() const { return int(wave.rend() - std::find(wave.rbegin(), wave.rend(), true)) - 1; }
+    // The shot in a letter, for a failure's story: no waveform '.', some 'w', with a gap 'g';
+    // capitals while a progress bar is partly filled (the first blocks may show at 0 %).
+    char letter() const
+    {
+        const char c = first() >= int(wave.size()) ? '.' : gapped() ? 'g' : 'w';
+        return barPartlyFilled ? char(std::toupper(c)) : c;
+    }
+    // Blank columns between columns of waveform: parts of the file not shown yet.
+    bool gapped() const
+    {
+        int blank = 0;
+        for (int x = first(); x <= last(); ++x)
+            if (!wave[std::size_t(x)] && ++blank >= 4)
+                return true;
+            else if (wave[std::size_t(x)])
+                blank = 0;
+        return false;
+    }
+};
+
+OpenShot readOpenShot(const QImage& image)
+{
+    OpenShot s;
+    for (int x = 0; x < image.width(); ++x) {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += image.pixel(x, y) == qRgb(0, 255, 0);
+        s.wave.push_back(rows >= 10);
+    }
+    // The bars' chunk is the highlight's blue; the rest of a bar is light.
+    const auto chunk = [](QRgb p) { return qBlue(p) >= 150 && qBlue(p) >= qRed(p) + 100; };
+    for (int y = std::max(0, image.height() - 80); y < image.height(); ++y)
+        s.barPartlyFilled = s.barPartlyFilled || (chunk(image.pixel(4, y)) && !chunk(image.pixel(image.width() - 5, y)));
+    return s;
+}
+
+} // namespace
+
+// Two hours of MP3 opened on two processors take seconds to decode. Meanwhile, while the progress
+// bar is still part of the way, the view already shows the file's waveform from its start and from
+// the start of the second decoder's half, blank between: not only once all of it is decoded.
+TEST_F(EditorFrames, ALongFileShowsItsWaveformWhileItIsStillDecoded)
+{
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("lame"), QStringLiteral("lame")));
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("ffmpeg"), QStringLiteral("ffmpeg")));
+    ASSERT_TRUE(testsupport::requireTool(QStringLiteral("taskset"), QStringLiteral("util-linux")));
+    const QString file = hoursOfNoise();
+    const QString cores = twoCores();
+    ASSERT_EQ(cores.count(u','), 1) << "two processors are needed for two decoders";
+    const QString main = startWith(QStringLiteral("taskset"), {QStringLiteral("-c"), cores, QStringLiteral(TARNIX_PROGRAM), file});
+    ASSERT_FALSE(main.isEmpty()) << "no editor window";
+    bool arriving = false, whole = false;
+    std::string shots;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QImage image = shot(main, QStringLiteral("opening"));
+        const OpenShot s = readOpenShot(image);
+        shots += s.letter();
+        arriving = s.first() < int(s.wave.size()) / 10 && s.gapped() && s.barPartlyFilled;
+        whole = s.last() - s.first() > int(s.wave.size()) / 2 && !s.gapped() && !s.barPartlyFilled;
+        if (arriving)
+            image.save(shotDir() + QStringLiteral("/arriving.png"));
+        return arriving || whole;
+    }, 90000)) << "neither the waveform nor the whole file showed: " << shots;
+    EXPECT_TRUE(arriving) << "the waveform showed only once the whole file was decoded; the shots: " << shots;
 }
