@@ -1,8 +1,8 @@
 // An hour of 44.1 kHz stereo 16-bit noise at -6 dB through the editor's engine, beside the
 // tools people use for the same work on the same file: cat and ffmpeg for opening (WAV, MP3,
-// MP2, WMA), sox for the
-// edits, tempo and pitch. Each round runs ours, then the peer; the medians are printed side by
-// side (bench/Compare.h). Options: --seconds N (default 3600), --rounds N (default 5), --smoke
+// MP2, WMA), sox for the edits, tempo and pitch; and how soon an opening MP3 shows its first
+// screen. Each round runs ours, then the peer; the medians are printed side by side
+// (bench/Compare.h). Options: --seconds N (default 3600), --rounds N (default 5), --smoke
 // (20 s, one round). The input files are made once per length in /tmp/tarnix-bench-<N>s/.
 #include "bench/Compare.h"
 #include "audioeditor/EditorEngine.h"
@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace audioeditor;
@@ -77,13 +79,19 @@ QString stretchWav()
                  QStringLiteral("0"), QString::number(stretchSeconds())});
 }
 
-void wholeWaveform(Engine& e)
+// The peaks of 1000 columns over the whole document, as the view reads them after an open (each
+// channel's in turn into the same columns).
+std::vector<Peak> overview(const Document& doc)
 {
     std::vector<Peak> peaks(1000);
-    const DocumentPtr doc = e.document();
-    for (int c = 0; c < doc->channels(); ++c)
-        doc->track(c).peaks(0, doc->frames(), int(peaks.size()), peaks.data());
-    benchmark::DoNotOptimize(peaks.data());
+    for (int c = 0; c < doc.channels(); ++c)
+        doc.track(c).peaks(0, doc.frames(), int(peaks.size()), peaks.data());
+    return peaks;
+}
+
+void wholeWaveform(Engine& e)
+{
+    benchmark::DoNotOptimize(overview(*e.document()).data());
 }
 
 std::unique_ptr<Engine> opened(const QString& file)
@@ -136,6 +144,37 @@ void BM_OpenMp2ToWaveform_vs_ffmpeg(benchmark::State& state)
 void BM_OpenWmaToWaveform_vs_ffmpeg(benchmark::State& state)
 {
     openToWaveformVsFfmpeg(state, hourCoded(QStringLiteral("hour.wma"), QStringLiteral("wmav2")));
+}
+
+// The first screen of an opening hour of MP3: the view shows the file whole as far as it has
+// been decoded, reading its overview at each progress report. first_screen_s: from the call to
+// the first overview with waveform in it; whole_s: to the open's end (medians of the rounds).
+void BM_OpenMp3FirstScreen(benchmark::State& state)
+{
+    const QString file = hourMp3();
+    std::vector<double> first, whole;
+    for (auto _ : state) {
+        for (int r = 0; r < g_rounds; ++r) {
+            Engine e;
+            e.SetTempDirectory(g_dir);
+            double shown = -1;
+            const auto start = std::chrono::steady_clock::now();
+            const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+            e.OnBlockOperation = [&](int) {
+                const DocumentPtr doc = shown < 0 ? e.arrivingDocument() : nullptr;
+                if (!doc)
+                    return;
+                const std::vector<Peak> peaks = overview(*doc);
+                if (std::any_of(peaks.begin(), peaks.end(), [](Peak p) { return p.min <= p.max; }))
+                    shown = since();
+            };
+            e.OpenFile(file);
+            whole.push_back(since());
+            first.push_back(shown);
+        }
+    }
+    state.counters["first_screen_s"] = bench::median(first);
+    state.counters["whole_s"] = bench::median(whole);
 }
 
 // A sample-wise edit of the whole opened hour (undone after each round, untimed) beside sox.
@@ -241,6 +280,7 @@ HOUR_BENCH(BM_OpenWavToWaveform_vs_cat);
 HOUR_BENCH(BM_OpenMp3ToWaveform_vs_ffmpeg);
 HOUR_BENCH(BM_OpenMp2ToWaveform_vs_ffmpeg);
 HOUR_BENCH(BM_OpenWmaToWaveform_vs_ffmpeg);
+HOUR_BENCH(BM_OpenMp3FirstScreen);
 HOUR_BENCH(BM_Normalize_vs_sox);
 HOUR_BENCH(BM_Reverse_vs_sox);
 HOUR_BENCH(BM_Amplify_vs_sox);
