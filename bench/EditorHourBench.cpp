@@ -148,33 +148,39 @@ void BM_OpenWmaToWaveform_vs_ffmpeg(benchmark::State& state)
 
 // The first screen of an opening hour of MP3: the view shows the file whole as far as it has
 // been decoded, reading its overview at each progress report. first_screen_s: from the call to
-// the first overview with waveform in it; whole_s: to the open's end (medians of the rounds).
+// the first overview with waveform in it; whole_s: to the open's end (medians of the rounds);
+// picture_ms: the GUI thread's time for one such overview (median and largest of all reports).
 void BM_OpenMp3FirstScreen(benchmark::State& state)
 {
     const QString file = hourMp3();
-    std::vector<double> first, whole;
+    std::vector<double> first, whole, picture;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         for (int r = 0; r < g_rounds; ++r) {
             Engine e;
             e.SetTempDirectory(g_dir);
             double shown = -1;
-            const auto start = std::chrono::steady_clock::now();
-            const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+            const auto start = Clock::now();
+            const auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
             e.OnBlockOperation = [&](int) {
-                const DocumentPtr doc = shown < 0 ? e.arrivingDocument() : nullptr;
+                const auto begun = Clock::now();
+                const DocumentPtr doc = e.arrivingDocument();
                 if (!doc)
                     return;
                 const std::vector<Peak> peaks = overview(*doc);
-                if (std::any_of(peaks.begin(), peaks.end(), [](Peak p) { return p.min <= p.max; }))
-                    shown = since();
+                picture.push_back(since(begun) * 1000);
+                if (shown < 0 && std::any_of(peaks.begin(), peaks.end(), [](Peak p) { return p.min <= p.max; }))
+                    shown = since(start);
             };
             e.OpenFile(file);
-            whole.push_back(since());
+            whole.push_back(since(start));
             first.push_back(shown);
         }
     }
     state.counters["first_screen_s"] = bench::median(first);
     state.counters["whole_s"] = bench::median(whole);
+    state.counters["picture_ms"] = bench::median(picture);
+    state.counters["picture_max_ms"] = picture.empty() ? 0 : *std::max_element(picture.begin(), picture.end());
 }
 
 // A sample-wise edit of the whole opened hour (undone after each round, untimed) beside sox.
