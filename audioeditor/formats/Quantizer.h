@@ -17,19 +17,30 @@ namespace audioeditor {
 #ifdef __SSE2__
 namespace dither {
 
-// States 1..16 after the current one as a*state + c, in the lanes next8() takes them:
-// odd states of samples 0-3, even states of samples 0-3, then the same for samples 4-7.
+// The state k steps on is a[k] * state + c[k].
+struct Steps {
+    std::uint32_t a[17];
+    std::uint32_t c[17];
+};
+constexpr Steps steps(std::uint32_t mul, std::uint32_t add)
+{
+    Steps s{{1}, {0}};
+    for (int k = 1; k <= 16; ++k) {
+        s.a[k] = s.a[k - 1] * mul;
+        s.c[k] = s.c[k - 1] * mul + add;
+    }
+    return s;
+}
+
+// States 1..16 after the current one in the lanes peek8() takes them: odd states of values
+// 0-3, even states of values 0-3, then the same for values 4-7.
 struct Jump {
     std::uint32_t a[4];
     std::uint32_t c[4];
 };
 constexpr std::array<Jump, 4> jumps(std::uint32_t mul, std::uint32_t add)
 {
-    std::uint32_t a[17] = {1}, c[17] = {0};
-    for (int k = 1; k <= 16; ++k) {
-        a[k] = a[k - 1] * mul;
-        c[k] = c[k - 1] * mul + add;
-    }
+    const auto [a, c] = steps(mul, add);
     std::array<Jump, 4> out{};
     for (int half = 0; half < 2; ++half)
         for (int lane = 0; lane < 4; ++lane)
@@ -49,9 +60,9 @@ class Dither final {
 public:
     float next() { return (uniform() + uniform()) - 1.0f; }
 #ifdef __SSE2__
-    // The next eight values at once, the same as eight next() calls: samples 0-3 in first,
-    // 4-7 in second.
-    void next8(__m128& first, __m128& second)
+    // The next eight values at once, the same as eight next() calls, without taking them:
+    // values 0-3 in first, 4-7 in second. skip(n) then takes the first n.
+    void peek8(__m128& first, __m128& second) const
     {
         const __m128i s = _mm_set1_epi32(int(FState));
         auto u = [&](int k) {
@@ -61,8 +72,8 @@ public:
         const __m128 one = _mm_set1_ps(1.0f);
         first = _mm_sub_ps(_mm_add_ps(u(0), u(1)), one);
         second = _mm_sub_ps(_mm_add_ps(u(2), u(3)), one);
-        FState = FState * kJumps[3].a[3] + kJumps[3].c[3];
     }
+    void skip(int values) { FState = FState * kSteps.a[2 * values] + kSteps.c[2 * values]; }
 #endif
 
 private:
@@ -75,6 +86,7 @@ private:
     }
 #ifdef __SSE2__
     static constexpr std::array<dither::Jump, 4> kJumps = dither::jumps(kA, kC);
+    static constexpr dither::Steps kSteps = dither::steps(kA, kC);
     static __m128i load(const std::uint32_t (&v)[4]) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); }
     static __m128i mulLow(__m128i x, __m128i y)
     {
@@ -105,8 +117,8 @@ public:
         const std::int32_t q = roundToInt(std::clamp(x, -FScale, FScale));
         return std::clamp(q, -FTop, FTop - 1);  // in units of the target width
     }
-    // n samples to 16 bits (a 16-bit quantizer), the same as toInt() one by one: eight at a
-    // time while all are on the grid or none is, one by one where they are mixed.
+    // n samples to 16 bits (a 16-bit quantizer), the same as toInt() one by one, eight at a
+    // time: those off the grid take the next dither values in order.
     void toInt16(const float* in, std::size_t n, std::int16_t* out)
     {
         std::size_t i = 0;
@@ -129,9 +141,22 @@ public:
             }
             const int inRange = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_and_ps(a, magnitude), intRange),
                                                            _mm_cmplt_ps(_mm_and_ps(b, magnitude), intRange)));
-            if ((wholeA | wholeB) == 0 && inRange == 0xF) {
-                __m128 da, db;
-                FDither.next8(da, db);
+            if (inRange == 0xF) {
+                // Audio scaled by most gains is on the grid at some samples and off it at others.
+                const unsigned off = ~unsigned(wholeA | wholeB << 4) & 0xFFu;
+                alignas(16) float values[8];
+                alignas(16) float added[8] = {};
+                __m128 first, second;
+                FDither.peek8(first, second);
+                _mm_store_ps(values, first);
+                _mm_store_ps(values + 4, second);
+                int taken = 0;
+                for (int lane = 0; lane < 8; ++lane)
+                    if (off >> lane & 1u)
+                        added[lane] = values[taken++];
+                FDither.skip(taken);
+                const __m128 da = _mm_load_ps(added);
+                const __m128 db = _mm_load_ps(added + 4);
                 const __m128 xa = _mm_min_ps(_mm_max_ps(_mm_add_ps(a, da), bottom), top);
                 const __m128 xb = _mm_min_ps(_mm_max_ps(_mm_add_ps(b, db), bottom), top);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(xa), _mm_cvtps_epi32(xb)));

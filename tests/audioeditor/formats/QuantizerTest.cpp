@@ -45,6 +45,8 @@ TEST(Quantizer, SixteenBitsAtOnceEqualOneByOne)
         in.push_back(float(i % 700 - 350) / 32768.0f);
     for (int i = 0; i < 4000; ++i)
         in.push_back(i % 3 == 0 ? level(rng) : float(i % 50) / 32768.0f);
+    for (int i = 0; i < 4000; ++i)  // 16-bit audio amplified by 150 %: even steps stay on the grid
+        in.push_back(float(i % 1000 - 500) * 1.5f / 32768.0f);
     in.insert(in.end(), {kInf, -kInf, std::nanf(""), 0.0f, -0.0f, 1.0f, 1e9f});
     Quantizer together(16);
     Quantizer single(16);
