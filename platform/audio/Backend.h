@@ -72,7 +72,8 @@ public:
     // Sample rate and channel count of a channel (16-bit samples); false for an unknown handle.
     virtual bool channelFormat(DWORD handle, DWORD& rate, DWORD& channels) = 0;
 
-    virtual HSTREAM streamCreateFile(const QString& file) = 0;
+    // A stream over a sound file, played to the default sink (streamCreate with no options).
+    HSTREAM streamCreateFile(const QString& file);
     virtual bool streamFree(HSTREAM handle) = 0;
 
     // The editor's side: a stream over any source, to a chosen sink; it starts with play().

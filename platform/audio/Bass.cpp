@@ -1,6 +1,7 @@
 #include "platform/audio/Bass.h"
 
 #include "platform/audio/Backend.h"
+#include "platform/audio/FrameSource.h"
 #include "platform/audio/Log.h"
 #include "platform/audio/av/WmaEncoder.h"
 
@@ -46,6 +47,17 @@ void setLastError(const QString& text)
     tLastError = text;
     if (!text.isEmpty())
         qCDebug(lcAudio) << text;
+}
+
+HSTREAM Backend::streamCreateFile(const QString& file)
+{
+    QString error;
+    auto source = openFileSource(file, &error);
+    if (!source) {
+        setLastError(error);
+        return 0;
+    }
+    return streamCreate(std::move(source), {});
 }
 
 QString lastErrorText()

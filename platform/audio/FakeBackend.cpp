@@ -573,17 +573,6 @@ bool FakeBackend::channelFormat(DWORD handle, DWORD& rate, DWORD& channels)
     return false;
 }
 
-HSTREAM FakeBackend::streamCreateFile(const QString& file)
-{
-    QString error;
-    auto source = openFileSource(file, &error);
-    if (!source) {
-        setLastError(error);
-        return 0;
-    }
-    return streamCreate(std::move(source), {});
-}
-
 HSTREAM FakeBackend::streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options)
 {
     if (!source || source->rate() <= 0 || source->channels() < 1 || source->channels() > 2) {

@@ -40,7 +40,6 @@ public:
     bool setPosition(DWORD handle, QWORD pos) override;
     bool channelFormat(DWORD handle, DWORD& rate, DWORD& channels) override;
 
-    HSTREAM streamCreateFile(const QString& file) override;
     bool streamFree(HSTREAM handle) override;
 
     HSTREAM streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options) override;

@@ -216,6 +216,7 @@ struct PulseBackend::Private {
     ~Private();
     bool ensureConnected();
     void connectContext();                   // loop thread or under lock
+    void dropContext();                      // loop thread, under lock or after the loop stopped
     void scheduleReconnect();
     void refresh();                           // loop thread
     void finishRefreshPart();

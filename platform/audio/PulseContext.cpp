@@ -45,14 +45,7 @@ PulseBackend::Private::~Private()
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
         api->time_free(reconnectTimer);
     }
-    standBy({});
-    holdOutputLatency(false);
-    if (context) {
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-    }
+    dropContext();
     pa_threaded_mainloop_free(loop);
 }
 
@@ -128,7 +121,8 @@ void PulseBackend::Private::reconnectDue(pa_mainloop_api* api, pa_time_event* e,
     d->connectContext();
 }
 
-void PulseBackend::Private::connectContext()
+// Streams stood down and the context's callbacks cut before it goes.
+void PulseBackend::Private::dropContext()
 {
     standBy({});
     holdOutputLatency(false);
@@ -138,6 +132,11 @@ void PulseBackend::Private::connectContext()
         pa_context_disconnect(context);
         pa_context_unref(context);
     }
+}
+
+void PulseBackend::Private::connectContext()
+{
+    dropContext();
     // The old context's queries are gone without an answer: a refresh they left open would
     // hold every later one back.
     outstanding = 0;

@@ -277,17 +277,6 @@ bool PulseBackend::setPosition(DWORD handle, QWORD pos)
     return true;
 }
 
-HSTREAM PulseBackend::streamCreateFile(const QString& file)
-{
-    QString error;
-    auto source = openFileSource(file, &error);
-    if (!source) {
-        setLastError(error);
-        return 0;
-    }
-    return streamCreate(std::move(source), {});
-}
-
 HSTREAM PulseBackend::streamCreate(std::unique_ptr<FrameSource> source, const StreamOptions& options)
 {
     if (!source || source->rate() <= 0 || source->channels() < 1 || source->channels() > int(PA_CHANNELS_MAX)) {
