@@ -397,6 +397,13 @@ void Block::read(std::int64_t from, std::int64_t count, float* out) const
     if (FGain != 1.0f)
         for (std::int64_t i = 0; i < count; ++i)
             out[i] *= FGain;
+    if (FRamp) {
+        // The same arithmetic as a gain curve over the samples, so both give the same bits.
+        const GainRamp& r = *FRamp;
+        const std::int64_t at = r.at + from;
+        for (std::int64_t i = 0; i < count; ++i)
+            out[i] = float(out[i] * (r.start + (r.end - r.start) * double(at + i) / r.last));
+    }
 }
 
 void Block::summarize(const float* samples)
@@ -446,6 +453,9 @@ std::shared_ptr<const Block> Block::slice(std::int64_t from, std::int64_t count)
         return std::make_shared<Block>(*this);
     auto b = std::make_shared<Block>(FStorage, FPlane, FOffset + from, count);
     b->FGain = FGain;
+    b->FRamp = FRamp;
+    if (b->FRamp)
+        b->FRamp->at += from;
     b->summarize();
     return b;
 }
@@ -453,7 +463,12 @@ std::shared_ptr<const Block> Block::slice(std::int64_t from, std::int64_t count)
 std::shared_ptr<const Block> Block::scaled(float gain) const
 {
     auto b = std::make_shared<Block>(*this);
-    b->FGain = FGain * gain;
+    if (FRamp) {  // the ramp comes after the gain: it carries the new one
+        b->FRamp->start *= double(gain);
+        b->FRamp->end *= double(gain);
+    } else {
+        b->FGain = FGain * gain;
+    }
     auto scale = [gain](Peak p) {
         return gain >= 0 ? Peak{p.min * gain, p.max * gain} : Peak{p.max * gain, p.min * gain};
     };
@@ -462,6 +477,16 @@ std::shared_ptr<const Block> Block::scaled(float gain) const
     for (Peak& p : b->FCoarse)
         p = scale(p);
     b->FWhole = scale(FWhole);
+    return b;
+}
+
+std::shared_ptr<Block> Block::withRamp(const GainRamp& ramp) const
+{
+    if (FRamp)
+        throw gui::Exception(QStringLiteral("A block with a gain ramp takes no second one"));
+    auto b = std::make_shared<Block>(FStorage, FPlane, FOffset, FFrames);
+    b->FGain = FGain;
+    b->FRamp = ramp;
     return b;
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace audioeditor {
@@ -29,6 +30,14 @@ constexpr Peak kNoPeak{std::numeric_limits<float>::infinity(), -std::numeric_lim
 
 class Storage;
 
+// A gain running along a region: start + (end - start) * p / last at the region's frame p.
+struct GainRamp {
+    double start = 1;
+    double end = 1;
+    double last = 1;
+    std::int64_t at = 0;  // the region's frame of the block's frame 0
+};
+
 class Block {
 public:
     // frames [offset, offset + frames) of channel (a plane) of storage; peaks computed by the caller.
@@ -44,6 +53,11 @@ public:
     // The same samples times gain, read through this block's storage: nothing is written, and the
     // summaries are scaled (exact for a positive gain, as rounding keeps the order).
     std::shared_ptr<const Block> scaled(float gain) const;
+    // The same samples times ramp (after any gain), read through this block's storage: nothing is
+    // written. Its summaries are left to the caller's summarize(), which reads the samples. A
+    // block carries one ramp at most: ramped() says whether it has one.
+    std::shared_ptr<Block> withRamp(const GainRamp& ramp) const;
+    bool ramped() const { return FRamp.has_value(); }
     // Builds the summaries from samples [0, frames) that the caller has at hand.
     void summarize(const float* samples);
     void summarize();  // reads them
@@ -56,6 +70,7 @@ private:
     std::int64_t FOffset = 0;
     std::int64_t FFrames = 0;
     float FGain = 1.0f;
+    std::optional<GainRamp> FRamp;
     std::vector<Peak> FFine;
     std::vector<Peak> FCoarse;
     Peak FWhole;

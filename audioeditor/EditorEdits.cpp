@@ -261,27 +261,17 @@ void Engine::Private::runEffect(FrameRange range, Effect effect, EffectChannels 
     });
 }
 
-void Engine::Private::runGainToPeak(FrameRange range, float percent)
+void Engine::Private::runOnBlocks(FrameRange range, BlockChange change)
 {
     const Snapshot base = current;
     range.start = clampFrame(range.start);
     range.end = std::clamp<std::int64_t>(range.end, range.start, base.doc->frames());
     const std::vector<int> channels = editChannels();
-    runJob([this, base, range, channels, percent](JobContext& job) -> std::function<void()> {
-        RangeSource input(base.doc, range, channels);
-        float peak = 0;
-        for (std::size_t c = 0; c < channels.size(); ++c) {
-            job.checkCancel();
-            peak = std::max(peak, input.peakAbs(int(c), 0, range.frames()));
-            job.progress(std::int64_t(c + 1), std::int64_t(channels.size()));
-        }
-        const float gain = peak > 0 ? percent / 100.0f / peak : 1.0f;
+    runJob([this, base, range, channels, change = std::move(change)](JobContext& job) -> std::function<void()> {
         std::vector<std::vector<BlockPtr>> blocks;
-        for (int c : channels) {
+        for (int c : channels)
             blocks.push_back(base.doc->track(c).range(range.start, range.end));
-            for (BlockPtr& b : blocks.back())
-                b = b->scaled(gain);
-        }
+        change(job, blocks);
         DocumentPtr doc = replaced(*base.doc, range, channels, blocks);
         const bool select = base.selection.frames() > 0;
         return [this, doc, range, select, base] {
@@ -289,6 +279,71 @@ void Engine::Private::runGainToPeak(FrameRange range, float percent)
         };
     });
 }
+
+void Engine::Private::runGainToPeak(FrameRange range, float percent)
+{
+    runOnBlocks(range, [percent](JobContext& job, std::vector<std::vector<BlockPtr>>& blocks) {
+        float peak = 0;
+        for (std::size_t c = 0; c < blocks.size(); ++c) {
+            job.checkCancel();
+            const Track track(blocks[c]);
+            peak = std::max(peak, track.peakAbs(0, track.length()));
+            job.progress(std::int64_t(c + 1), std::int64_t(blocks.size()));
+        }
+        const float gain = peak > 0 ? percent / 100.0f / peak : 1.0f;
+        for (auto& list : blocks)
+            for (BlockPtr& b : list)
+                b = b->scaled(gain);
+    });
+}
+
+bool Engine::Private::runGain(FrameRange range, double start, double end)
+{
+    if (start == end) {
+        runOnBlocks(range, [gain = float(start)](JobContext&, std::vector<std::vector<BlockPtr>>& blocks) {
+            for (auto& list : blocks)
+                for (BlockPtr& b : list)
+                    b = b->scaled(gain);
+        });
+        return true;
+    }
+    const std::int64_t from = clampFrame(range.start);
+    const std::int64_t to = std::clamp<std::int64_t>(range.end, from, current.doc->frames());
+    for (int c : editChannels()) {
+        const Track& track = current.doc->track(c);
+        std::int64_t at = 0;
+        for (const BlockPtr& b : track.blocks()) {
+            if (at < to && at + b->frames() > from && b->ramped())
+                return false;
+            at += b->frames();
+        }
+    }
+    const double last = double(std::max<std::int64_t>(1, to - from - 1));
+    runOnBlocks(range, [start, end, last](JobContext& job, std::vector<std::vector<BlockPtr>>& blocks) {
+        // Each block's summaries are made again from its samples: on every core, writing nothing.
+        std::vector<std::pair<BlockPtr*, std::int64_t>> todo;
+        for (auto& list : blocks) {
+            std::int64_t at = 0;
+            for (BlockPtr& b : list) {
+                todo.emplace_back(&b, at);
+                at += b->frames();
+            }
+        }
+        std::atomic<std::int64_t> done{0};
+        forEachPiece(todo.size(), [&] {
+            return [&](std::size_t i) {
+                job.checkCancel();
+                BlockPtr& b = *todo[i].first;
+                auto ramped = b->withRamp(GainRamp{start, end, last, todo[i].second});
+                ramped->summarize();
+                job.progress(done += 1, std::int64_t(todo.size()));
+                b = std::move(ramped);
+            };
+        });
+    });
+    return true;
+}
+
 void Engine::ReplaceBlocks(FrameRange range, std::vector<std::vector<BlockPtr>> blocks)
 {
     d->refuseWhileBusy();

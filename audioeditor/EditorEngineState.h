@@ -186,6 +186,7 @@ struct Engine::Private {
             d.runEffect(range, std::move(effect), channels);
         }
         void RunGainToPeak(FrameRange range, float percent) override { d.runGainToPeak(range, percent); }
+        bool RunGain(FrameRange range, double start, double end) override { return d.runGain(range, start, end); }
         Private& d;
     };
 
@@ -383,6 +384,11 @@ struct Engine::Private {
     void runEffect(FrameRange range, Effect effect, EffectChannels scope);
 
     void runGainToPeak(FrameRange range, float percent);
+    bool runGain(FrameRange range, double start, double end);
+    // The enabled channels of range replaced by blocks that read the old samples in another way:
+    // change(job, blocks) turns the range's blocks (one list per channel) into them on the job thread.
+    using BlockChange = std::function<void(JobContext&, std::vector<std::vector<BlockPtr>>&)>;
+    void runOnBlocks(FrameRange range, BlockChange change);
 };
 
 } // namespace audioeditor

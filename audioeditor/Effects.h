@@ -49,6 +49,11 @@ public:
     // Normalize without adjusting: the enabled channels of range scaled so their peak is percent
     // of full scale. The new blocks read the old samples times the gain, so nothing is copied.
     virtual void RunGainToPeak(FrameRange range, float percent) = 0;
+    // The enabled channels of range times a gain going in a line from start at its first frame
+    // to end at its last (one gain throughout when they are equal), read through the old samples
+    // as RunGainToPeak does. False, with nothing done, where the range already carries a line of
+    // gain that a second one cannot join: the caller computes the samples instead.
+    virtual bool RunGain(FrameRange range, double start, double end) = 0;
 };
 
 std::unique_ptr<IAudioEditor2Transform> makeTransform(EffectRunner& runner);

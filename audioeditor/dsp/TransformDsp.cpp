@@ -37,9 +37,22 @@ public:
     }
     void DeleteSilence() override { run([](const Format& f) { return makeDeleteSilence(f); }, EffectChannels::All); }
     void Reverse() override { run([](const Format& f) { return makeReverse(f); }); }
-    void Invert() override { run([](const Format& f) { return makeInvert(f); }); }
-    void Amplify(float p) override { run([=](const Format& f) { return makeAmplify(f, p); }); }
-    void Fade(float a, float b) override { run([=](const Format& f) { return makeFade(f, a, b); }); }
+    void Invert() override
+    {
+        if (!gain(-1.0, -1.0))
+            run([](const Format& f) { return makeInvert(f); });
+    }
+    void Amplify(float p) override
+    {
+        const double g = float(percentGain(p));  // the gain a computed amplify multiplies by
+        if (!gain(g, g))
+            run([=](const Format& f) { return makeAmplify(f, p); });
+    }
+    void Fade(float a, float b) override
+    {
+        if (!gain(percentGain(a), percentGain(b)))
+            run([=](const Format& f) { return makeFade(f, a, b); });
+    }
     void Normalize(float percent, bool adjust) override
     {
         if (!adjust && crossfadeFrames() == 0) {  // one gain throughout: nothing to compute per sample
@@ -101,6 +114,12 @@ private:
     std::int64_t crossfadeFrames() const
     {
         return FSmoothing ? std::int64_t(FCrossfade) * FRunner.DocumentRate() / 1000 : 0;
+    }
+    // A gain is read through the old samples rather than computed and stored, where no crossfade
+    // blends the edges.
+    bool gain(double start, double end)
+    {
+        return crossfadeFrames() == 0 && FRunner.RunGain(FRunner.EffectRange(), start, end);
     }
     void run(StreamMaker make, EffectChannels channels = EffectChannels::Enabled)
     {

@@ -3,6 +3,7 @@
 #include "audioeditor/EditorEngine.h"
 #include "audioeditor/dsp/CallTransform.h"
 #include "audioeditor/dsp/Contract.h"
+#include "audioeditor/dsp/Transforms.h"
 #include "audioeditor/SampleStorage.h"
 #include "tests/audioeditor/EngineFiles.h"
 #include "tests/support/Oracle.h"
@@ -335,6 +336,71 @@ TEST_F(TransformSlots, EditJoinsAreCrossfadedWhenSmoothingIsOn)
                 EXPECT_EQ(b[std::size_t(end - 1)], samples(*original, ch, c.after, c.after + 1)[0]) << "channel " << ch;
             }
         }
+    }
+}
+
+// Amplify, Invert and Fade read the old samples through a gain instead of storing new ones: the
+// samples are those the computed effect gives, bit for bit, across block boundaries, and no
+// temporary data is written. A second fade over a faded range is computed from the faded samples.
+TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
+{
+    const QString path = dir.filePath(QStringLiteral("long.wav"));
+    ASSERT_TRUE(testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"),
+                                              QStringLiteral("440"), QStringLiteral("pinknoise"), QStringLiteral("vol"),
+                                              QStringLiteral("0.7")},
+                                       44100, 2));
+    constexpr FrameRange kAcross{30000, 150000};  // over two block boundaries
+    using Make = std::function<dsp::StreamPtr(const dsp::Format&)>;
+    struct GainCase {
+        const char* call;
+        Make make;
+    };
+    const GainCase cases[] = {
+        {"Amplify(140)", [](const dsp::Format& f) { return dsp::makeAmplify(f, 140); }},
+        {"Amplify(33.3)", [](const dsp::Format& f) { return dsp::makeAmplify(f, 33.3); }},
+        {"Invert", [](const dsp::Format& f) { return dsp::makeInvert(f); }},
+        {"Fade(0, 100)", [](const dsp::Format& f) { return dsp::makeFade(f, 0, 100); }},
+        {"Fade(120, 7)", [](const dsp::Format& f) { return dsp::makeFade(f, 120, 7); }},
+    };
+    const auto computed = [](std::vector<float> in, const Make& make) {
+        const dsp::StreamPtr stream = make(dsp::Format{44100, 1, std::int64_t(in.size())});
+        const float* planes[] = {in.data()};
+        dsp::Planar out(1);
+        stream->push(planes, in.size(), out);
+        stream->finish(out);
+        return out[0];
+    };
+    for (const GainCase& c : cases) {
+        SCOPED_TRACE(c.call);
+        engine.OpenFile(path);
+        const DocumentPtr before = engine.document();
+        const std::int64_t spilled = engine.spillArea().bytesInUse();
+        select(kAcross);
+        apply(c.call);
+        EXPECT_EQ(engine.spillArea().bytesInUse(), spilled);
+        const DocumentPtr once = engine.document();
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ(samples(*once, ch, kAcross.start, kAcross.end),
+                      computed(samples(*before, ch, kAcross.start, kAcross.end), c.make))
+                << "channel " << ch;
+
+        // Again over part of the result and beyond it.
+        const FrameRange again{100000, 170000};
+        select(again);
+        apply("Fade(100, 0)");
+        const auto fadeOut = [](const dsp::Format& f) { return dsp::makeFade(f, 100, 0); };
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ(samples(*engine.document(), ch, again.start, again.end),
+                      computed(samples(*once, ch, again.start, again.end), fadeOut))
+                << "channel " << ch;
+
+        // The waveform's summaries follow the samples.
+        const Track& track = engine.document()->track(0);
+        const auto all = samples(*engine.document(), 0, 0, track.length());
+        float peak = 0;
+        for (float v : all)
+            peak = std::max(peak, std::abs(v));
+        EXPECT_EQ(track.peakAbs(0, track.length()), peak);
     }
 }
 

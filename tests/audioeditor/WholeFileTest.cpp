@@ -83,12 +83,12 @@ TEST_F(WholeFile, SampleWiseEditsWriteSixteenBitResultsCompactlyFromSeveralThrea
     EXPECT_TRUE(raw(dir.filePath(QStringLiteral("out.wav"))) == expected);
 }
 
-// Amplify, Undo, Amplify: the second edit drops the first one's result (42 runs of temporary
+// Reverse, Undo, Amplify: the second edit drops the first one's result (42 runs of temporary
 // data, written by several threads, each into a file of its own); the main thread punches none
 // of it, and what is punched goes in a range or two of each file.
 TEST_F(WholeFile, TheEditAfterAnUndoLeavesTheDroppedDataToAnotherThreadInWholeRanges)
 {
-    const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Amplify(150)"), QStringLiteral("--undo"),
+    const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Reverse"), QStringLiteral("--undo"),
                                         QStringLiteral("--transform"), QStringLiteral("Amplify(50)")},
                                        in, {QStringLiteral("fallocate")});
     const auto punched = t.named(QStringLiteral("fallocate"));
