@@ -352,6 +352,7 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, DWORD 
             c->device = device;
         ++d->capturesRunning;
         d->restStandby();
+        d->holdOutputLatency(false);
     }
     {
         std::lock_guard guard(d->handlesLock);
@@ -402,6 +403,8 @@ void PulseBackend::Private::endCapture(PulseCapture& c)
             c.stream = nullptr;
             if (capturesRunning == 0 && recordOpen)
                 standBy(standbySource);
+            if (capturesRunning == 0 && outputOpen)
+                holdOutputLatency(true);
         }
     }
     c.stopRequested = true;

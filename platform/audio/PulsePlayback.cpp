@@ -176,7 +176,9 @@ void PulseBackend::Private::holdOutputLatency(bool on)
         pa_stream_unref(outputStandby);
         outputStandby = nullptr;
     }
-    if (!on || outputStandby || !context || pa_context_get_state(context) != PA_CONTEXT_READY)
+    // While we record, the recording's buffer sets the pace: a short latency held on the sink
+    // would hand a monitor's recording over as often, several times the work for it and the server.
+    if (!on || outputStandby || capturesRunning > 0 || !context || pa_context_get_state(context) != PA_CONTEXT_READY)
         return;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
     outputStandby = pa_stream_new(context, "mureld output standby", &spec, nullptr);

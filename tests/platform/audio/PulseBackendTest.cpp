@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -781,6 +782,37 @@ TEST_F(PulseAudio, AStreamOverASourcePlaysOnTheChosenSinkWholeAndListedAsOurs)
     EXPECT_LE(heard, 44100 + 5);
     EXPECT_GE(h.crossings, 441 - 21);
     EXPECT_LE(h.crossings, 441);
+}
+
+// While the output is open a corked stream keeps the default sink at a short latency, so a Play
+// is heard at once; a recording, of that sink's monitor above all, must not pay for it: while
+// one runs the stream is gone and the recording is handed over at its own buffer's pace.
+TEST_F(PulseAudio, ARecordingOfTheSinksMonitorComesAtItsOwnPaceWhileTheOutputIsOpen)
+{
+    ASSERT_TRUE(BASS_Init(1, 44100, 0));
+    const auto held = [] {
+        return sharedPulse().pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}).contains(QStringLiteral("mureld output standby"));
+    };
+    EXPECT_TRUE(eventually(held)) << "the output holds the sink's latency while nothing records";
+    Collector c;
+    c.wanted = 44100 * 60;
+    const HRECORD rec = backend().recordStartFrom({"testsink.monitor", 500}, 44100, 2, c.proc(), nullptr);
+    ASSERT_NE(rec, 0u) << lastErrorText().toStdString();
+    EXPECT_TRUE(eventually([&] { return !held(); }));
+    // The sink's latency, which its monitor's hand-overs follow, is the recording's.
+    const auto configuredMs = [] {
+        const QString sinks = sharedPulse().pactl({QStringLiteral("list"), QStringLiteral("sinks")});
+        const QString mine = sinks.mid(sinks.indexOf(QStringLiteral("Name: testsink")));
+        static const QRegularExpression configured(QStringLiteral("configured (\\d+) usec"));
+        const auto m = configured.match(mine);
+        return m.hasMatch() ? m.captured(1).toLongLong() / 1000 : -1;
+    };
+    ASSERT_TRUE(eventually([&] { return c.calls >= 2; }));
+    std::int64_t latency = -1;
+    EXPECT_TRUE(eventually([&] { return (latency = configuredMs()) >= 400; })) << "the sink runs at " << latency << " ms";
+    EXPECT_TRUE(BASS_ChannelStop(rec));
+    EXPECT_TRUE(eventually(held)) << "held again once the recording ended";
+    BASS_Free();
 }
 
 TEST_F(PulseAudio, CaptureFromAChosenSourceGivesItsSignalForTheFramesAsked)
