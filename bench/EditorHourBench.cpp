@@ -223,13 +223,13 @@ void BM_Invert_vs_sox(benchmark::State& state)
     edit(state, [](IAudioEditor2Transform& t) { t.Invert(); }, {"vol", "-1"});
 }
 
-// The cost an edit pays for the redo history an undo left: Amplify, Undo, then Normalize (a gain
+// The cost an edit pays for the redo history an undo left: Reverse, Undo, then Normalize (a gain
 // on the blocks, nothing computed per sample), timed; its own cost is in BM_Normalize_vs_sox.
 void BM_EditAfterUndo(benchmark::State& state)
 {
     auto e = opened(hourWav());
     bench::compare(state, g_rounds, [&] {
-        e->Transform().Amplify(150);
+        e->Transform().Reverse();  // stores its result, which the next edit drops
         e->Undo();
         const bench::Cost c = bench::ours([&] { e->Transform().Normalize(100, false); });
         e->Undo();
@@ -237,7 +237,7 @@ void BM_EditAfterUndo(benchmark::State& state)
     });
 }
 
-// Saving as 16-bit WAV: the opened file itself, and the hour after Amplify (read from the spill).
+// Saving as 16-bit WAV: the opened file itself, and the hour after Amplify (read through its gain).
 void BM_SaveWav_vs_soxCopy(benchmark::State& state)
 {
     const QString file = hourWav();
