@@ -11,6 +11,14 @@ namespace audioeditor {
 
 namespace {
 
+// Every block read times gain (nothing is written).
+void scaleAll(std::vector<std::vector<BlockPtr>>& blocks, float gain)
+{
+    for (auto& list : blocks)
+        for (BlockPtr& b : list)
+            b = b->scaled(gain);
+}
+
 std::vector<BlockPtr> silenceBlocks(std::int64_t frames)
 {
     static const BlockPtr full = [] {
@@ -235,8 +243,7 @@ void Engine::Private::mixAudio(std::function<DocumentPtr(JobContext&)> source, f
 void Engine::Private::runEffect(FrameRange range, Effect effect, EffectChannels scope)
 {
     const Snapshot base = current;
-    range.start = clampFrame(range.start);
-    range.end = std::clamp<std::int64_t>(range.end, range.start, base.doc->frames());
+    range = clampRange(range);
     const std::vector<int> enabled = editChannels();
     const std::vector<int> read = scope == EffectChannels::Enabled ? enabled : allChannels(base.doc->channels());
     const std::vector<int> written = scope == EffectChannels::ReadAll ? enabled : read;
@@ -264,8 +271,7 @@ void Engine::Private::runEffect(FrameRange range, Effect effect, EffectChannels 
 void Engine::Private::runOnBlocks(FrameRange range, BlockChange change)
 {
     const Snapshot base = current;
-    range.start = clampFrame(range.start);
-    range.end = std::clamp<std::int64_t>(range.end, range.start, base.doc->frames());
+    range = clampRange(range);
     const std::vector<int> channels = editChannels();
     runJob([this, base, range, channels, change = std::move(change)](JobContext& job) -> std::function<void()> {
         std::vector<std::vector<BlockPtr>> blocks;
@@ -290,10 +296,7 @@ void Engine::Private::runGainToPeak(FrameRange range, float percent)
             peak = std::max(peak, track.peakAbs(0, track.length()));
             job.progress(std::int64_t(c + 1), std::int64_t(blocks.size()));
         }
-        const float gain = peak > 0 ? percent / 100.0f / peak : 1.0f;
-        for (auto& list : blocks)
-            for (BlockPtr& b : list)
-                b = b->scaled(gain);
+        scaleAll(blocks, peak > 0 ? percent / 100.0f / peak : 1.0f);
     });
 }
 
@@ -301,24 +304,20 @@ bool Engine::Private::runGain(FrameRange range, double start, double end)
 {
     if (start == end) {
         runOnBlocks(range, [gain = float(start)](JobContext&, std::vector<std::vector<BlockPtr>>& blocks) {
-            for (auto& list : blocks)
-                for (BlockPtr& b : list)
-                    b = b->scaled(gain);
+            scaleAll(blocks, gain);
         });
         return true;
     }
-    const std::int64_t from = clampFrame(range.start);
-    const std::int64_t to = std::clamp<std::int64_t>(range.end, from, current.doc->frames());
+    range = clampRange(range);
     for (int c : editChannels()) {
-        const Track& track = current.doc->track(c);
         std::int64_t at = 0;
-        for (const BlockPtr& b : track.blocks()) {
-            if (at < to && at + b->frames() > from && b->ramped())
+        for (const BlockPtr& b : current.doc->track(c).blocks()) {
+            if (at < range.end && at + b->frames() > range.start && b->ramped())
                 return false;
             at += b->frames();
         }
     }
-    const double last = double(std::max<std::int64_t>(1, to - from - 1));
+    const double last = double(std::max<std::int64_t>(1, range.frames() - 1));
     runOnBlocks(range, [start, end, last](JobContext& job, std::vector<std::vector<BlockPtr>>& blocks) {
         // Each block's summaries are made again from its samples: on every core, writing nothing.
         std::vector<std::pair<BlockPtr*, std::int64_t>> todo;
@@ -350,8 +349,7 @@ void Engine::ReplaceBlocks(FrameRange range, std::vector<std::vector<BlockPtr>> 
     const int channels = d->current.doc->channels();
     if (int(blocks.size()) != channels)
         throw gui::Exception(QStringLiteral("Audio with %1 channels for a document with %2").arg(blocks.size()).arg(channels));
-    range.start = d->clampFrame(range.start);
-    range.end = std::clamp<std::int64_t>(range.end, range.start, d->current.doc->frames());
+    range = d->clampRange(range);
     const std::int64_t frames = blocks.empty() ? 0 : framesOf(blocks[0]);
     d->ensureSpill();
     DocumentPtr doc = Private::smoothJoins(*d->current.doc, Private::replaced(*d->current.doc, range, allChannels(channels), blocks),

@@ -229,6 +229,12 @@ struct Engine::Private {
     std::unique_ptr<IAudioEditor2Transform> transform = makeTransform(runner);
 
     std::int64_t clampFrame(std::int64_t f) const { return std::clamp<std::int64_t>(f, 0, current.doc->frames()); }
+    FrameRange clampRange(FrameRange r) const
+    {
+        r.start = clampFrame(r.start);
+        r.end = std::clamp<std::int64_t>(r.end, r.start, current.doc->frames());
+        return r;
+    }
     FrameRange editRange() const
     {
         return current.selection.frames() > 0 ? current.selection : FrameRange{0, current.doc->frames()};

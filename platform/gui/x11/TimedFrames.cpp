@@ -111,9 +111,12 @@ bool TimedFrames::Private::open()
 
 void TimedFrames::Private::sample(quint64 msc, qint64 ust)
 {
-    // A frame queued for a window that went off the screen completes without a time.
-    if (ust <= 0 || std::llabs(ust - nowUs()) > 10'000'000)
+    if (ust <= 0)  // a frame queued for a window that went off the screen completes without a time
         return;
+    if (std::llabs(ust - nowUs()) > 10'000'000) {
+        fail("the server's clock is not ours");
+        return;
+    }
     if (firstUst == 0) {
         firstMsc = msc;
         firstUst = ust;
