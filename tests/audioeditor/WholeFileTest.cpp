@@ -1,10 +1,12 @@
 // Whole-file work as the kernel sees it: tarnix-enginecheck under strace. Sample-wise edits are
 // worked by several threads and write 16-bit results as 16 bits; the temporary data an edit
 // drops is given back by another thread than the program's main one, in whole ranges; a
-// compressed file is decoded by several threads at once.
+// compressed file is decoded by several threads at once; the large file a save replaces is let
+// go by a thread of its own.
 #include "tests/support/Oracle.h"
 #include "tests/support/Strace.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -119,6 +121,38 @@ TEST_F(WholeFile, CompressedFilesAreDecodedBySeveralThreadsAtOnce)
         if (c.line.contains(QLatin1String("in.mp3\"")) && !c.line.contains(QLatin1String(" = -")))
             threads.insert(c.tid);
     EXPECT_GE(int(threads.size()), std::min(2, cores()));
+}
+
+// A save over a large file holds the old file from before the rename, and a thread that does
+// nothing else lets it go, so the freeing of its blocks does not hold up the save; the folder
+// keeps no other file, and the saved file holds the new audio.
+TEST_F(WholeFile, TheLargeFileASaveReplacesIsLetGoByAThreadOfItsOwn)
+{
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+    ASSERT_TRUE(testsupport::makeSound(out, {QStringLiteral("synth"), QStringLiteral("60"), QStringLiteral("sine"),
+                                             QStringLiteral("440")}));
+    const testsupport::Trace t = check({}, in, {QStringLiteral("openat"), QStringLiteral("close")});
+    static const QRegularExpression held(QStringLiteral("O_PATH.*\\) = (\\d+)$"));
+    int saver = 0;
+    QString fd;
+    for (const auto& c : t.named(QStringLiteral("openat")))
+        if (const auto m = held.match(c.line); m.hasMatch() && c.line.contains(QLatin1String("out.wav\""))) {
+            saver = c.tid;
+            fd = m.captured(1);
+        }
+    ASSERT_FALSE(fd.isEmpty()) << "the old file is not held across the rename";
+    const QString closing = QStringLiteral("close(%1)").arg(fd);
+    std::map<int, std::vector<QString>> byThread;
+    for (const auto& c : t.calls)
+        byThread[c.tid].push_back(c.line.section(QLatin1Char(' '), 0, 0));
+    bool letGo = false;
+    for (const auto& [tid, lines] : byThread)
+        letGo = letGo || (tid != saver && lines == std::vector<QString>{closing});
+    EXPECT_TRUE(letGo) << "no thread of its own closes descriptor " << fd.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("in.wav"), QStringLiteral("out.wav")}));
+    const QByteArray expected = raw(in);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(raw(out) == expected);
 }
 
 } // namespace

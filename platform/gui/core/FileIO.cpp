@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -36,6 +38,44 @@ void syncFolder(const QString& folder)
         ::close(fd);
     }
 }
+// The file a rename is about to replace, held open across it. Whoever drops the last reference to
+// a replaced file pays for freeing its blocks and cached pages, a good part of a second for a file
+// of hundreds of megabytes: held here, that falls to a thread of its own once the rename is done,
+// and not to the save. Should the process end first, the kernel frees the file at its exit.
+class ReplacedFile {
+public:
+    explicit ReplacedFile(const QString& path)
+    {
+        // O_PATH: no read permission needed, and a FIFO put in the file's place cannot block.
+        FFd = ::open(QFile::encodeName(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        // Small files free in no time, and one with other names is not freed by the rename.
+        constexpr blkcnt_t kLarge = (8 << 20) / 512;
+        if (FFd >= 0 && (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_blocks < kLarge))
+            release();
+    }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+    ~ReplacedFile()
+    {
+        if (FFd < 0)
+            return;
+        try {
+            std::thread([fd = FFd] { ::close(fd); }).detach();
+        } catch (const std::system_error&) {
+            release();
+        }
+    }
+
+private:
+    void release()
+    {
+        ::close(FFd);
+        FFd = -1;
+    }
+    int FFd = -1;
+};
+
 } // namespace
 
 bool writeAll(QIODevice& out, const char* data, std::int64_t size)
@@ -147,6 +187,7 @@ Result<void> rewriteFileAtomically(const QString& path, const Producer& produce)
         file.cancelWriting();
         return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + why);
     }
+    const ReplacedFile replaced(target);
     if (!file.commit())
         return fail(QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + file.errorString());
     syncFolder(info.absolutePath());
