@@ -24,7 +24,7 @@ public:
     bool Ready();
     // Shows the part of image (widget coordinates) at atMs on the steady clock
     // (QDeadlineTimer::current()), or at the next refresh when that has passed. Frames
-    // show in the order queued.
+    // show in the order queued. Queues nothing unless Ready() last answered true.
     void Queue(const QImage& image, const QRect& part, qint64 atMs);
     // Sends what was queued.
     void Flush();

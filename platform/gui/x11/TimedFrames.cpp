@@ -69,6 +69,8 @@ struct TimedFrames::Private {
     }
     bool open();
     void readAnswers();
+    // As Ready() last found, without asking the server again.
+    bool ready() const { return c && !failed && mscPerUs > 0; }
     void sample(quint64 msc, qint64 ust);
 };
 
@@ -135,7 +137,9 @@ void TimedFrames::Private::sample(quint64 msc, qint64 ust)
 
 void TimedFrames::Private::readAnswers()
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+    // One read of the socket takes what the server sent since the last frames; every further
+    // look at an empty socket would cost a system call of its own.
+    for (xcb_generic_event_t* event = xcb_poll_for_event(c); event; event = xcb_poll_for_queued_event(c)) {
         auto* ge = reinterpret_cast<xcb_present_complete_notify_event_t*>(event);
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC && ge->extension == presentOpcode
             && ge->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY && ge->mode != XCB_PRESENT_COMPLETE_MODE_SKIP)
@@ -161,13 +165,13 @@ bool TimedFrames::Ready()
     // A window made anew (shown again after it was destroyed) is not the one we draw into.
     if (!d->failed && xcb_window_t(d->widget->window()->internalWinId()) != d->window)
         d->fail("the window changed");
-    return !d->failed && d->mscPerUs > 0;
+    return d->ready();
 }
 
 void TimedFrames::Queue(const QImage& image, const QRect& part, qint64 atMs)
 {
     const QRect r = part & image.rect();
-    if (r.isEmpty() || !Ready())
+    if (r.isEmpty() || !d->ready())
         return;
     const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
                               ? image
