@@ -28,6 +28,10 @@ qint64 nowUs()
 
 // The counter is read twice this many refreshes apart before the first frame is queued.
 constexpr quint64 kCalibrationSpan = 6;
+// The counter is followed from its last reading for as long as the rate was measured over,
+// within these bounds, before it is read again.
+constexpr qint64 kRebaseMinUs = 1'000'000;
+constexpr qint64 kRebaseMaxUs = 10'000'000;
 
 } // namespace
 
@@ -42,8 +46,11 @@ struct TimedFrames::Private {
     std::uint8_t depth = 0;
     xcb_gcontext_t gc = XCB_NONE;
     std::uint32_t eid = 0;
+    // Whether the server tells us when frames are shown: only while the counter is read, as
+    // every answer costs both sides a message.
+    bool listening = false;
+    qint64 listenedAt = 0;
     std::uint32_t serial = 0;
-    std::uint32_t calibrationSerial = 0;
     // The refresh counter against the server's microseconds (the steady clock's).
     quint64 firstMsc = 0, baseMsc = 0;
     qint64 firstUst = 0, baseUst = 0;
@@ -68,6 +75,7 @@ struct TimedFrames::Private {
         failed = true;
     }
     bool open();
+    void listen(bool on);
     void readAnswers();
     // As Ready() last found, without asking the server again.
     bool ready() const { return c && !failed && mscPerUs > 0; }
@@ -103,12 +111,25 @@ bool TimedFrames::Private::open()
         return fail("window depth"), false;
     gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, window, 0, nullptr);
+    listen(true);
+    return true;
+}
+
+void TimedFrames::Private::listen(bool on)
+{
+    if (on == listening)
+        return;
+    listening = on;
+    if (!on) {
+        xcb_present_select_input(c, eid, window, 0);  // gives the selection and its name up
+        xcb_flush(c);
+        return;
+    }
+    listenedAt = nowUs();
     eid = xcb_generate_id(c);
     xcb_present_select_input(c, eid, window, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
-    calibrationSerial = ++serial;
-    xcb_present_notify_msc(c, window, calibrationSerial, 0, 0, 0);
+    xcb_present_notify_msc(c, window, ++serial, 0, 0, 0);
     xcb_flush(c);
-    return true;
 }
 
 void TimedFrames::Private::sample(quint64 msc, qint64 ust)
@@ -119,11 +140,12 @@ void TimedFrames::Private::sample(quint64 msc, qint64 ust)
         fail("the server's clock is not ours");
         return;
     }
+    if (ust < listenedAt)  // left over from the last reading
+        return;
     if (firstUst == 0) {
         firstMsc = msc;
         firstUst = ust;
-        calibrationSerial = ++serial;
-        xcb_present_notify_msc(c, window, calibrationSerial, msc + kCalibrationSpan, 0, 0);
+        xcb_present_notify_msc(c, window, ++serial, msc + kCalibrationSpan, 0, 0);
         xcb_flush(c);
         return;
     }
@@ -133,6 +155,7 @@ void TimedFrames::Private::sample(quint64 msc, qint64 ust)
     mscPerUs = double(msc - firstMsc) / double(ust - firstUst);
     baseMsc = msc;
     baseUst = ust;
+    listen(false);
 }
 
 void TimedFrames::Private::readAnswers()
@@ -161,7 +184,10 @@ bool TimedFrames::Ready()
 {
     if (d->failed || !d->widget || d->widget->devicePixelRatio() != 1.0 || !d->open())
         return false;
-    d->readAnswers();
+    if (d->listening)
+        d->readAnswers();
+    else if (nowUs() - d->baseUst > std::clamp(d->baseUst - d->firstUst, kRebaseMinUs, kRebaseMaxUs))
+        d->listen(true);
     // A window made anew (shown again after it was destroyed) is not the one we draw into.
     if (!d->failed && xcb_window_t(d->widget->window()->internalWinId()) != d->window)
         d->fail("the window changed");
