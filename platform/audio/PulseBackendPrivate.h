@@ -30,6 +30,7 @@ constexpr std::size_t kPeriodsPerSecond = 20;  // 50 ms per record-procedure cal
 // The capture thread (writer, encoder) is woken for at least this much audio, or half the
 // capture buffer when that is longer: the display reads what the server hands over at once.
 constexpr std::uint32_t kWriterWakeMs = 250;
+constexpr std::uint32_t kLongBufferMs = 1000;
 constexpr std::size_t kPlaybackRingFrames = 44100;             // decoded ahead, per stream
 
 inline void dropOperation(pa_operation* op)
@@ -80,6 +81,7 @@ struct PulseCapture {
     Analyzer analyzer;                            // fed as the server hands the audio over
     std::atomic<DWORD> procLevel{0};              // of the buffer last handed to the procedure
     std::atomic<std::size_t> wakeFrames{0};       // what wakes the capture thread
+    std::atomic<std::size_t> chunkFrames{0};      // the most one call of the procedure takes
     std::atomic<std::uint32_t> paceMs{0};         // the capture buffer, for the display's pace
     pa_stream* stream = nullptr;  // under the main loop's lock
     WakeCount seq;
@@ -109,6 +111,9 @@ struct PulseCapture {
         bufferMs = ms;
         paceMs = ms;
         wakeFrames = std::size_t(std::max(pulse::kWriterWakeMs, ms / 2)) * rate / 1000;
+        // A buffer this long has nobody following the audio closely: what woke the thread
+        // goes to the procedure at once, a write and not twenty.
+        chunkFrames = ms >= pulse::kLongBufferMs ? std::max(periodFrames, wakeFrames.load()) : periodFrames;
     }
     // How far behind the newest frame the display reads: the audio arrives a buffer at a
     // time, the display follows it at its own pace, at most a buffer (and a little) late.

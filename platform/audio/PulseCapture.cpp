@@ -64,14 +64,19 @@ QString lostText(const PulseCapture& c)
 void PulseCapture::run()
 {
     pthread_setname_np(pthread_self(), "mureld-capture");
-    std::vector<std::int16_t> buffer(periodFrames * channels);
+    std::vector<std::int16_t> buffer;
     bool overflowReported = false;
     for (;;) {
         const std::uint32_t seen = seq.value();
         const bool stopping = stopRequested || lost;
         const std::size_t available = ring.readable() / channels;
-        if (available >= periodFrames || (stopping && available > 0)) {
-            const std::size_t n = std::min(available, periodFrames);
+        const std::size_t chunk = std::max(periodFrames, chunkFrames.load(std::memory_order_relaxed));
+        if (available >= chunk || (stopping && available > 0)) {
+            std::size_t n = std::min(available, chunk);
+            if (n >= periodFrames)
+                n -= n % periodFrames;  // whole periods; a stop's tail may be shorter
+            if (buffer.size() < n * channels)
+                buffer.resize(n * channels);
             ring.read(buffer.data(), n * channels);
             procLevel.store(peakLevel(buffer.data(), n, int(channels)), std::memory_order_relaxed);
             frames += std::int64_t(n);

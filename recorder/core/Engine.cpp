@@ -57,11 +57,15 @@ constexpr std::int64_t kCaptureRate = 44100;
 constexpr audio::DWORD kCaptureFrameBytes = 4;
 // The capture's buffer. A display that can be seen reads the audio as the server hands it
 // over and follows it at its own pace, a buffer late at most: a fifth of a second keeps that
-// lag small and the hand-overs few. Nothing drawn: a second at a time, as a plain recorder
-// would. The gate's clocks follow its buffers, so with a gate on they come a quarter second apart.
+// lag small and the hand-overs few. Nothing drawn: two seconds at a time, as a plain
+// recorder would. The gate's clocks follow its buffers, so with a gate on they come a quarter second apart.
 constexpr std::uint32_t kDisplayBufferMs = 200;
-constexpr std::uint32_t kHiddenBufferMs = 1000;
+constexpr std::uint32_t kHiddenBufferMs = 2000;
 constexpr std::uint32_t kHiddenGateBufferMs = 250;
+// Nothing shows the record clock while the window is hidden: it counts several seconds a
+// tick, as long as no rule falls due meanwhile, and at most half the WAV writer's margin
+// before its size limit, so that split still comes in time.
+constexpr int kHiddenClockSeconds = 5;
 
 QString dirOf(const QString& folder)
 {
@@ -178,6 +182,7 @@ void TRecorderEngine::Changed()
 void TRecorderEngine::SetDisplayShown(bool shown)
 {
     FDisplayShown = shown;
+    RepaceRecordClock();
     UpdateDisplayClock();
     UpdateCaptureBuffer();
 }
@@ -420,15 +425,51 @@ void TRecorderEngine::SetRecordClock(bool on)
         return;
     const gui::Clock::Duration now = FClock.elapsed();
     if (!on) {
-        FClockCarried = std::min<gui::Clock::Duration>(FClockCarried + (now - FClockRunSince), 999ms);
+        // A tick that spans seconds counts the whole ones that ran before it came.
+        const gui::Clock::Duration run = FClockCarried + (now - FClockRunSince);
+        const std::int64_t whole = std::clamp<std::int64_t>(run / 1s, 0, FClockSpan - 1);
+        FClockSpan = 1;
+        FClockCarried = std::min<gui::Clock::Duration>(run - whole * 1s, 999ms);
         FRecordTime->SetEnabled(false);
+        if (whole > 0 && FRecording)
+            CountSeconds(whole);
         return;
     }
     // Started again: the second that was running goes on where it stopped.
     FClockRunSince = now;
+    FClockSpan = FRecording ? RecordClockSpan() : 1;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(1000ms - FClockCarried).count();
-    FRecordTime->SetInterval(std::uint32_t(std::max<std::int64_t>(1, left)));
+    FRecordTime->SetInterval(std::uint32_t(std::max<std::int64_t>(1, left) + (FClockSpan - 1) * 1000));
     FRecordTime->SetEnabled(true);
+}
+
+// A new pace (the window shown or hidden, a rule changed) takes effect at once.
+void TRecorderEngine::RepaceRecordClock()
+{
+    if (!FRecording || !FRecordTime->Enabled())
+        return;
+    SetRecordClock(false);
+    SetRecordClock(true);
+}
+
+int TRecorderEngine::RecordClockSpan() const
+{
+    if (FDisplayShown || FPaused)
+        return 1;
+    int span = kHiddenClockSeconds;
+    const TOptionSettings& o = FSettings.option;
+    const int limit = SecondsValue(o.stopvalue);
+    if ((o.newfile || o.stop) && limit >= 0)
+        span = int(std::clamp<std::int64_t>(limit + 1 - FElapsedSeconds, 1, span));
+    return span;
+}
+
+void TRecorderEngine::CountSeconds(std::int64_t seconds)
+{
+    FElapsedSeconds += seconds;
+    FView.ltime = TimeText(FElapsedSeconds);
+    FEstimatedSize = recorder::EstimatedSize(FRecordFormat, FElapsedSeconds, FStarted);
+    FView.lsize = SizeText(FEstimatedSize);
 }
 
 void TRecorderEngine::AddToHistory(const QString& path)
@@ -452,6 +493,8 @@ void TRecorderEngine::btnstopClick()
 
 void TRecorderEngine::Stop(TStopKind kind)
 {
+    if (FRecording)
+        SetRecordClock(false);  // the seconds a hidden clock's tick had not yet counted
     FRecordTime->SetEnabled(false);
     FSilentTimer->SetEnabled(false);
     FSilentSeconds = 0;
@@ -556,6 +599,7 @@ void TRecorderEngine::SetSoundcheck(TSoundcheckState state)
 
 void TRecorderEngine::SwitchesChanged()
 {
+    RepaceRecordClock();
     PublishSwitches();
 }
 
@@ -615,14 +659,12 @@ void TRecorderEngine::recordtimeTimer()
     }
     if (!FRecording)
         return;
-    // A whole second has run: the next one starts now and lasts a second.
+    // Whole seconds have run: the next ones start now.
     FClockCarried = {};
     FClockRunSince = FClock.elapsed();
-    FRecordTime->SetInterval(1000);
-    ++FElapsedSeconds;
-    FView.ltime = TimeText(FElapsedSeconds);
-    FEstimatedSize = recorder::EstimatedSize(FRecordFormat, FElapsedSeconds, FStarted);
-    FView.lsize = SizeText(FEstimatedSize);
+    CountSeconds(FClockSpan);
+    FClockSpan = RecordClockSpan();
+    FRecordTime->SetInterval(std::uint32_t(FClockSpan * 1000));
     if (FWriter) {
         FWriter->Tick();
         if (FWriter->NearLimit()) {

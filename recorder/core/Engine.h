@@ -151,6 +151,9 @@ private:
     // The record clock on or off while recording: a part-second it ran before it stopped
     // counts on when it starts again, so over pauses its seconds are those of the audio.
     void SetRecordClock(bool on);
+    int RecordClockSpan() const;
+    void RepaceRecordClock();
+    void CountSeconds(std::int64_t seconds);
     void StartFileClocks();
     void Changed();
     void PublishSwitches();
@@ -185,6 +188,7 @@ private:
     std::int64_t FElapsedSeconds = 0;
     gui::Clock::Duration FClockRunSince{};  // when the record clock last started or ticked
     gui::Clock::Duration FClockCarried{};   // what it ran of the current second before it stopped
+    int FClockSpan = 1;                      // the seconds its next tick counts
     std::int64_t FEstimatedSize = 0;
     int FSilentSeconds = 0;
     int FFileCounter = 1;

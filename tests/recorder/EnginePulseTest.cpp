@@ -4,6 +4,7 @@
 #include "tests/support/Oracle.h"
 #include "tests/support/PulseDaemon.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Strace.h"
 #include "tests/support/Wait.h"
 
 #include <QDataStream>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <csignal>
 #include <memory>
+#include <numeric>
 
 using namespace testsupport;
 
@@ -368,4 +370,34 @@ TEST_F(EnginePulse, SplitFilesJoinWithoutAGap)
         missing += std::abs(gap);
     }
     std::printf("frames missing or doubled at the %zu joins: %lld\n", takes.size() - 1, static_cast<long long>(missing));
+}
+
+// Nobody watching: the long buffer of a hidden recording reaches the file in writes of half a
+// second and more, not in a write and a header update every 50 ms; every frame still arrives.
+TEST_F(EnginePulse, AHiddenRecordingWritesItsAudioInLongPieces)
+{
+    play();
+    const Trace trace = traceCalls(QStringLiteral(ENGINE_RECORD_CHILD),
+                                   {dir, QStringLiteral("take.wav"), QStringLiteral("6"), QStringLiteral("hidden=1")},
+                                   {QStringLiteral("write")});
+    ASSERT_TRUE(trace.run.ok()) << trace.run.err.constData();
+    static const QRegularExpression written(QStringLiteral("\\)\\s*= (\\d+)$"));
+    std::vector<qint64> pieces;  // the audio's writes: the only ones of more than a line of text
+    for (const TracedCall& call : trace.named(QStringLiteral("write"))) {
+        const QRegularExpressionMatch m = written.match(call.line);
+        if (m.hasMatch() && m.captured(1).toLongLong() > 1000)
+            pieces.push_back(m.captured(1).toLongLong());
+    }
+    const qint64 data = QFileInfo(path()).size() - 44;
+    EXPECT_EQ(std::accumulate(pieces.begin(), pieces.end(), qint64{0}), data);
+    const qint64 halfSecond = u32At(header(), 28) / 2;  // by the header's byte rate
+    ASSERT_GE(data, 5 * 2 * halfSecond);
+    ASSERT_GE(pieces.size(), 2u);
+    // The stop fetches the rest of the buffer in pieces of its own.
+    const auto shortOnes = std::count_if(pieces.begin(), pieces.end(), [&](qint64 n) { return n < halfSecond; });
+    QStringList sizes;
+    for (qint64 n : pieces)
+        sizes << QString::number(n);
+    EXPECT_LE(shortOnes, 2) << sizes.join(QLatin1Char(' ')).toStdString();
+    expectFinalized();
 }

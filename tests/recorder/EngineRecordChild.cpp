@@ -5,6 +5,7 @@
 // the main window treats closing.
 //   engine_record_child <folder> <name> <seconds> [file size limit in bytes] [format=wav|mp3|wma|ogg]
 //                       [split=<seconds of the after-time rule "New recording">] [files=<count>]
+//                       [hidden=1: as with the window hidden]
 #include "recorder/core/Engine.h"
 
 #include "platform/audio/Bass.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
     host.stopAtFile = options.value(QStringLiteral("files")).toInt();
     TRecorderEngine engine(settings, host);
     host.engine = &engine;
+    if (options.value(QStringLiteral("hidden")) == QLatin1String("1"))
+        engine.SetDisplayShown(false);
 
     gui::SignalBridge bridge;
     QObject::connect(&bridge, &gui::SignalBridge::signalled, &app, [&](int) {

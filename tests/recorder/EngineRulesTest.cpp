@@ -30,6 +30,7 @@ public:
     QStringList asked, errors, infos, opened;
     int stopPlayback = 0;
     int displayTicks = 0;
+    int changes = 0;
     int steadyFrames = 0;  // what DisplayTick answers
 
     TAnswer AskOverwrite(const QString& text) override
@@ -45,6 +46,7 @@ public:
     void ShowInformation(const QString& text) override { infos << text; }
     void OpenFolder(const QString& folder) override { opened << folder; }
     void StopPlayback() override { ++stopPlayback; }
+    void EngineChanged() override { ++changes; }
     int DisplayTick() override
     {
         ++displayTicks;
@@ -381,18 +383,18 @@ TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
     const audio::HRECORD first = engine->RecordChannel();
     EXPECT_EQ(fake->captureBuffer(first), 200u);
     engine->SetDisplayShown(false);
-    EXPECT_EQ(fake->captureBuffer(first), 1000u);
+    EXPECT_EQ(fake->captureBuffer(first), 2000u);
     settings.option.slientstop = true;
     settings.option.slientvalue = QStringLiteral("5");
     engine->SwitchesChanged();
     EXPECT_EQ(fake->captureBuffer(first), 250u) << "a silence rule";
     settings.option.slientstop = false;
     engine->SwitchesChanged();
-    EXPECT_EQ(fake->captureBuffer(first), 1000u);
+    EXPECT_EQ(fake->captureBuffer(first), 2000u);
     engine->soundcheckOn();
     EXPECT_EQ(fake->captureBuffer(first), 250u) << "sound-activated";
     engine->soundcheckOff();
-    EXPECT_EQ(fake->captureBuffer(first), 1000u);
+    EXPECT_EQ(fake->captureBuffer(first), 2000u);
     engine->SetDisplayShown(true);
     EXPECT_EQ(fake->captureBuffer(first), 200u);
     engine->btnstopClick();
@@ -401,7 +403,7 @@ TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
     settings.fresh.over = true;
     engine->btnrecordClick();
     ASSERT_TRUE(engine->Recording());
-    EXPECT_EQ(fake->captureBuffer(engine->RecordChannel()), 1000u) << "hidden from the start";
+    EXPECT_EQ(fake->captureBuffer(engine->RecordChannel()), 2000u) << "hidden from the start";
     engine->btnstopClick();
 }
 
@@ -520,6 +522,52 @@ TEST_F(EngineRules, TheTimeOverAPauseIsTheAudioWritten)
     const std::int64_t seconds = (QFileInfo(out + QStringLiteral("rectest.wav")).size() - 44) / 176400;
     EXPECT_EQ(seconds, 4);
     EXPECT_EQ(engine->View().ltime, TRecorderEngine::TimeText(seconds));
+}
+
+// Nothing shows the record clock while the window is hidden: it wakes once in several seconds,
+// yet every second counts at once when the window is shown, at a pause, at Stop, and a rule
+// still falls due at its own second.
+TEST_F(EngineRules, AHiddenRecordClockWakesSeldomYetCountsEverySecond)
+{
+    settings.option.stop = true;
+    settings.option.stopvalue = QStringLiteral("23");
+    engine->SetDisplayShown(false);
+    engine->btnrecordClick();
+    int changes = host.changes;
+    run(10500ms);
+    EXPECT_EQ(engine->ElapsedSeconds(), 10);
+    EXPECT_LE(host.changes - changes, 2) << "no tick a second";
+    run(2s);
+    engine->SetDisplayShown(true);
+    EXPECT_EQ(engine->ElapsedSeconds(), 12) << "shown between two ticks";
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:12"));
+    changes = host.changes;
+    run(1s);
+    EXPECT_EQ(engine->ElapsedSeconds(), 13);
+    EXPECT_EQ(host.changes - changes, 1) << "a tick a second while shown";
+
+    engine->SetDisplayShown(false);
+    run(3s);
+    engine->btnpauseClick();
+    EXPECT_EQ(engine->ElapsedSeconds(), 16) << "paused at 16.5 s";
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:16"));
+    run(10s);
+    engine->btnpauseClick();
+    run(7400ms);
+    EXPECT_TRUE(engine->Recording()) << "23.9 s of audio";
+    run(200ms);
+    EXPECT_FALSE(engine->Recording()) << "the after-time stop in its 24th second, hidden or not";
+    EXPECT_EQ(engine->ElapsedSeconds(), 24);
+
+    settings.option.stop = false;
+    settings.fresh.over = true;
+    engine->btnrecordClick();
+    ASSERT_TRUE(engine->Recording());
+    run(3700ms);
+    engine->btnstopClick();
+    EXPECT_EQ(engine->ElapsedSeconds(), 3) << "stopped hidden between two ticks";
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:03"));
+    EXPECT_EQ((QFileInfo(out + QStringLiteral("rectest.wav")).size() - 44) / 176400, 3);
 }
 
 TEST_F(EngineRules, SoundActivatedModeAndItsRefusal)
