@@ -91,7 +91,8 @@ public:
 };
 
 // The backend every call goes through. Created on first use: PulseAudio, or the
-// fake when MURELD_AUDIO=fake. Use and replace it from the GUI thread only.
+// fake when MURELD_AUDIO=fake; freed, with its channels, as the application object's end
+// begins. Use and replace it from the GUI thread only.
 Backend& backend();
 // Installs a backend (tests); the previous one is freed first, with its channels.
 void setBackend(std::unique_ptr<Backend> next);

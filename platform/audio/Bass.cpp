@@ -31,6 +31,14 @@ QPointer<AudioEvents>& eventsInstance()
     return instance;
 }
 
+// The backend's threads report to the events object, which goes with the application: the
+// backend goes first, as the application's end begins. Left to the static destructors, its
+// threads would run on past the events object and post to it once it is gone.
+void releaseBackend()
+{
+    currentBackend().reset();
+}
+
 template <typename F>
 void postToEvents(F&& emitter)
 {
@@ -71,8 +79,10 @@ AudioEvents& events()
     if (!instance) {
         // Parented to the application so it goes with it; reports are queued to its thread.
         instance = new AudioEvents(QCoreApplication::instance());
-        if (QCoreApplication::instance())
+        if (QCoreApplication::instance()) {
             instance->moveToThread(QCoreApplication::instance()->thread());
+            qAddPostRoutine(releaseBackend);
+        }
     }
     return *instance;
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -83,9 +84,11 @@ protected:
             });
         })) << pa.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")}).toStdString();
     }
-    void startChild(int seconds, qint64 fileLimit = -1, const QStringList& options = {}, const QString& name = QStringLiteral("take.wav"))
+    void startChild(int seconds, qint64 fileLimit = -1, const QStringList& options = {}, const QString& name = QStringLiteral("take.wav"),
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(environment);
         QStringList args{dir, name, QString::number(seconds)};
         if (fileLimit > 0)
             args << QString::number(fileLimit);
@@ -401,3 +404,47 @@ TEST_F(EnginePulse, AHiddenRecordingWritesItsAudioInLongPieces)
     EXPECT_LE(shortOnes, 2) << sizes.join(QLatin1Char(' ')).toStdString();
     expectFinalized();
 }
+
+namespace {
+
+struct EndCase {
+    const char* name;
+    int seconds;
+    const char* options;  // the child's key=value options, blank-separated
+    bool terminated;      // ended by SIGTERM after its first second
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class RecorderEnd : public EnginePulse, public ::testing::WithParamInterface<EndCase> {};
+
+} // namespace
+
+// However a recording ends, the process ends cleanly, with the sound server's thread stopped
+// while the application still stands. Left running into the process's last destructors, that
+// thread posted the server's reports to an object already gone: a rare crash at the end.
+TEST_P(RecorderEnd, StopsTheSoundServerThreadWhileTheApplicationStands)
+{
+    const EndCase& e = GetParam();
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral(PULSE_LOOP_GUARD)));
+    play();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PULSE_LOOP_GUARD));
+    startChild(e.seconds, -1, QString::fromLatin1(e.options).split(u' ', Qt::SkipEmptyParts), QStringLiteral("take.wav"),
+               environment);
+    if (e.terminated) {
+        ASSERT_FALSE(waitForLine(QStringLiteral("tick 1")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+        ::kill(static_cast<pid_t>(child->processId()), SIGTERM);
+    }
+    ASSERT_TRUE(child->waitForFinished(30000));
+    const std::string err = child->readAllStandardError().toStdString();
+    EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(child->exitCode(), 0) << err;
+    EXPECT_EQ(err.find("pulse loop guard"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RecorderEnd,
+                         ::testing::Values(EndCase{"after_its_time", 1, "", false},
+                                           EndCase{"after_split_files", 100, "split=0 files=3", false},
+                                           EndCase{"terminated", 100, "", true}),
+                         [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });

@@ -16,5 +16,6 @@ target_precompile_headers(engine_record_child REUSE_FROM pch_gui)
 mureld_add_test(recorder_engine_pulse LABEL pulse
   SOURCES EnginePulseTest.cpp
   LIBS Qt6::Core)
-target_compile_definitions(recorder_engine_pulse PRIVATE ENGINE_RECORD_CHILD="$<TARGET_FILE:engine_record_child>")
-add_dependencies(recorder_engine_pulse engine_record_child)
+target_compile_definitions(recorder_engine_pulse PRIVATE ENGINE_RECORD_CHILD="$<TARGET_FILE:engine_record_child>"
+  PULSE_LOOP_GUARD="$<TARGET_FILE:pulse_loop_guard>")
+add_dependencies(recorder_engine_pulse engine_record_child pulse_loop_guard)
