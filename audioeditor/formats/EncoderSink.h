@@ -43,10 +43,11 @@ public:
     int channels = 0;
     int rate = 0;
 
-protected:
-    [[noreturn]] static void fail(const QString& text);
     // "Cannot write the file: <reason>".
     static QString cannotWrite(const QString& reason);
+
+protected:
+    [[noreturn]] static void fail(const QString& text);
     // A failed write to out, in the user's words (a full disk said as such).
     static QString writeFailed(const QIODevice& out);
     // An encoder's failure: its own words, unless the disk under out is full (which an encoder

@@ -4,6 +4,9 @@
 #include "audioeditor/OutputFormat.h"
 #include "audioeditor/formats/FileFormatState.h"
 #include "audioeditor/formats/FormatEncoder.h"
+#include "audioeditor/formats/PlacedSink.h"
+
+#include <QFileDevice>
 
 #include <algorithm>
 
@@ -28,6 +31,12 @@ public:
         std::unique_ptr<FormatEncoder> encoder = std::move(FEncoder);
         if (input.extraInfo)
             encoder->setMarkers(input.markers);
+        // A file of samples at known places is written over the cores.
+        auto* file = qobject_cast<QFileDevice*>(&out);
+        if (const PlacedSink* placed = encoder->placed(); placed && file && file->handle() >= 0) {
+            writePlaced(audio, *placed, *file, job);
+            return {};
+        }
         encoder->begin(out);
         constexpr std::int64_t kChunk = 16384;
         const std::int64_t frames = audio.frames();

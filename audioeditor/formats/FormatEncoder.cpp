@@ -5,6 +5,7 @@
 #include "audioeditor/formats/EncoderSetup.h"
 #include "audioeditor/formats/LameSink.h"
 #include "audioeditor/formats/LowBitWavSink.h"
+#include "audioeditor/formats/Pcm16WavSink.h"
 #include "audioeditor/formats/SndfileSink.h"
 #include "audioeditor/formats/VorbisSink.h"
 #include "audioeditor/formats/WmaSink.h"
@@ -21,20 +22,26 @@ namespace {
 
 [[noreturn]] void raise(const QString& text) { throw gui::Exception(text); }
 
-// The table of formats: which sink writes each, with what settings.
-std::unique_ptr<EncoderSink> makeSink(const SaveFormat& f)
+// The table of formats: which sink writes each, with what settings, for a file of channels.
+std::unique_ptr<EncoderSink> makeSink(const SaveFormat& f, std::int32_t channels)
 {
     auto sndfile = [](int format, int bits) { return std::make_unique<SndfileSink>(format, bits); };
+    // More channels take the extensible header, which libsndfile writes.
+    auto pcm16 = [&]() -> std::unique_ptr<EncoderSink> {
+        if (channels <= 2)
+            return std::make_unique<Pcm16WavSink>();
+        return sndfile(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16);
+    };
     switch (f.kind) {
     case SaveKind::Pcm:
         switch (f.bits) {
         case 8: return sndfile(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8);
-        case 16: return sndfile(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16);
+        case 16: return pcm16();
         case 24: return sndfile(SF_FORMAT_WAV | SF_FORMAT_PCM_24, 24);
         case 32: return sndfile(SF_FORMAT_WAV | SF_FORMAT_PCM_32, 32);
         default: return std::make_unique<LowBitWavSink>(f.bits);
         }
-    case SaveKind::Dsp: return sndfile(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16);
+    case SaveKind::Dsp: return pcm16();
     case SaveKind::Adpcm: return sndfile(SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 16);
     case SaveKind::Gsm: return sndfile(SF_FORMAT_RAW | SF_FORMAT_GSM610, 16);
     case SaveKind::Vox: return sndfile(SF_FORMAT_RAW | SF_FORMAT_VOX_ADPCM, 16);
@@ -77,10 +84,10 @@ std::unique_ptr<FormatEncoder> FormatEncoder::create(const SaveFormat& format, s
     if (documentRate <= 0 || documentChannels <= 0)
         raise(QStringLiteral("The document has no sample format"));
     std::unique_ptr<FormatEncoder> w(new FormatEncoder);
-    w->FSink = makeSink(format);
     w->FDocumentRate = documentRate;
     w->FFileRate = format.fileRate(documentRate);
     w->FFileChannels = format.fileChannels(documentChannels);
+    w->FSink = makeSink(format, w->FFileChannels);
     w->FSink->rate = w->FFileRate;
     w->FSink->channels = w->FFileChannels;
     w->FConverter = std::make_unique<FrameConverter>(documentRate, documentChannels, w->FFileRate, w->FFileChannels);
@@ -96,6 +103,11 @@ void FormatEncoder::setMarkers(const std::vector<Marker>& markers)
         m.length = std::int64_t(std::llround(double(m.length) * FFileRate / FDocumentRate));
         FSink->markers.push_back(std::move(m));
     }
+}
+
+const PlacedSink* FormatEncoder::placed() const
+{
+    return FConverter->passes() ? dynamic_cast<const PlacedSink*>(FSink.get()) : nullptr;
 }
 
 void FormatEncoder::begin(QIODevice& out) { FSink->begin(out); }

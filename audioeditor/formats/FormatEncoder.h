@@ -18,6 +18,7 @@ namespace audioeditor {
 
 class EncoderSink;
 class FrameConverter;
+class PlacedSink;
 
 class FormatEncoder {
 public:
@@ -29,6 +30,9 @@ public:
 
     // Markers in document frames; WAV-family formats store them, the others ignore them.
     void setMarkers(const std::vector<Marker>& markers);
+    // The sink as a placed one, when it is and the frames reach it unchanged: a whole file can
+    // then go through writePlaced() instead of begin(), write() and finish(). Null otherwise.
+    const PlacedSink* placed() const;
     // Each raises gui::Exception on failure (a write error included).
     void begin(QIODevice& out);
     void write(const float* frames, std::size_t count);

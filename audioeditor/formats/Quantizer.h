@@ -76,6 +76,21 @@ public:
     void skip(int values) { FState = FState * kSteps.a[2 * values] + kSteps.c[2 * values]; }
 #endif
 
+    // Takes n values at once, as n next() calls would.
+    void advance(std::uint64_t values)
+    {
+        std::uint32_t a = kA, c = kC, allA = 1, allC = 0;
+        for (std::uint64_t steps = 2 * values; steps != 0; steps >>= 1) {
+            if (steps & 1) {
+                allA *= a;
+                allC = allC * a + c;
+            }
+            c = c * a + c;
+            a *= a;
+        }
+        FState = allA * FState + allC;
+    }
+
 private:
     static constexpr std::uint32_t kA = 1664525u;
     static constexpr std::uint32_t kC = 1013904223u;
@@ -133,8 +148,10 @@ public:
             const __m128 b = _mm_mul_ps(_mm_loadu_ps(in + i + 4), scale);
             const __m128i ia = _mm_cvtps_epi32(a);
             const __m128i ib = _mm_cvtps_epi32(b);
-            const int wholeA = _mm_movemask_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ia), a));
-            const int wholeB = _mm_movemask_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ib), b));
+            const __m128 onGridA = _mm_cmpeq_ps(_mm_cvtepi32_ps(ia), a);
+            const __m128 onGridB = _mm_cmpeq_ps(_mm_cvtepi32_ps(ib), b);
+            const int wholeA = _mm_movemask_ps(onGridA);
+            const int wholeB = _mm_movemask_ps(onGridB);
             if ((wholeA & wholeB) == 0xF) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(ia, ib));
                 continue;
@@ -145,18 +162,16 @@ public:
                 // Audio scaled by most gains is on the grid at some samples and off it at others.
                 const unsigned off = ~unsigned(wholeA | wholeB << 4) & 0xFFu;
                 alignas(16) float values[8];
-                alignas(16) float added[8] = {};
                 __m128 first, second;
                 FDither.peek8(first, second);
                 _mm_store_ps(values, first);
                 _mm_store_ps(values + 4, second);
-                int taken = 0;
-                for (int lane = 0; lane < 8; ++lane)
-                    if (off >> lane & 1u)
-                        added[lane] = values[taken++];
-                FDither.skip(taken);
-                const __m128 da = _mm_load_ps(added);
-                const __m128 db = _mm_load_ps(added + 4);
+                // Each lane off the grid takes the next value, without a branch: noise makes
+                // which lanes those are a coin toss for the branch predictor.
+                const std::array<std::uint8_t, 9>& r = kRanks[off];
+                const __m128 da = _mm_andnot_ps(onGridA, _mm_setr_ps(values[r[0]], values[r[1]], values[r[2]], values[r[3]]));
+                const __m128 db = _mm_andnot_ps(onGridB, _mm_setr_ps(values[r[4]], values[r[5]], values[r[6]], values[r[7]]));
+                FDither.skip(r[8]);
                 const __m128 xa = _mm_min_ps(_mm_max_ps(_mm_add_ps(a, da), bottom), top);
                 const __m128 xb = _mm_min_ps(_mm_max_ps(_mm_add_ps(b, db), bottom), top);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(xa), _mm_cvtps_epi32(xb)));
@@ -175,6 +190,33 @@ public:
         out.resize(n);
         toInt16(in, n, out.data());
     }
+    // How many dither values converting n samples takes: one per sample off the target's grid.
+    // With skipDither(), audio can be converted in pieces, each from its own place, the same as
+    // in one pass.
+    std::uint64_t ditherTaken(const float* in, std::size_t n) const
+    {
+        if (FBits >= 32)
+            return 0;
+        std::uint64_t taken = 0;
+        std::size_t i = 0;
+#ifdef __SSE2__
+        const __m128 scale = _mm_set1_ps(FScale);
+        const __m128 intRange = _mm_set1_ps(2147483648.0f);
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        for (; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_mul_ps(_mm_loadu_ps(in + i), scale);
+            const __m128 onGrid = _mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvtps_epi32(x)), x);
+            // Past the int range every float is whole (NaN fails both tests, and takes one).
+            const __m128 huge = _mm_cmpge_ps(_mm_and_ps(x, magnitude), intRange);
+            constexpr std::uint8_t kOffLanes[16] = {4, 3, 3, 2, 3, 2, 2, 1, 3, 2, 2, 1, 2, 1, 1, 0};
+            taken += kOffLanes[_mm_movemask_ps(_mm_or_ps(onGrid, huge))];
+        }
+#endif
+        for (; i < n; ++i)
+            taken += !whole(in[i] * FScale);
+        return taken;
+    }
+    void skipDither(std::uint64_t values) { FDither.advance(values); }
     int bits() const { return FBits; }
 
 private:
@@ -194,6 +236,17 @@ private:
             return x == x;
         return float(roundToInt(x)) == x;
     }
+#ifdef __SSE2__
+    // For each set of eight lanes (a bit per lane): how many of the lanes before each are in the
+    // set, and at [8] how many lanes it holds.
+    static constexpr std::array<std::array<std::uint8_t, 9>, 256> kRanks = [] {
+        std::array<std::array<std::uint8_t, 9>, 256> ranks{};
+        for (unsigned set = 0; set < 256; ++set)
+            for (unsigned lane = 0; lane < 8; ++lane)
+                ranks[set][lane + 1] = std::uint8_t(ranks[set][lane] + (set >> lane & 1u));
+        return ranks;
+    }();
+#endif
     int FBits;
     float FScale;
     std::int32_t FTop = std::int32_t(std::min(std::ldexp(1.0, FBits - 1), 2147483647.0));

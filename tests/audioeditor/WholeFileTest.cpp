@@ -1,12 +1,14 @@
 // Whole-file work as the kernel sees it: tarnix-enginecheck under strace. Sample-wise edits are
 // worked by several threads and write 16-bit results as 16 bits; the temporary data an edit
 // drops is given back by another thread than the program's main one, in whole ranges; a
-// compressed file is decoded by several threads at once; the large file a save replaces is let
-// go by a thread of its own.
+// compressed file is decoded by several threads at once; a 16-bit WAV is saved by several
+// threads at once; the large file a save replaces is let go by a thread of its own.
 #include "tests/support/Oracle.h"
 #include "tests/support/Strace.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -49,6 +51,16 @@ protected:
         EXPECT_NE(t.mainTid, 0);
         return t;
     }
+    // The descriptor of the temporary file a save writes (made in the folder of the saved file).
+    QString savedFileDescriptor(const testsupport::Trace& t) const
+    {
+        static const QRegularExpression temporary(QStringLiteral("O_TMPFILE.*\\) = (\\d+)$"));
+        const QString folder = QLatin1Char('"') + dir.path() + QLatin1Char('"');
+        for (const auto& c : t.named(QStringLiteral("openat")))
+            if (const auto m = temporary.match(c.line); m.hasMatch() && c.line.contains(folder))
+                return m.captured(1);
+        return {};
+    }
     QByteArray raw(const QString& file, const QStringList& effects = {})
     {
         return runProcess(QStringLiteral("sox"), QStringList{file, QStringLiteral("-t"), QStringLiteral("raw"),
@@ -64,17 +76,23 @@ protected:
 // one file wait on its lock in turn); the saved file is sox's reverse exactly.
 TEST_F(WholeFile, SampleWiseEditsWriteSixteenBitResultsCompactlyFromSeveralThreads)
 {
-    const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Reverse")}, in, {QStringLiteral("pwrite64")});
+    const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Reverse")}, in,
+                                       {QStringLiteral("openat"), QStringLiteral("pwrite64")});
     static const QRegularExpression written(QStringLiteral("\\)\\s*= (\\d+)$"));
+    // The saved file's own writes aside.
+    const QString saved = savedFileDescriptor(t);
     std::int64_t bytes = 0;
     std::set<int> threads;
     std::set<QString> files;
     for (const auto& c : t.named(QStringLiteral("pwrite64"))) {
+        const QString fd = c.line.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0);
+        if (fd == saved)
+            continue;
         const auto m = written.match(c.line);
         ASSERT_TRUE(m.hasMatch()) << c.line.toStdString();
         bytes += m.captured(1).toLongLong();
         threads.insert(c.tid);
-        files.insert(c.line.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0));
+        files.insert(fd);
     }
     EXPECT_EQ(bytes, kFrames * 2 * 2);
     EXPECT_GE(int(threads.size()), std::min(2, cores()));
@@ -121,6 +139,40 @@ TEST_F(WholeFile, CompressedFilesAreDecodedBySeveralThreadsAtOnce)
         if (c.line.contains(QLatin1String("in.mp3\"")) && !c.line.contains(QLatin1String(" = -")))
             threads.insert(c.tid);
     EXPECT_GE(int(threads.size()), std::min(2, cores()));
+}
+
+// A 16-bit WAV save of audio read through a gain (half its samples off the 16-bit grid) is
+// written by several threads, each piece at its place; the file is the same as one pass writes
+// (the headerless save of the same audio, whose dither runs in one stream), and every byte of it
+// went through those writes.
+TEST_F(WholeFile, SixteenBitWavSavesAreWrittenInPiecesBySeveralThreadsAsOnePassWrites)
+{
+    const QStringList amplify{QStringLiteral("--transform"), QStringLiteral("Amplify(150)")};
+    const testsupport::Trace t = check(amplify, in, {QStringLiteral("openat"), QStringLiteral("pwrite64")});
+    static const QRegularExpression written(QStringLiteral("^pwrite64\\((\\d+),.*\\)\\s*= (\\d+)$"));
+    const QString fd = savedFileDescriptor(t);
+    ASSERT_FALSE(fd.isEmpty()) << "no temporary file";
+    std::int64_t bytes = 0;
+    std::set<int> threads;
+    for (const auto& c : t.named(QStringLiteral("pwrite64")))
+        if (const auto m = written.match(c.line); m.hasMatch() && m.captured(1) == fd) {
+            bytes += m.captured(2).toLongLong();
+            threads.insert(c.tid);
+        }
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+    EXPECT_EQ(bytes, QFileInfo(out).size());
+    EXPECT_GE(int(threads.size()), std::min(2, cores()));
+
+    const QString headerless = dir.filePath(QStringLiteral("out.raw"));
+    const auto oneStream = runProcess(QStringLiteral(TARNIX_ENGINECHECK),
+                                      QStringList(amplify) << QStringLiteral("--format") << QStringLiteral("raw:1:44100:2:16")
+                                                           << in << headerless);
+    ASSERT_TRUE(oneStream.ok()) << oneStream.err.constData();
+    QFile raw16(headerless);
+    ASSERT_TRUE(raw16.open(QIODevice::ReadOnly));
+    const QByteArray expected = raw16.readAll();
+    EXPECT_EQ(expected.size(), kFrames * 2 * 2);
+    EXPECT_TRUE(raw(out) == expected);
 }
 
 // A save over a large file holds the old file from before the rename, and a thread that does

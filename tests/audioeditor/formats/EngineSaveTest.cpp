@@ -3,6 +3,7 @@
 // WAV markers both ways; other channel counts mixed as sox mixes them, saved or converted alike.
 #include "audioeditor/EditorEngine.h"
 #include "audioeditor/formats/SaveFormat.h"
+#include "platform/gui/core/FileIO.h"
 #include "tests/audioeditor/formats/FormatTestKit.h"
 #include "tests/support/Oracle.h"
 
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace audioeditor;
@@ -178,6 +181,39 @@ TEST_F(EngineFormat, OpenSavesAsTheDocumentUntilAFormatCallAndFailuresWriteNothi
     engine.SaveFile(target, false);
     EXPECT_EQ(testsupport::ffprobe(target).value(QStringLiteral("streams")).toArray().at(0).toObject().value(QStringLiteral("codec_name")).toString(),
               QStringLiteral("mp2"));
+}
+
+// A 16-bit WAV save that fails part way (the disk full after its first megabyte) says so and
+// leaves the earlier file as it was, with nothing else in the folder; the next save succeeds.
+TEST_F(EngineFormat, AWavSaveThatFailsPartWayLeavesTheEarlierFile)
+{
+    const QString noise = dir.filePath(QStringLiteral("noise.wav"));
+    ASSERT_TRUE(testsupport::makeSound(noise, {QStringLiteral("synth"), QStringLiteral("10"), QStringLiteral("whitenoise"),
+                                               QStringLiteral("vol"), QStringLiteral("0.5")}));
+    engine.OpenFile(noise);
+    const QString target = dir.filePath(QStringLiteral("take.wav"));
+    engine.SaveFile(target, false);
+    const QByteArray before = bytes(target);
+    ASSERT_EQ(before.size(), 44 + 441000 * 4);
+    engine.Transform().Amplify(50);
+    struct DiskFull {
+        DiskFull() { gui::testhooks::failWritesAfter(1 << 20); }
+        ~DiskFull() { gui::testhooks::failWritesAfter(-1); }
+    };
+    QString error;
+    try {
+        const DiskFull full;
+        engine.SaveFile(target, false);
+    } catch (const gui::Exception& e) {
+        error = e.Message();
+    }
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
+    EXPECT_TRUE(bytes(target) == before);
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("noise.wav"), QStringLiteral("sine-44100-2.wav"),
+                                                QStringLiteral("take.wav")}));
+    engine.SaveFile(target, false);
+    EXPECT_EQ(bytes(target).size(), before.size());
+    EXPECT_FALSE(bytes(target) == before);
 }
 
 TEST_F(EngineFormat, ImportSettingsServeTheNextHeaderlessOpenOnly)

@@ -32,9 +32,8 @@ TEST(Quantizer, ClipsToTheNearerEndAndKeepsWholeSteps)
     }
 }
 
-// The eight-at-a-time conversion gives what one sample at a time gives, dither included, on
-// audio that is on the grid, off it, and mixed within eight samples.
-TEST(Quantizer, SixteenBitsAtOnceEqualOneByOne)
+// Audio that is on the grid, off it, and mixed within eight samples.
+std::vector<float> mixedAudio()
 {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> level(-1.2f, 1.2f);
@@ -47,13 +46,50 @@ TEST(Quantizer, SixteenBitsAtOnceEqualOneByOne)
         in.push_back(i % 3 == 0 ? level(rng) : float(i % 50) / 32768.0f);
     for (int i = 0; i < 4000; ++i)  // 16-bit audio amplified by 150 %: even steps stay on the grid
         in.push_back(float(i % 1000 - 500) * 1.5f / 32768.0f);
-    in.insert(in.end(), {kInf, -kInf, std::nanf(""), 0.0f, -0.0f, 1.0f, 1e9f});
+    in.insert(in.end(), {kInf, -kInf, std::nanf(""), 0.0f, -0.0f, 1.0f, 1e9f, -3e9f});
+    return in;
+}
+
+// The eight-at-a-time conversion gives what one sample at a time gives, dither included.
+TEST(Quantizer, SixteenBitsAtOnceEqualOneByOne)
+{
+    const std::vector<float> in = mixedAudio();
     Quantizer together(16);
     Quantizer single(16);
     std::vector<std::int16_t> out(in.size());
     together.toInt16(in.data(), in.size(), out.data());
     for (std::size_t i = 0; i < in.size(); ++i)
         ASSERT_EQ(out[i], std::int16_t(single.toInt(in[i]))) << "sample " << i << " = " << in[i];
+}
+
+// Pieces converted each from its own place (the dither values the pieces before it take skipped)
+// come out as one pass over the whole, at every width that dithers; pieces of every size,
+// whole groups of eight or not.
+TEST(Quantizer, PiecesFromTheirPlaceEqualOnePass)
+{
+    const std::vector<float> in = mixedAudio();
+    for (const int bits : {8, 16, 24}) {
+        Quantizer whole(bits);
+        std::vector<std::int32_t> expected(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i)
+            expected[i] = whole.toInt(in[i]);
+        for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(8), std::size_t(4099)}) {
+            std::uint64_t before = 0;
+            for (std::size_t at = 0; at < in.size(); at += piece) {
+                const std::size_t n = std::min(piece, in.size() - at);
+                Quantizer q(bits);
+                q.skipDither(before);
+                before += q.ditherTaken(in.data() + at, n);
+                std::vector<std::int16_t> shorts(n);
+                if (bits == 16)
+                    q.toInt16(in.data() + at, n, shorts.data());
+                for (std::size_t k = 0; k < n; ++k) {
+                    const std::int32_t got = bits == 16 ? shorts[k] : q.toInt(in[at + k]);
+                    ASSERT_EQ(got, expected[at + k]) << bits << " bits, pieces of " << piece << ", sample " << at + k;
+                }
+            }
+        }
+    }
 }
 
 } // namespace
