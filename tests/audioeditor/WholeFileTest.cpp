@@ -176,7 +176,8 @@ TEST_F(WholeFile, SixteenBitWavSavesAreWrittenInPiecesBySeveralThreadsAsOnePassW
 }
 
 // A save over a large file holds the old file from before the rename, and a thread that does
-// nothing else lets it go, so the freeing of its blocks does not hold up the save; the folder
+// nothing else lets it go, so the freeing of its blocks does not hold up the save (the program
+// waits for it at its end instead of leaving it to a race with the exit); the folder
 // keeps no other file, and the saved file holds the new audio.
 TEST_F(WholeFile, TheLargeFileASaveReplacesIsLetGoByAThreadOfItsOwn)
 {

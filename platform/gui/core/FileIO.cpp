@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -38,10 +42,68 @@ void syncFolder(const QString& folder)
         ::close(fd);
     }
 }
+// Closes descriptors on a thread of its own, started on first use; the process's end waits for
+// what it still holds (the kernel would free those files at the exit all the same).
+class Releaser {
+public:
+    static Releaser& instance()
+    {
+        static Releaser releaser;
+        return releaser;
+    }
+    // False when no thread could be started: the caller closes fd itself.
+    bool release(int fd)
+    {
+        std::lock_guard lock(FMutex);
+        if (!FThread.joinable()) {
+            try {
+                FThread = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        FHeld.push_back(fd);
+        FWake.notify_one();
+        return true;
+    }
+    ~Releaser()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+            FWake.notify_one();
+        }
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+private:
+    Releaser() = default;
+    void run()
+    {
+        std::unique_lock lock(FMutex);
+        for (;;) {
+            FWake.wait(lock, [this] { return FStop || !FHeld.empty(); });
+            if (FHeld.empty())
+                return;
+            const std::vector<int> held = std::exchange(FHeld, {});
+            lock.unlock();
+            for (const int fd : held)
+                ::close(fd);
+            lock.lock();
+        }
+    }
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::vector<int> FHeld;
+    bool FStop = false;
+    std::thread FThread;
+};
+
 // The file a rename is about to replace, held open across it. Whoever drops the last reference to
 // a replaced file pays for freeing its blocks and cached pages, a good part of a second for a file
-// of hundreds of megabytes: held here, that falls to a thread of its own once the rename is done,
-// and not to the save. Should the process end first, the kernel frees the file at its exit.
+// of hundreds of megabytes: held here, that falls to the releaser's thread once the rename is
+// done, and not to the save.
 class ReplacedFile {
 public:
     explicit ReplacedFile(const QString& path)
@@ -51,28 +113,20 @@ public:
         struct stat st {};
         // Small files free in no time, and one with other names is not freed by the rename.
         constexpr blkcnt_t kLarge = (8 << 20) / 512;
-        if (FFd >= 0 && (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_blocks < kLarge))
-            release();
+        if (FFd >= 0 && (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_blocks < kLarge)) {
+            ::close(FFd);
+            FFd = -1;
+        }
     }
     ReplacedFile(const ReplacedFile&) = delete;
     ReplacedFile& operator=(const ReplacedFile&) = delete;
     ~ReplacedFile()
     {
-        if (FFd < 0)
-            return;
-        try {
-            std::thread([fd = FFd] { ::close(fd); }).detach();
-        } catch (const std::system_error&) {
-            release();
-        }
+        if (FFd >= 0 && !Releaser::instance().release(FFd))
+            ::close(FFd);
     }
 
 private:
-    void release()
-    {
-        ::close(FFd);
-        FFd = -1;
-    }
     int FFd = -1;
 };
 
