@@ -391,6 +391,12 @@ void Tfrmmain::OpenFolder(const QString& folder)
 
 // ---- spectrum ---------------------------------------------------------------------------------------
 
+namespace {
+// Frames whose audio may have come already: as far as the display's lag reaches (a capture
+// buffer, at most one and a half).
+constexpr int kFramesAhead = 10;
+} // namespace
+
 int Tfrmmain::UpdateSpectrum()
 {
     if (!Recording() && !FPlaying)
@@ -398,8 +404,7 @@ int Tfrmmain::UpdateSpectrum()
     const audio::DWORD channel = FPlaying ? FPlayStream : FEngine->RecordChannel();
     if (FFrames->Ready())
         return QueueSpectrum(channel);
-    constexpr int kAhead = 6;
-    float spectra[kAhead][audio::kFftBins];
+    float spectra[kFramesAhead][audio::kFftBins];
     int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, 1);
     if (!FSpectrum.UpdateSpectrum(got > 0 ? spectra[0] : nullptr))
         return 0;
@@ -411,11 +416,11 @@ int Tfrmmain::UpdateSpectrum()
         return 0;
     }
     // A steady picture: this frame and those of the next ticks whose audio has come already
-    // (a capture's buffer, a fifth of a second, arrives at once).
-    got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, kAhead);
+    // (a capture's buffer arrives at once).
+    got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, kFramesAhead);
     if (got < 2)
         return 0;
-    const float* ahead[kAhead - 1];
+    const float* ahead[kFramesAhead - 1];
     for (int k = 1; k < got; ++k)
         ahead[k - 1] = spectra[k];
     return FSpectrum.TakeSteadyFrames(ahead, got - 1);
@@ -423,10 +428,8 @@ int Tfrmmain::UpdateSpectrum()
 
 int Tfrmmain::QueueSpectrum(audio::DWORD channel)
 {
-    // As far ahead as a capture's buffer reaches (a fifth of a second and the display's lag).
-    constexpr int kAhead = 6;
-    float spectra[kAhead][audio::kFftBins];
-    const int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, kAhead);
+    float spectra[kFramesAhead][audio::kFftBins];
+    const int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, kFramesAhead);
     if (got == 0) {
         FSpectrum.UpdateSpectrum(nullptr);
         return 0;

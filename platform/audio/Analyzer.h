@@ -22,7 +22,7 @@ public:
     // false while fewer than 512 frames have come. behind: the 512 frames end that many frames
     // before the newest (at most HistoryFrames - 512; a reader that follows the audio's pace).
     bool fft(float* magnitudes, std::size_t behind = 0) const;
-    static constexpr std::size_t HistoryFrames = 16384;
+    static constexpr std::size_t HistoryFrames = 32768;
     std::int64_t frames() const { return FFrames.load(std::memory_order_relaxed); }
 
     // The transform alone, for one block of 512 mono samples in -1..1.

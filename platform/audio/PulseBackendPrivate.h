@@ -2,6 +2,7 @@
 // What the parts of the PulseAudio backend share: the state of a capture, of a playback
 // stream and of the connection, and the main loop's small helpers.
 #include "platform/audio/Analyzer.h"
+#include "platform/audio/DisplayFollower.h"
 #include "platform/audio/PulseBackend.h"
 #include "platform/audio/SpscRing.h"
 #include "platform/audio/WakeCount.h"
@@ -115,8 +116,7 @@ struct PulseCapture {
         // goes to the procedure at once, a write and not twenty.
         chunkFrames = ms >= pulse::kLongBufferMs ? std::max(periodFrames, wakeFrames.load()) : periodFrames;
     }
-    // How far behind the newest frame the display reads: the audio arrives a buffer at a
-    // time, the display follows it at its own pace, at most a buffer (and a little) late.
+    // How far behind the newest frame the display reads (DisplayFollower).
     std::size_t displayBehind();
     // The analyzer is fed only while a display reads it: a recording nobody watches skips
     // that work. A reader that comes back starts from fresh audio, never from stale.
@@ -137,8 +137,7 @@ private:
     std::atomic<std::int64_t> FSpectrumReadAt{nowMs()};
     std::atomic<bool> FSpectrumStale{false};
     std::mutex FShownLock;
-    double FShownFrame = -1;
-    std::chrono::steady_clock::time_point FShownAt;
+    DisplayFollower FFollower;
 };
 
 struct PulseStream {

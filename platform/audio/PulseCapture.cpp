@@ -27,28 +27,14 @@ void PulseCapture::spectrumRead()
         return;
     analyzer.reset();
     std::lock_guard guard(FShownLock);
-    FShownFrame = -1;
+    FFollower.restart();
 }
 
 std::size_t PulseCapture::displayBehind()
 {
-    const auto now = std::chrono::steady_clock::now();
-    const double newest = double(analyzer.frames());
-    const double lag = double(paceMs.load() + 20) * rate / 1000.0;
-    // The display shows the audio three quarters of a buffer late: the frames of that span
-    // have come and can be drawn at once. One that caught up with the audio (its clock ran
-    // faster than the sound card's) steps back to that distance.
-    const double late = double(paceMs.load()) * 0.75 * rate / 1000.0;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     std::lock_guard guard(FShownLock);
-    if (FShownFrame < 0)
-        FShownFrame = newest - late;
-    else
-        FShownFrame += std::chrono::duration<double>(now - FShownAt).count() * rate;
-    FShownAt = now;
-    if (FShownFrame >= newest)
-        FShownFrame = newest - late;
-    FShownFrame = std::clamp(FShownFrame, newest - lag, newest);
-    return std::size_t(newest - FShownFrame);
+    return FFollower.behind(double(analyzer.frames()), now, rate, double(paceMs.load()) * rate / 1000.0);
 }
 
 namespace {

@@ -56,12 +56,12 @@ constexpr int kSoundThreshold = 1000;
 constexpr std::int64_t kCaptureRate = 44100;
 constexpr audio::DWORD kCaptureFrameBytes = 4;
 // The capture's buffer. A display that can be seen reads the audio as the server hands it
-// over and follows it at its own pace, a buffer late at most: a fifth of a second keeps that
-// lag small and the hand-overs few. Nothing drawn: two seconds at a time, as a plain
-// recorder would. The gate's clocks follow its buffers, so with a gate on they come a quarter second apart.
-constexpr std::uint32_t kDisplayBufferMs = 200;
+// over and follows it at its own pace, a buffer late: 300 ms keeps that lag short and the
+// hand-overs few. Nothing drawn: two seconds at a time, as a plain recorder would. The gate's clocks follow its
+// buffers, so with a gate on they come a quarter second apart, shown or hidden.
+constexpr std::uint32_t kDisplayBufferMs = 300;
 constexpr std::uint32_t kHiddenBufferMs = 2000;
-constexpr std::uint32_t kHiddenGateBufferMs = 250;
+constexpr std::uint32_t kGateBufferMs = 250;
 // Nothing shows the record clock while the window is hidden: it counts several seconds a
 // tick, as long as no rule falls due meanwhile, and at most half the WAV writer's margin
 // before its size limit, so that split still comes in time.
@@ -193,7 +193,7 @@ void TRecorderEngine::UpdateCaptureBuffer()
         return;
     const TOptionSettings& o = FSettings.option;
     const bool gate = o.slientstop || o.slientnew || FView.soundcheck == scOn;
-    const std::uint32_t ms = FDisplayShown ? kDisplayBufferMs : gate ? kHiddenGateBufferMs : kHiddenBufferMs;
+    const std::uint32_t ms = gate ? kGateBufferMs : FDisplayShown ? kDisplayBufferMs : kHiddenBufferMs;
     if (ms == FCaptureBufferMs)
         return;
     FCaptureBufferMs = ms;

@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <span>
 
 using namespace recorder;
@@ -375,28 +377,44 @@ TEST_F(EngineRules, TheDisplayClockSleepsThroughSteadyFramesButTheAfterTimeRuleS
     engine->btnstopClick();
 }
 
-// The capture's buffer: short for a display that can be seen; long while hidden, shorter
-// again while a gate's clocks follow it; the same whether hidden before or after the start.
+// The capture's buffer: short for a display that can be seen; long while hidden; a quarter
+// second while a gate's clocks follow it, shown or hidden; the same whether hidden before or
+// after the start.
 TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
 {
     engine->btnrecordClick();
     const audio::HRECORD first = engine->RecordChannel();
-    EXPECT_EQ(fake->captureBuffer(first), 200u);
+    auto buffer = [&] { return fake->captureBuffer(first); };
+    EXPECT_EQ(buffer(), 300u);
     engine->SetDisplayShown(false);
-    EXPECT_EQ(fake->captureBuffer(first), 2000u);
-    settings.option.slientstop = true;
-    settings.option.slientvalue = QStringLiteral("5");
-    engine->SwitchesChanged();
-    EXPECT_EQ(fake->captureBuffer(first), 250u) << "a silence rule";
-    settings.option.slientstop = false;
-    engine->SwitchesChanged();
-    EXPECT_EQ(fake->captureBuffer(first), 2000u);
-    engine->soundcheckOn();
-    EXPECT_EQ(fake->captureBuffer(first), 250u) << "sound-activated";
-    engine->soundcheckOff();
-    EXPECT_EQ(fake->captureBuffer(first), 2000u);
-    engine->SetDisplayShown(true);
-    EXPECT_EQ(fake->captureBuffer(first), 200u);
+    EXPECT_EQ(buffer(), 2000u);
+    struct Gate {
+        const char* name;
+        std::function<void()> on, off;
+    };
+    const Gate gates[] = {
+        {"a silence rule",
+         [&] {
+             settings.option.slientstop = true;
+             settings.option.slientvalue = QStringLiteral("5");
+             engine->SwitchesChanged();
+         },
+         [&] {
+             settings.option.slientstop = false;
+             engine->SwitchesChanged();
+         }},
+        {"sound-activated", [&] { engine->soundcheckOn(); }, [&] { engine->soundcheckOff(); }},
+    };
+    for (const bool shown : {false, true}) {
+        engine->SetDisplayShown(shown);
+        const std::uint32_t without = shown ? 300 : 2000;
+        for (const Gate& g : gates) {
+            g.on();
+            EXPECT_EQ(buffer(), 250u) << g.name << (shown ? ", shown" : ", hidden");
+            g.off();
+            EXPECT_EQ(buffer(), without) << g.name << (shown ? ", shown" : ", hidden");
+        }
+    }
     engine->btnstopClick();
 
     engine->SetDisplayShown(false);
