@@ -3,6 +3,7 @@
 // it runs once per sample.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -208,8 +209,7 @@ public:
             const __m128 onGrid = _mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvtps_epi32(x)), x);
             // Past the int range every float is whole (NaN fails both tests, and takes one).
             const __m128 huge = _mm_cmpge_ps(_mm_and_ps(x, magnitude), intRange);
-            constexpr std::uint8_t kOffLanes[16] = {4, 3, 3, 2, 3, 2, 2, 1, 3, 2, 2, 1, 2, 1, 1, 0};
-            taken += kOffLanes[_mm_movemask_ps(_mm_or_ps(onGrid, huge))];
+            taken += 4 - std::popcount(unsigned(_mm_movemask_ps(_mm_or_ps(onGrid, huge))));
         }
 #endif
         for (; i < n; ++i)

@@ -12,6 +12,12 @@ namespace {
 constexpr std::int64_t kMostBytes = 0xFFFFFFF0LL;
 } // namespace
 
+void WavSink::checkSize(std::int64_t dataBytes)
+{
+    if (dataBytes > kMostBytes)
+        fail(cannotWrite(QStringLiteral("a WAV file holds at most 4 GB")));
+}
+
 void WavSink::begin(QIODevice& out)
 {
     FOut = &out;
@@ -28,8 +34,7 @@ void WavSink::putSamples(const char* bytes, std::int64_t size)
 
 void WavSink::finish()
 {
-    if (FDataBytes > kMostBytes)
-        fail(cannotWrite(QStringLiteral("a WAV file holds at most 4 GB")));
+    checkSize(FDataBytes);
     const QByteArray after = trailer(FDataBytes);
     put(*FOut, after);
     FHeader->setSizes(FDataBytes, after.size());
@@ -39,8 +44,7 @@ void WavSink::finish()
 
 QByteArray WavSink::header(std::int64_t dataBytes) const
 {
-    if (dataBytes > kMostBytes)
-        fail(cannotWrite(QStringLiteral("a WAV file holds at most 4 GB")));
+    checkSize(dataBytes);
     riff::WaveHeader bytes(format());
     bytes.setSizes(dataBytes, trailer(dataBytes).size());
     return bytes.bytes();

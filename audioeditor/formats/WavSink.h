@@ -22,6 +22,8 @@ protected:
     // past what a WAV file holds.
     QByteArray header(std::int64_t dataBytes) const;
     QByteArray trailer(std::int64_t dataBytes) const;
+    // Raises the user's text when the samples are more than a WAV file's sizes can hold.
+    static void checkSize(std::int64_t dataBytes);
 
 private:
     QIODevice* FOut = nullptr;

@@ -56,7 +56,7 @@ void PulseCapture::run()
         const std::uint32_t seen = seq.value();
         const bool stopping = stopRequested || lost;
         const std::size_t available = ring.readable() / channels;
-        const std::size_t chunk = std::max(periodFrames, chunkFrames.load(std::memory_order_relaxed));
+        const std::size_t chunk = chunkFrames.load(std::memory_order_relaxed);
         if (available >= chunk || (stopping && available > 0)) {
             std::size_t n = std::min(available, chunk);
             if (n >= periodFrames)

@@ -5,6 +5,7 @@
 #include "recorder/core/FormatDescription.h"
 #include "recorder/core/RuleName.h"
 #include "recorder/core/Settings.h"
+#include "recorder/core/WavWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +67,7 @@ constexpr std::uint32_t kGateBufferMs = 250;
 // tick, as long as no rule falls due meanwhile, and at most half the WAV writer's margin
 // before its size limit, so that split still comes in time.
 constexpr int kHiddenClockSeconds = 5;
+static_assert(2 * kHiddenClockSeconds <= TWavRecordWriter::kLimitMarginSeconds);
 
 QString dirOf(const QString& folder)
 {
