@@ -49,8 +49,10 @@ public:
     virtual HRECORD recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user) = 0;
     // How much audio a running capture gathers before it is handed over: short while a display
     // follows the signal, long while nothing does (fewer wake-ups). A stop still delivers
-    // everything captured up to the stop, whatever the length.
-    virtual bool setCaptureBuffer(HRECORD handle, std::uint32_t ms) = 0;
+    // everything captured up to the stop, whatever the length. periods: the record procedure
+    // gets the audio a period (50 ms) at a time, as a gate that judges each period's level
+    // needs; otherwise it gets all that woke the capture in one call (one write, not six).
+    virtual bool setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods) = 0;
 
     virtual DWORD level(DWORD handle) = 0;
     virtual bool fft(DWORD handle, float* magnitudes) = 0;

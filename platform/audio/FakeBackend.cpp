@@ -88,6 +88,7 @@ struct FakeBackend::Capture {
     std::atomic<bool> finished{false};
     std::atomic<std::int64_t> frames{0};
     std::atomic<std::uint32_t> bufferMs{0};
+    std::atomic<bool> periods{true};
     std::thread thread;
 
     void wake()
@@ -614,7 +615,13 @@ std::uint32_t FakeBackend::captureBuffer(HRECORD handle) const
     return c ? c->bufferMs.load() : 0;
 }
 
-bool FakeBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
+bool FakeBackend::captureInPeriods(HRECORD handle) const
+{
+    const auto c = capture(handle);
+    return c && c->periods.load();
+}
+
+bool FakeBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods)
 {
     const auto c = capture(handle);
     if (!c) {
@@ -622,6 +629,7 @@ bool FakeBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
         return false;
     }
     c->bufferMs = ms;
+    c->periods = periods;
     return true;
 }
 

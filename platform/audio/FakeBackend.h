@@ -70,6 +70,7 @@ public:
     QByteArray captureSource(HRECORD handle) const;
     // The buffer length last asked of a capture (0: never asked).
     std::uint32_t captureBuffer(HRECORD handle) const;
+    bool captureInPeriods(HRECORD handle) const;
     std::optional<StreamOptions> streamOptions(HSTREAM handle) const;
     std::optional<MixerSetting> streamLevel(HSTREAM handle) const;
 
@@ -90,7 +91,7 @@ public:
     DWORD getInput(int input) override;
     bool setInput(int input, DWORD setting) override;
     HRECORD recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user) override;
-    bool setCaptureBuffer(HRECORD handle, std::uint32_t ms) override;
+    bool setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods) override;
 
     DWORD level(DWORD handle) override;
     bool fft(DWORD handle, float* magnitudes) override;

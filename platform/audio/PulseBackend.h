@@ -27,7 +27,7 @@ public:
     DWORD getInput(int input) override;
     bool setInput(int input, DWORD setting) override;
     HRECORD recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user) override;
-    bool setCaptureBuffer(HRECORD handle, std::uint32_t ms) override;
+    bool setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods) override;
 
     DWORD level(DWORD handle) override;
     bool fft(DWORD handle, float* magnitudes) override;

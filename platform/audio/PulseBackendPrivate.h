@@ -82,7 +82,8 @@ struct PulseCapture {
     Analyzer analyzer;                            // fed as the server hands the audio over
     std::atomic<DWORD> procLevel{0};              // of the buffer last handed to the procedure
     std::atomic<std::size_t> wakeFrames{0};       // what wakes the capture thread
-    std::atomic<std::size_t> chunkFrames{periodFrames};  // the most one call of the procedure takes
+    std::atomic<std::size_t> chunkFrames{periodFrames};  // what one call of the procedure waits for
+    std::atomic<bool> inPeriods{true};                  // and then takes no more than that
     std::atomic<std::uint32_t> paceMs{0};         // the capture buffer, for the display's pace
     pa_stream* stream = nullptr;  // under the main loop's lock
     WakeCount seq;
@@ -107,14 +108,15 @@ struct PulseCapture {
     bool holding = false;
 
     void wake() { seq.raise(); }
-    void setBuffer(std::uint32_t ms)
+    void setBuffer(std::uint32_t ms, bool periods)
     {
         bufferMs = ms;
         paceMs = ms;
         wakeFrames = std::size_t(std::max(pulse::kWriterWakeMs, ms / 2)) * rate / 1000;
-        // A buffer this long has nobody following the audio closely: what woke the thread
-        // goes to the procedure at once, a write and not twenty.
-        chunkFrames = ms >= pulse::kLongBufferMs ? wakeFrames.load() : periodFrames;
+        // Unless a gate judges each period, what woke the thread goes to the procedure at
+        // once: a write and not six (or twenty).
+        chunkFrames = periods ? periodFrames : wakeFrames.load();
+        inPeriods = periods;
     }
     // How far behind the newest frame the display reads (DisplayFollower).
     std::size_t displayBehind();

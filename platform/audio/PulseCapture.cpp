@@ -58,13 +58,16 @@ void PulseCapture::run()
         const std::size_t available = ring.readable() / channels;
         const std::size_t chunk = chunkFrames.load(std::memory_order_relaxed);
         if (available >= chunk || (stopping && available > 0)) {
-            std::size_t n = std::min(available, chunk);
+            std::size_t n = inPeriods.load(std::memory_order_relaxed) ? std::min(available, chunk) : available;
             if (n >= periodFrames)
                 n -= n % periodFrames;  // whole periods; a stop's tail may be shorter
             if (buffer.size() < n * channels)
                 buffer.resize(n * channels);
             ring.read(buffer.data(), n * channels);
-            procLevel.store(peakLevel(buffer.data(), n, int(channels)), std::memory_order_relaxed);
+            // The level a display or a gate reads is that of the last period, however long the
+            // piece: the same reading as in periods, at a twentieth of the work for a second.
+            const std::size_t last = std::min(n, periodFrames);
+            procLevel.store(peakLevel(buffer.data() + (n - last) * channels, last, int(channels)), std::memory_order_relaxed);
             frames += std::int64_t(n);
             if (!proc(handle, buffer.data(), DWORD(n * channels * sizeof(std::int16_t)), user)) {
                 ended = true;
@@ -324,7 +327,7 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, DWORD 
         pa_stream_set_read_callback(c->stream, captureRead, c.get());
         pa_stream_set_state_callback(c->stream, signalLoop, d->loop);
         const std::uint32_t fragmentMs = options.bufferMs ? std::clamp<std::uint32_t>(options.bufferMs, 5, 500) : 20;
-        c->setBuffer(fragmentMs);
+        c->setBuffer(fragmentMs, true);
         const pa_buffer_attr attr = captureAttributes(spec, fragmentMs);
         const int rc = pa_stream_connect_record(c->stream, options.device.isEmpty() ? nullptr : options.device.constData(), &attr,
                                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY));
@@ -404,7 +407,7 @@ void PulseBackend::Private::endCapture(PulseCapture& c)
         c.thread.join();
 }
 
-bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
+bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods)
 {
     const auto c = d->capture(handle);
     if (!c) {
@@ -414,7 +417,7 @@ bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms)
     LoopLock lock(d->loop);
     if (!c->stream)
         return false;
-    c->setBuffer(std::clamp<std::uint32_t>(ms, 5, 2000));
+    c->setBuffer(std::clamp<std::uint32_t>(ms, 5, 2000), periods);
     c->wake();  // a shorter buffer may leave enough waiting already
     const pa_buffer_attr attr = captureAttributes(captureSpec(*c), c->bufferMs);
     dropOperation(pa_stream_set_buffer_attr(c->stream, &attr, nullptr, nullptr));

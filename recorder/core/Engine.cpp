@@ -199,7 +199,7 @@ void TRecorderEngine::UpdateCaptureBuffer()
     if (ms == FCaptureBufferMs)
         return;
     FCaptureBufferMs = ms;
-    audio::backend().setCaptureBuffer(FRecordChannel, ms);
+    audio::backend().setCaptureBuffer(FRecordChannel, ms, gate);
 }
 
 bool TRecorderEngine::AfterTimeDue() const

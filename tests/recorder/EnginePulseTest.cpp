@@ -375,35 +375,56 @@ TEST_F(EnginePulse, SplitFilesJoinWithoutAGap)
     std::printf("frames missing or doubled at the %zu joins: %lld\n", takes.size() - 1, static_cast<long long>(missing));
 }
 
-// Nobody watching: the long buffer of a hidden recording reaches the file in writes of half a
-// second and more, not in a write and a header update every 50 ms; every frame still arrives.
-TEST_F(EnginePulse, AHiddenRecordingWritesItsAudioInLongPieces)
+// Whatever the server hands over reaches the file in one write with one header update, not
+// in a write and an update every 50 ms: hidden, half a second and more (nobody watches); shown,
+// the display's buffer of about a third of a second. Every frame still arrives.
+struct PieceCase {
+    const char* name;
+    const char* options;  // the child's key=value options
+    double shortest;      // seconds a write holds at least, a stop's tail aside
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordingPieces : public EnginePulse, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(RecordingPieces, TheAudioReachesTheFileInWholeHandOvers)
 {
+    const PieceCase& c = GetParam();
     play();
-    const Trace trace = traceCalls(QStringLiteral(ENGINE_RECORD_CHILD),
-                                   {dir, QStringLiteral("take.wav"), QStringLiteral("6"), QStringLiteral("hidden=1")},
-                                   {QStringLiteral("write")});
+    QStringList args{dir, QStringLiteral("take.wav"), QStringLiteral("6")};
+    if (*c.options)
+        args << QString::fromLatin1(c.options);
+    const Trace trace = traceCalls(QStringLiteral(ENGINE_RECORD_CHILD), args, {QStringLiteral("write")});
     ASSERT_TRUE(trace.run.ok()) << trace.run.err.constData();
     static const QRegularExpression written(QStringLiteral("\\)\\s*= (\\d+)$"));
-    std::vector<qint64> pieces;  // the audio's writes: the only ones of more than a line of text
+    // The audio's writes: the only ones of more than a line of text, but for a stop's last
+    // crumbs, which may be shorter.
+    std::vector<qint64> pieces;
     for (const TracedCall& call : trace.named(QStringLiteral("write"))) {
         const QRegularExpressionMatch m = written.match(call.line);
         if (m.hasMatch() && m.captured(1).toLongLong() > 1000)
             pieces.push_back(m.captured(1).toLongLong());
     }
     const qint64 data = QFileInfo(path()).size() - 44;
-    EXPECT_EQ(std::accumulate(pieces.begin(), pieces.end(), qint64{0}), data);
-    const qint64 halfSecond = u32At(header(), 28) / 2;  // by the header's byte rate
-    ASSERT_GE(data, 5 * 2 * halfSecond);
+    const qint64 traced = std::accumulate(pieces.begin(), pieces.end(), qint64{0});
+    EXPECT_LE(traced, data);
+    EXPECT_GE(traced, data - 2000);
+    const qint64 second = u32At(header(), 28);  // by the header's byte rate
+    ASSERT_GE(data, 4 * second);
     ASSERT_GE(pieces.size(), 2u);
     // The stop fetches the rest of the buffer in pieces of its own.
-    const auto shortOnes = std::count_if(pieces.begin(), pieces.end(), [&](qint64 n) { return n < halfSecond; });
+    const auto shortOnes = std::count_if(pieces.begin(), pieces.end(), [&](qint64 n) { return n < qint64(c.shortest * double(second)); });
     QStringList sizes;
     for (qint64 n : pieces)
         sizes << QString::number(n);
     EXPECT_LE(shortOnes, 2) << sizes.join(QLatin1Char(' ')).toStdString();
     expectFinalized();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, RecordingPieces,
+                         ::testing::Values(PieceCase{"hidden", "hidden=1", 0.5}, PieceCase{"shown", "", 0.2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

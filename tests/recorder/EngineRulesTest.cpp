@@ -378,16 +378,19 @@ TEST_F(EngineRules, TheDisplayClockSleepsThroughSteadyFramesButTheAfterTimeRuleS
 }
 
 // The capture's buffer: short for a display that can be seen; long while hidden; a quarter
-// second while a gate's clocks follow it, shown or hidden; the same whether hidden before or
-// after the start.
+// second while a gate's clocks follow it, shown or hidden, and then handed on a period at a
+// time, as the gate judges each period; the same whether hidden before or after the start.
 TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
 {
     engine->btnrecordClick();
     const audio::HRECORD first = engine->RecordChannel();
     auto buffer = [&] { return fake->captureBuffer(first); };
+    auto periods = [&] { return fake->captureInPeriods(first); };
     EXPECT_EQ(buffer(), 300u);
+    EXPECT_FALSE(periods());
     engine->SetDisplayShown(false);
     EXPECT_EQ(buffer(), 2000u);
+    EXPECT_FALSE(periods());
     struct Gate {
         const char* name;
         std::function<void()> on, off;
@@ -411,8 +414,10 @@ TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
         for (const Gate& g : gates) {
             g.on();
             EXPECT_EQ(buffer(), 250u) << g.name << (shown ? ", shown" : ", hidden");
+            EXPECT_TRUE(periods()) << g.name << (shown ? ", shown" : ", hidden");
             g.off();
             EXPECT_EQ(buffer(), without) << g.name << (shown ? ", shown" : ", hidden");
+            EXPECT_FALSE(periods()) << g.name << (shown ? ", shown" : ", hidden");
         }
     }
     engine->btnstopClick();

@@ -115,6 +115,11 @@ TEST(ConvertPcm, RateChangesDropOrRepeatWholeFrames)
     for (std::size_t k = 0; k < half.size() / 2; k += 997)
         EXPECT_EQ(half[2 * k], frames[2 * k + 1].first);
     EXPECT_EQ(half[1], frames[1].second);
+    // 11025 Hz mono keeps every fourth, the channels' average.
+    const auto quarter = convert(PcmFormat(16, 11025, 1), in, CaptureFormat());
+    ASSERT_EQ(quarter.size(), 11025u);
+    for (std::size_t k = 0; k < quarter.size(); k += 331)
+        EXPECT_EQ(quarter[k], (frames[4 * k + 2].first + frames[4 * k + 2].second + 1) >> 1) << k;
     // 48000 Hz repeats a frame about every eleventh, keeping the order.
     const auto up = convert(PcmFormat(16, 48000, 2), in, CaptureFormat());
     EXPECT_NEAR(static_cast<double>(up.size()) / 2, 48000.0, 1.0);

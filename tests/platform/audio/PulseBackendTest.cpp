@@ -215,7 +215,7 @@ TEST_F(PulseAudio, AStopDeliversWhatALongBufferStillHeld)
     since.start();
     const HRECORD ch = BASS_RecordStart(44100, 2, 0, c.proc(), nullptr);
     ASSERT_NE(ch, 0u) << lastErrorText().toStdString();
-    ASSERT_TRUE(backend().setCaptureBuffer(ch, 1000));
+    ASSERT_TRUE(backend().setCaptureBuffer(ch, 1000, false));
     // Once a long buffer has come, stop half way into the next one.
     ASSERT_TRUE(eventually([&] { return c.calls.load() > 0 && since.elapsed() > 1500; }, 10000ms));
     const int calls = c.calls;
