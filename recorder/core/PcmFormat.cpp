@@ -1,6 +1,7 @@
 #include "recorder/core/PcmFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace recorder {
@@ -131,6 +132,19 @@ std::int64_t convert16(std::uint8_t* out, std::int64_t n, const std::uint8_t* in
         const std::int64_t picked = n > first ? (n - 1 - first) / r + 1 : 0;
         acc = r == 1 ? acc : acc - n * trate + picked * srate;
         const std::uint8_t* frame = in + first * SC * 2;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (r == 1) {  // channels only, the default recording: a loop the compiler vectorises
+                for (std::int64_t j = 0; j < picked; ++j) {
+                    std::int16_t s[SC];
+                    std::int16_t o[TC];
+                    std::memcpy(s, frame + j * SC * 2, sizeof s);
+                    for (int c = 0; c < TC; ++c)
+                        o[c] = static_cast<std::int16_t>(TC == SC ? s[c] : TC > SC ? s[0] : (s[0] + s[SC - 1] + 1) >> 1);
+                    std::memcpy(out + j * TC * 2, o, sizeof o);
+                }
+                return picked * TC * 2;
+            }
+        }
         for (std::int64_t j = 0; j < picked; ++j, frame += r * SC * 2) {
             const int a = static_cast<std::int16_t>(static_cast<std::uint16_t>(frame[0] | (frame[1] << 8)));
             const int b = SC == 1 ? a : static_cast<std::int16_t>(static_cast<std::uint16_t>(frame[2] | (frame[3] << 8)));
