@@ -31,6 +31,9 @@ constexpr std::size_t kPeriodsPerSecond = 20;  // 50 ms per record-procedure cal
 // The capture thread (writer, encoder) is woken for at least this much audio, or half the
 // capture buffer when that is longer: the display reads what the server hands over at once.
 constexpr std::uint32_t kWriterWakeMs = 250;
+// The same when no gate judges the periods and only the file waits for the audio: a shown
+// recording's thread then wakes every second hand-over, not every one.
+constexpr std::uint32_t kFileWakeMs = 500;
 constexpr std::uint32_t kLongBufferMs = 1000;
 constexpr std::size_t kPlaybackRingFrames = 44100;             // decoded ahead, per stream
 
@@ -112,7 +115,7 @@ struct PulseCapture {
     {
         bufferMs = ms;
         paceMs = ms;
-        wakeFrames = std::size_t(std::max(pulse::kWriterWakeMs, ms / 2)) * rate / 1000;
+        wakeFrames = std::size_t(std::max(periods ? pulse::kWriterWakeMs : pulse::kFileWakeMs, ms / 2)) * rate / 1000;
         // Unless a gate judges each period, what woke the thread goes to the procedure at
         // once: a write and not six (or twenty).
         chunkFrames = periods ? periodFrames : wakeFrames.load();

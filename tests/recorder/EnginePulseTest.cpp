@@ -375,9 +375,9 @@ TEST_F(EnginePulse, SplitFilesJoinWithoutAGap)
     std::printf("frames missing or doubled at the %zu joins: %lld\n", takes.size() - 1, static_cast<long long>(missing));
 }
 
-// Whatever the server hands over reaches the file in one write with one header update, not
-// in a write and an update every 50 ms: hidden, half a second and more (nobody watches); shown,
-// the display's buffer of about a third of a second. Every frame still arrives.
+// What the server hands over reaches the file in few writes with one header update each, not
+// in a write and an update every 50 ms: half a second and more, hidden (nobody watches) or
+// shown (the display reads the audio as it comes, the file can wait). Every frame arrives.
 struct PieceCase {
     const char* name;
     const char* options;  // the child's key=value options
@@ -423,7 +423,7 @@ TEST_P(RecordingPieces, TheAudioReachesTheFileInWholeHandOvers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RecordingPieces,
-                         ::testing::Values(PieceCase{"hidden", "hidden=1", 0.5}, PieceCase{"shown", "", 0.2}),
+                         ::testing::Values(PieceCase{"hidden", "hidden=1", 0.5}, PieceCase{"shown", "", 0.45}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
