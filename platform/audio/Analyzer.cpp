@@ -83,14 +83,23 @@ void Analyzer::push(const std::int16_t* samples, std::size_t frames, int channel
     const std::size_t first = frames > HistoryFrames ? frames - HistoryFrames : 0;
     {
         std::lock_guard guard(FHistoryLock);
-        for (std::size_t i = first; i < frames; ++i) {
-            float mono;
-            if (channels == 1)
-                mono = samples[i] / 32768.0f;
-            else
-                mono = (samples[i * channels] + samples[i * channels + 1]) / 65536.0f;
-            FHistory[FHistoryPos] = mono;
-            FHistoryPos = (FHistoryPos + 1) % HistoryFrames;
+        // In runs up to the ring's end: loops the compiler vectorises.
+        for (std::size_t i = first; i < frames;) {
+            const std::size_t run = std::min(frames - i, HistoryFrames - FHistoryPos);
+            float* to = FHistory.data() + FHistoryPos;
+            const std::int16_t* from = samples + i * std::size_t(channels);
+            if (channels == 1) {
+                for (std::size_t k = 0; k < run; ++k)
+                    to[k] = from[k] / 32768.0f;
+            } else if (channels == 2) {
+                for (std::size_t k = 0; k < run; ++k)
+                    to[k] = float(from[2 * k] + from[2 * k + 1]) / 65536.0f;
+            } else {
+                for (std::size_t k = 0; k < run; ++k)
+                    to[k] = float(from[k * std::size_t(channels)] + from[k * std::size_t(channels) + 1]) / 65536.0f;
+            }
+            FHistoryPos = (FHistoryPos + run) % HistoryFrames;
+            i += run;
         }
     }
     FFrames.fetch_add(std::int64_t(frames), std::memory_order_relaxed);
