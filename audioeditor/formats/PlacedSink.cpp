@@ -62,13 +62,17 @@ private:
     bool FAbandoned = false;
 };
 
-void writeAt(QFileDevice& out, const char* data, std::int64_t size, std::int64_t offset)
+[[noreturn]] void failWrite(const QFileDevice& out, int error)
 {
-    if (gui::writeAllAt(out.handle(), data, size, offset))
-        return;
-    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    const QString why = QString::fromLocal8Bit(std::strerror(error));
     const QString full = gui::diskFullText(out);
     throw gui::Exception(EncoderSink::cannotWrite(full.isEmpty() ? why : full));
+}
+
+void writeAt(QFileDevice& out, const char* data, std::int64_t size, std::int64_t offset)
+{
+    if (!gui::writeAllAt(out.handle(), data, size, offset))
+        failWrite(out, errno);
 }
 
 } // namespace
@@ -88,6 +92,7 @@ void writePlaced(const AudioSource& audio, const PlacedSink& sink, QFileDevice& 
     const std::size_t pieces = std::size_t((frames + kPieceFrames - 1) / kPieceFrames);
     DitherLedger ledger(pieces);
     std::mutex writing;
+    gui::WriteBehind behind(out.handle(), head.size());
     std::atomic<std::size_t> done{0};
     forEachPiece(pieces, [&] {
         return [&, samples = std::vector<float>(std::size_t(kPieceFrames * channels)),
@@ -104,8 +109,12 @@ void writePlaced(const AudioSource& audio, const PlacedSink& sink, QFileDevice& 
                 sink.encode(samples.data(), count, *before, bytes.data());
                 // Buffered writes into one file take its lock in turn, and the kernel spins
                 // while it waits; waiting here sleeps, and leaves the core to other pieces.
-                std::lock_guard lock(writing);
-                writeAt(out, bytes.data(), n * frameBytes, head.size() + at * frameBytes);
+                const std::int64_t offset = head.size() + at * frameBytes;
+                {
+                    std::lock_guard lock(writing);
+                    writeAt(out, bytes.data(), n * frameBytes, offset);
+                }
+                behind.written(offset, n * frameBytes);
             } catch (...) {
                 ledger.abandon();
                 throw;
@@ -113,6 +122,8 @@ void writePlaced(const AudioSource& audio, const PlacedSink& sink, QFileDevice& 
             job.progress(std::int64_t(++done), std::int64_t(pieces));
         };
     });
+    if (const int error = behind.finish())
+        failWrite(out, error);
 }
 
 } // namespace audioeditor

@@ -33,8 +33,10 @@ public:
 
 // Writes the whole file of audio (the sink's rate and channels) into out's file by positional
 // writes over the cores, head, samples and tail; the device's own buffer is flushed first and
-// its position left alone. Job thread. Raises gui::Exception (the user's text) when a write
-// fails and JobCancelled when the job is stopped; the file holds part of the samples then.
+// its position left alone. The samples go on to the disk as they come in (gui::WriteBehind), so
+// the fsync after this has little left to wait for. Job thread. Raises gui::Exception (the
+// user's text) when a write or a flush fails and JobCancelled when the job is stopped; the file
+// holds part of the samples then.
 void writePlaced(const AudioSource& audio, const PlacedSink& sink, QFileDevice& out, JobContext& job);
 
 } // namespace audioeditor

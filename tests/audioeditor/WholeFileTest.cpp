@@ -2,7 +2,8 @@
 // worked by several threads and write 16-bit results as 16 bits; the temporary data an edit
 // drops is given back by another thread than the program's main one, in whole ranges; a
 // compressed file is decoded by several threads at once; a 16-bit WAV is saved by several
-// threads at once; the large file a save replaces is let go by a thread of its own.
+// threads at once, and goes to the disk as it is written; the large file a save replaces is let
+// go by a thread of its own.
 #include "tests/support/Oracle.h"
 #include "tests/support/Strace.h"
 
@@ -172,6 +173,66 @@ TEST_F(WholeFile, SixteenBitWavSavesAreWrittenInPiecesBySeveralThreadsAsOnePassW
     ASSERT_TRUE(raw16.open(QIODevice::ReadOnly));
     const QByteArray expected = raw16.readAll();
     EXPECT_EQ(expected.size(), kFrames * 2 * 2);
+    EXPECT_TRUE(raw(out) == expected);
+}
+
+// A 16-bit WAV save sends its samples on to the disk while it writes them: a thread that writes
+// none of them starts their write-back in file order, every byte from the file's start to the
+// samples' end once, and flushes them from the disk's cache (the file is over 16 MB), all before
+// the save's fsync, which then finds little left to do; the file holds the audio exactly.
+TEST_F(WholeFile, SixteenBitWavSavesGoToTheDiskWhileTheyAreWritten)
+{
+    constexpr std::int64_t kLongFrames = 120 * 44100;
+    const QString longer = dir.filePath(QStringLiteral("long.wav"));
+    ASSERT_TRUE(testsupport::makeSound(longer, {QStringLiteral("synth"), QStringLiteral("120"), QStringLiteral("whitenoise"),
+                                                QStringLiteral("vol"), QStringLiteral("0.5")}));
+    const testsupport::Trace t = check({}, longer,
+                                       {QStringLiteral("openat"), QStringLiteral("pwrite64"), QStringLiteral("sync_file_range"),
+                                        QStringLiteral("fdatasync"), QStringLiteral("fsync")});
+    const QString fd = savedFileDescriptor(t);
+    ASSERT_FALSE(fd.isEmpty()) << "no temporary file";
+    const auto onFile = [&](const QString& name) {
+        std::vector<testsupport::TracedCall> out;
+        for (const auto& c : t.named(name))
+            if (c.line.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0).section(QLatin1Char(')'), 0, 0) == fd)
+                out.push_back(c);
+        return out;
+    };
+    std::set<int> writers;
+    for (const auto& c : onFile(QStringLiteral("pwrite64")))
+        writers.insert(c.tid);
+    const auto fsyncs = onFile(QStringLiteral("fsync"));
+    ASSERT_FALSE(fsyncs.empty());
+    const double synced = fsyncs.front().at;
+
+    static const QRegularExpression range(QStringLiteral("^sync_file_range\\(\\d+, (\\d+), (\\d+), SYNC_FILE_RANGE_WRITE\\) = 0$"));
+    const auto started = onFile(QStringLiteral("sync_file_range"));
+    ASSERT_FALSE(started.empty()) << "no write-back started while the samples were written";
+    const int behind = started.front().tid;
+    EXPECT_EQ(writers.count(behind), 0u) << "the write-back is started by a thread that writes pieces";
+    std::int64_t end = 0;
+    for (const auto& c : started) {
+        EXPECT_EQ(c.tid, behind);
+        EXPECT_LT(c.at, synced);
+        const auto m = range.match(c.line);
+        ASSERT_TRUE(m.hasMatch()) << c.line.toStdString();
+        EXPECT_EQ(m.captured(1).toLongLong(), end) << "out of order or overlapping: " << c.line.toStdString();
+        end = m.captured(1).toLongLong() + m.captured(2).toLongLong();
+    }
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+    EXPECT_EQ(end, 44 + kLongFrames * 4);
+    EXPECT_EQ(QFileInfo(out).size(), 44 + kLongFrames * 4);
+
+    int flushes = 0;
+    for (const auto& c : onFile(QStringLiteral("fdatasync")))
+        if (c.tid == behind) {
+            ++flushes;
+            EXPECT_LT(c.at, synced);
+        }
+    EXPECT_GE(flushes, 1) << "nothing flushed from the disk's cache before the fsync";
+
+    const QByteArray expected = raw(longer);
+    ASSERT_EQ(expected.size(), kLongFrames * 4);
     EXPECT_TRUE(raw(out) == expected);
 }
 

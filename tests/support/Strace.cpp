@@ -26,9 +26,10 @@ Trace traceCalls(const QString& program, const QStringList& args, const QStringL
     // One file per thread (-ff), so no call is split across lines by another thread's.
     const QString prefix = dir.filePath(QStringLiteral("t"));
     trace.run = runProcess(QStringLiteral("strace"),
-                           QStringList{QStringLiteral("-ff"), QStringLiteral("-qq"), QStringLiteral("-s"), QStringLiteral("0"),
-                                       QStringLiteral("-o"), prefix, QStringLiteral("-e"),
-                                       QStringLiteral("trace=execve,") + calls.join(QLatin1Char(',')), program}
+                           QStringList{QStringLiteral("-ff"), QStringLiteral("-ttt"), QStringLiteral("-qq"),
+                                       QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-o"), prefix,
+                                       QStringLiteral("-e"), QStringLiteral("trace=execve,") + calls.join(QLatin1Char(',')),
+                                       program}
                                << args,
                            timeoutMs);
     EXPECT_TRUE(trace.run.started) << "strace did not start";
@@ -38,7 +39,10 @@ Trace traceCalls(const QString& program, const QStringList& args, const QStringL
         if (!file.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw);
+            QString line = QString::fromUtf8(raw);
+            const qsizetype space = line.indexOf(QLatin1Char(' '));
+            const double at = line.left(space).toDouble();
+            line.remove(0, space + 1);
             const qsizetype paren = line.indexOf(QLatin1Char('('));
             if (paren <= 0)
                 continue;
@@ -48,7 +52,7 @@ Trace traceCalls(const QString& program, const QStringList& args, const QStringL
                     trace.mainTid = tid;
                 continue;
             }
-            trace.calls.push_back({tid, name, line});
+            trace.calls.push_back({tid, name, line, at});
         }
     }
     return trace;

@@ -11,6 +11,7 @@ struct TracedCall {
     int tid = 0;
     QString name;  // "pwrite64"
     QString line;  // the call as strace wrote it, without the thread: "pwrite64(5, ...) = 262144"
+    double at = 0; // when it began, in seconds (for the order of calls on different threads)
 };
 
 struct Trace {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -177,6 +178,99 @@ bool writeAllAt(int fd, const char* data, std::int64_t size, std::int64_t offset
         done += n;
     }
     return true;
+}
+
+struct WriteBehind::State {
+    // Write-back is started for each megabyte or so as it comes in, which keeps the disk busy;
+    // every 16 MB, what went to the disk is flushed from its cache too (only fdatasync does that),
+    // or else the fsync at the end waits for the cache to take the whole file.
+    static constexpr std::int64_t kStep = 1 << 20;
+    static constexpr std::int64_t kFlushStep = 16 << 20;
+    // The page the frontier lies in may still take bytes of the next piece: started later.
+    static std::int64_t wholePages(std::int64_t end) { return end & ~std::int64_t(4095); }
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stage != Writing || wholePages(frontier) - started >= kStep; });
+            if (stage == Abandoned)
+                return;
+            // Once all is written, the last page is whole too.
+            const std::int64_t to = stage == Finishing ? frontier : wholePages(frontier);
+            if (to > started) {
+                const std::int64_t from = std::exchange(started, to);
+                const bool flush = to - flushed >= kFlushStep;
+                if (flush)
+                    flushed = to;
+                lock.unlock();
+                // Starting write-back reports nothing of the file's; where it cannot be
+                // started, the fsync does it all. A flush's failure is the file's.
+                if (::sync_file_range(fd, from, to - from, SYNC_FILE_RANGE_WRITE) != 0)
+                    return;
+                const int why = flush && ::fdatasync(fd) != 0 ? errno : 0;
+                lock.lock();
+                if (why != 0) {
+                    error = why;
+                    return;
+                }
+            } else if (stage == Finishing) {
+                return;
+            }
+        }
+    }
+
+    int fd = -1;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::map<std::int64_t, std::int64_t> ahead;  // written past the frontier: start to end
+    std::int64_t frontier = 0;                   // all before it is written
+    std::int64_t started = 0;                    // write-back started up to here
+    std::int64_t flushed = 0;                    // flushed from the disk's cache up to here
+    int error = 0;
+    enum { Writing, Finishing, Abandoned } stage = Writing;
+    std::thread thread;
+
+    int stop(decltype(stage) how)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (stage == Writing)
+                stage = how;
+            wake.notify_one();
+        }
+        if (thread.joinable())
+            thread.join();
+        return error;
+    }
+};
+
+WriteBehind::WriteBehind(int fd, std::int64_t from) : FState(std::make_unique<State>())
+{
+    FState->fd = fd;
+    FState->frontier = from;
+    try {
+        FState->thread = std::thread([state = FState.get()] { state->run(); });
+    } catch (const std::system_error&) {
+        // No thread: the fsync writes it all.
+    }
+}
+
+// A save that failed or was cancelled: its file is dropped, nothing more of it need go out.
+WriteBehind::~WriteBehind() { FState->stop(State::Abandoned); }
+
+int WriteBehind::finish() { return FState->stop(State::Finishing); }
+
+void WriteBehind::written(std::int64_t offset, std::int64_t size)
+{
+    State& s = *FState;
+    std::lock_guard lock(s.mutex);
+    s.ahead.emplace(offset, offset + size);
+    const std::int64_t before = s.frontier;
+    for (auto next = s.ahead.begin(); next != s.ahead.end() && next->first <= s.frontier; next = s.ahead.erase(next))
+        s.frontier = std::max(s.frontier, next->second);
+    if (s.frontier != before)
+        s.wake.notify_one();
 }
 
 QString diskFullText(const QIODevice& out)

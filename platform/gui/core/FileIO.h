@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QFile;
 class QIODevice;
@@ -37,6 +38,29 @@ QString diskFullText(const QIODevice& out);
 
 // A checked positional write to a descriptor (spill files): every byte or a failure with errno set.
 bool writeAllAt(int fd, const char* data, std::int64_t size, std::int64_t offset);
+
+// Starts the disk's write-back of a file as its pieces are written, in file order, and flushes
+// it from the disk's cache now and then, on a thread of its own (both can wait for the disk),
+// so that the fsync that ends a save finds most of the file on the disk and waits only for the
+// last of it. Thread: written() on any thread, several at once; the rest on the owner's.
+class WriteBehind {
+public:
+    // fd's bytes before `from` are written; the pieces fill it from there on.
+    WriteBehind(int fd, std::int64_t from);
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+    // size bytes are written at offset.
+    void written(std::int64_t offset, std::int64_t size);
+    // All pieces are written: starts the write-back of what is left and waits for the thread
+    // (not for the disk). The errno of a flush that failed, else 0; such a failure is the file's,
+    // and an fsync after it need not tell it again. The destructor alone stops at once.
+    int finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> FState;
+};
 
 // Opens path for reading when it is a regular file, and never waits for a FIFO's writer or a
 // device: the descriptor (close-on-exec, reads that block as usual on a file), or the reason,

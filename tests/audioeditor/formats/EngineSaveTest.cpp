@@ -183,37 +183,48 @@ TEST_F(EngineFormat, OpenSavesAsTheDocumentUntilAFormatCallAndFailuresWriteNothi
               QStringLiteral("mp2"));
 }
 
-// A 16-bit WAV save that fails part way (the disk full after its first megabyte) says so and
-// leaves the earlier file as it was, with nothing else in the folder; the next save succeeds.
+// A 16-bit WAV save that fails part way (the disk full after its first megabyte, or after 20 MB,
+// when the first pieces were sent on to the disk and flushed) says so and leaves the earlier
+// file as it was, with nothing else in the folder; the next save succeeds.
 TEST_F(EngineFormat, AWavSaveThatFailsPartWayLeavesTheEarlierFile)
 {
-    const QString noise = dir.filePath(QStringLiteral("noise.wav"));
-    ASSERT_TRUE(testsupport::makeSound(noise, {QStringLiteral("synth"), QStringLiteral("10"), QStringLiteral("whitenoise"),
-                                               QStringLiteral("vol"), QStringLiteral("0.5")}));
-    engine.OpenFile(noise);
-    const QString target = dir.filePath(QStringLiteral("take.wav"));
-    engine.SaveFile(target, false);
-    const QByteArray before = bytes(target);
-    ASSERT_EQ(before.size(), 44 + 441000 * 4);
-    engine.Transform().Amplify(50);
-    struct DiskFull {
-        DiskFull() { gui::testhooks::failWritesAfter(1 << 20); }
-        ~DiskFull() { gui::testhooks::failWritesAfter(-1); }
+    struct Case {
+        int seconds;
+        std::int64_t fullAfter;
     };
-    QString error;
-    try {
-        const DiskFull full;
+    QStringList files{QStringLiteral("sine-44100-2.wav"), QStringLiteral("take.wav")};
+    for (const Case c : {Case{10, 1 << 20}, Case{120, 20 << 20}}) {
+        SCOPED_TRACE(c.seconds);
+        const QString name = QStringLiteral("noise-%1.wav").arg(c.seconds);
+        files.append(name);
+        files.sort();
+        const QString noise = dir.filePath(name);
+        ASSERT_TRUE(testsupport::makeSound(noise, {QStringLiteral("synth"), QString::number(c.seconds),
+                                                   QStringLiteral("whitenoise"), QStringLiteral("vol"), QStringLiteral("0.5")}));
+        engine.OpenFile(noise);
+        const QString target = dir.filePath(QStringLiteral("take.wav"));
         engine.SaveFile(target, false);
-    } catch (const gui::Exception& e) {
-        error = e.Message();
+        const QByteArray before = bytes(target);
+        ASSERT_EQ(before.size(), 44 + c.seconds * 44100 * 4);
+        engine.Transform().Amplify(50);
+        struct DiskFull {
+            explicit DiskFull(std::int64_t after) { gui::testhooks::failWritesAfter(after); }
+            ~DiskFull() { gui::testhooks::failWritesAfter(-1); }
+        };
+        QString error;
+        try {
+            const DiskFull full(c.fullAfter);
+            engine.SaveFile(target, false);
+        } catch (const gui::Exception& e) {
+            error = e.Message();
+        }
+        EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
+        EXPECT_TRUE(bytes(target) == before);
+        EXPECT_EQ(filesIn(dir.path()), files);
+        engine.SaveFile(target, false);
+        EXPECT_EQ(bytes(target).size(), before.size());
+        EXPECT_FALSE(bytes(target) == before);
     }
-    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
-    EXPECT_TRUE(bytes(target) == before);
-    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("noise.wav"), QStringLiteral("sine-44100-2.wav"),
-                                                QStringLiteral("take.wav")}));
-    engine.SaveFile(target, false);
-    EXPECT_EQ(bytes(target).size(), before.size());
-    EXPECT_FALSE(bytes(target) == before);
 }
 
 TEST_F(EngineFormat, ImportSettingsServeTheNextHeaderlessOpenOnly)
