@@ -63,11 +63,12 @@ constexpr audio::DWORD kCaptureFrameBytes = 4;
 constexpr std::uint32_t kDisplayBufferMs = 300;
 constexpr std::uint32_t kHiddenBufferMs = 2000;
 constexpr std::uint32_t kGateBufferMs = 250;
-// Nothing shows the record clock while the window is hidden: it counts several seconds a
-// tick, as long as no rule falls due meanwhile, and at most half the WAV writer's margin
-// before its size limit, so that split still comes in time.
-constexpr int kHiddenClockSeconds = 5;
-static_assert(2 * kHiddenClockSeconds <= TWavRecordWriter::kLimitMarginSeconds);
+// The record clock wakes for several seconds at a time, as long as no rule falls due
+// meanwhile, and at most half the WAV writer's margin before its size limit, so that split
+// still comes in time. Nothing shows it while the window is hidden; while it is shown, the
+// display's ticks, which come anyway, count the seconds in between.
+constexpr int kClockSpanSeconds = 5;
+static_assert(2 * kClockSpanSeconds <= TWavRecordWriter::kLimitMarginSeconds);
 
 QString dirOf(const QString& folder)
 {
@@ -456,14 +457,30 @@ void TRecorderEngine::RepaceRecordClock()
 
 int TRecorderEngine::RecordClockSpan() const
 {
-    if (FDisplayShown || FPaused)
+    if (FPaused)
         return 1;
-    int span = kHiddenClockSeconds;
+    int span = kClockSpanSeconds;
     const TOptionSettings& o = FSettings.option;
     const int limit = SecondsValue(o.stopvalue);
     if ((o.newfile || o.stop) && limit >= 0)
         span = int(std::clamp<std::int64_t>(limit + 1 - FElapsedSeconds, 1, span));
     return span;
+}
+
+void TRecorderEngine::CountShownSeconds()
+{
+    if (!FRecording || FPaused || !FDisplayShown || !FRecordTime->Enabled())
+        return;
+    // The clock's own tick counts the last second of its span, on time for a rule.
+    const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
+    const std::int64_t whole = std::clamp<std::int64_t>(run / 1s, 0, FClockSpan - 1);
+    if (whole == 0)
+        return;
+    // The seconds keep their places: the clock's tick stays where it was due.
+    FClockRunSince += whole * 1s;
+    FClockSpan -= int(whole);
+    CountSeconds(whole);
+    Changed();
 }
 
 void TRecorderEngine::CountSeconds(std::int64_t seconds)
@@ -680,6 +697,7 @@ void TRecorderEngine::recordtimeTimer()
 void TRecorderEngine::showtimerTimer()
 {
     int steady = 0;
+    CountShownSeconds();
     if ((FRecording || FPlaying) && FDisplayShown)
         steady = std::max(0, FHost.DisplayTick());
     // The frames known to draw the same picture pass without a tick; a rule only falls due at

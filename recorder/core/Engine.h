@@ -154,6 +154,8 @@ private:
     int RecordClockSpan() const;
     void RepaceRecordClock();
     void CountSeconds(std::int64_t seconds);
+    // At a display tick: the whole seconds the record clock ran since its last tick.
+    void CountShownSeconds();
     void StartFileClocks();
     void Changed();
     void PublishSwitches();
@@ -186,7 +188,7 @@ private:
     int FRecordFormat = rfMp3;
     int FCollisionCounter = 0;
     std::int64_t FElapsedSeconds = 0;
-    gui::Clock::Duration FClockRunSince{};  // when the record clock last started or ticked
+    gui::Clock::Duration FClockRunSince{};  // where the seconds it has not counted begin
     gui::Clock::Duration FClockCarried{};   // what it ran of the current second before it stopped
     int FClockSpan = 1;                      // the seconds its next tick counts
     std::int64_t FEstimatedSize = 0;

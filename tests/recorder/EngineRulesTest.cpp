@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <utility>
+#include <vector>
 #include <span>
 
 using namespace recorder;
@@ -34,6 +36,12 @@ public:
     int displayTicks = 0;
     int changes = 0;
     int steadyFrames = 0;  // what DisplayTick answers
+    // When the display ticked and when the face was told of a change, and the seconds it shows
+    // at each display tick.
+    std::function<gui::Clock::Duration()> now;
+    std::function<std::int64_t()> shownSeconds;
+    std::vector<gui::Clock::Duration> tickTimes, changeTimes;
+    std::vector<std::int64_t> secondsAtTicks;
 
     TAnswer AskOverwrite(const QString& text) override
     {
@@ -48,10 +56,19 @@ public:
     void ShowInformation(const QString& text) override { infos << text; }
     void OpenFolder(const QString& folder) override { opened << folder; }
     void StopPlayback() override { ++stopPlayback; }
-    void EngineChanged() override { ++changes; }
+    void EngineChanged() override
+    {
+        ++changes;
+        if (now)
+            changeTimes.push_back(now());
+    }
     int DisplayTick() override
     {
         ++displayTicks;
+        if (now)
+            tickTimes.push_back(now());
+        if (shownSeconds)
+            secondsAtTicks.push_back(shownSeconds());
         return steadyFrames;
     }
 };
@@ -591,6 +608,39 @@ TEST_F(EngineRules, AHiddenRecordClockWakesSeldomYetCountsEverySecond)
     EXPECT_EQ(engine->ElapsedSeconds(), 3) << "stopped hidden between two ticks";
     EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:03"));
     EXPECT_EQ((QFileInfo(out + QStringLiteral("rectest.wav")).size() - 44) / 176400, 3);
+}
+
+// While the window is shown the display ticks anyway, a few times a second: they count the
+// seconds on the face, and the record clock wakes of its own only once in several seconds. Every
+// second is on the face by the first display tick after it; a rule still falls due at its own
+// second.
+TEST_F(EngineRules, AShownRecordClockCountsAtTheDisplayTicksAndWakesSeldom)
+{
+    settings.option.stop = true;
+    settings.option.stopvalue = QStringLiteral("12");
+    host.steadyFrames = 5;  // a display tick every 300 ms, as frames queued ahead allow
+    engine->btnrecordClick();
+    host.now = [&] { return clock.elapsed(); };
+    host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
+    const gui::Clock::Duration start = clock.elapsed();
+    run(12900ms);
+    ASSERT_TRUE(engine->Recording());
+    EXPECT_EQ(engine->ElapsedSeconds(), 12);
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:12"));
+    ASSERT_EQ(host.tickTimes.size(), host.secondsAtTicks.size());
+    for (std::size_t k = 0; k < host.tickTimes.size(); ++k)
+        EXPECT_EQ(host.secondsAtTicks[k], (host.tickTimes[k] - start) / 1s)
+            << "a second not on the face at the display tick " << (host.tickTimes[k] - start) / 1ms << " ms in";
+    // The changes the clock brought: one a second, nearly all at display ticks.
+    int own = 0;
+    for (const gui::Clock::Duration at : host.changeTimes)
+        if (std::find(host.tickTimes.begin(), host.tickTimes.end(), at) == host.tickTimes.end())
+            ++own;
+    EXPECT_EQ(host.changeTimes.size(), 12u);
+    EXPECT_LE(own, 3) << "the record clock woke for " << own << " of 12 seconds";
+    run(200ms);
+    EXPECT_FALSE(engine->Recording()) << "the after-time stop in its 13th second";
+    EXPECT_EQ(engine->ElapsedSeconds(), 13);
 }
 
 TEST_F(EngineRules, SoundActivatedModeAndItsRefusal)

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/present.h>
 #include <xcb/xcb.h>
@@ -182,7 +183,9 @@ TimedFrames::~TimedFrames() = default;
 
 bool TimedFrames::Ready()
 {
-    if (d->failed || !d->widget || d->widget->devicePixelRatio() != 1.0 || !d->open())
+    // The window's own ratio: the widget's asks the screens first, which costs more than a frame.
+    const QWindow* handle = d->widget ? d->widget->window()->windowHandle() : nullptr;
+    if (d->failed || !handle || handle->devicePixelRatio() != 1.0 || !d->open())
         return false;
     if (d->listening)
         d->readAnswers();
