@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <initializer_list>
+
 namespace recorder {
 
 // ---- the spectrum's paint box -----------------------------------------------------------------
@@ -33,6 +35,24 @@ void TGaugePaintBox::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const QRect r = event->rect();
     p.drawImage(r.topLeft(), FSpectrum.picture(), r);
+}
+
+// ---- the labels that count -----------------------------------------------------------------
+
+void TFaceLabel::SetBackdrop(const QPixmap& backdrop)
+{
+    FBackdrop = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, !FBackdrop.isNull());
+    update();
+}
+
+void TFaceLabel::paintEvent(QPaintEvent* event)
+{
+    if (!FBackdrop.isNull()) {
+        QPainter p(this);
+        p.drawPixmap(0, 0, FBackdrop);
+    }
+    QLabel::paintEvent(event);
 }
 
 void Tfrmmain::BuildForm()
@@ -124,8 +144,7 @@ void Tfrmmain::BuildButtons()
 
 void Tfrmmain::BuildLabels()
 {
-    auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
+    auto label = [](auto* l, const char* name) {
         l->setObjectName(QLatin1String(name));
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, QColor(150, 232, 214));
@@ -133,13 +152,13 @@ void Tfrmmain::BuildLabels()
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         return l;
     };
-    lsize = label("lsize", tr("0 Bytes"));
-    ltime = label("ltime", tr("00:00:00"));
-    lname = label("lname", tr("rectest.mp3"));
-    linfo = label("linfo", tr("MP3 CBR:128 kbps 44100Hz "));
-    lstatus = label("lstatus", QString());
-    Label3 = label("Label3", tr("Off"));
-    Label4 = label("Label4", tr("On"));
+    lsize = label(new TFaceLabel(tr("0 Bytes"), this), "lsize");
+    ltime = label(new TFaceLabel(tr("00:00:00"), this), "ltime");
+    lname = label(new QLabel(tr("rectest.mp3"), this), "lname");
+    linfo = label(new QLabel(tr("MP3 CBR:128 kbps 44100Hz "), this), "linfo");
+    lstatus = label(new QLabel(QString(), this), "lstatus");
+    Label3 = label(new QLabel(tr("Off"), this), "Label3");
+    Label4 = label(new QLabel(tr("On"), this), "Label4");
 }
 
 void Tfrmmain::BuildSwitchAndSliders()
@@ -285,13 +304,17 @@ void Tfrmmain::ApplyLayout()
             p.w->setGeometry(p.left, p.top, p.width, p.height);
     // Our face is wider than the one the layout was measured with: one point less keeps it.
     const QFont small = gui::partFont(QStringLiteral("MS Sans Serif"), 7);
-    for (QLabel* l : {lsize, ltime, lname, linfo, lstatus, Label3, Label4})
+    for (QLabel* l : std::initializer_list<QLabel*>{lsize, ltime, lname, linfo, lstatus, Label3, Label4})
         l->setFont(small);
     // Our font is wider than the one the face was measured for: the switch's two words keep
     // their place but take the width they need.
     for (QLabel* l : {Label3, Label4})
         l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
     CorvelForm1->lower();
+    for (TFaceLabel* l : {lsize, ltime}) {
+        l->setFixedSize(l->size());
+        l->SetBackdrop(CorvelForm1->grab(l->geometry()));
+    }
 }
 
 } // namespace recorder

@@ -8,13 +8,14 @@
 #include "recorder/core/RecorderSettings.h"
 
 #include <QIcon>
+#include <QLabel>
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
 class QAction;
-class QLabel;
 class QMenu;
 
 namespace gui {
@@ -36,6 +37,7 @@ class TSysTrayIcon;
 namespace recorder {
 
 class TGaugePaintBox;
+class TFaceLabel;
 
 class Tfrmmain final : public QWidget, public TEngineHost {
 public:
@@ -67,8 +69,8 @@ public:
     skin::TCorvelButton* CorvelButton15 = nullptr;
     skin::TCorvelButton* btnmini = nullptr;
     skin::TCorvelButton* btnclose = nullptr;
-    QLabel* lsize = nullptr;
-    QLabel* ltime = nullptr;
+    TFaceLabel* lsize = nullptr;
+    TFaceLabel* ltime = nullptr;
     QLabel* lname = nullptr;
     QLabel* linfo = nullptr;
     QLabel* lstatus = nullptr;
@@ -239,6 +241,22 @@ private:
     bool FInputVolumeShown = false;
     QList<QAction*> FSourceItems;
     QList<QIcon> FTrayFrames;  // the recording animation, made once
+};
+
+// A label of the face whose text changes every second while recording. It paints the face
+// beneath it itself, so a new text repaints the label alone, not the face under it too; its
+// size is fixed, so a new text asks for no new layout either.
+class TFaceLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    // The face beneath the label, at its size (none: the face is painted under it as usual).
+    void SetBackdrop(const QPixmap& backdrop);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap FBackdrop;
 };
 
 // Paints the spectrum picture.

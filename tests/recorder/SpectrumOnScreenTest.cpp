@@ -2,8 +2,11 @@
 #include "tests/recorder/MainWindowTestSupport.h"
 
 #include "platform/gui/TimedFrames.h"
+#include "skin/CorvelForm.h"
 
 #include <QScreen>
+
+#include <map>
 
 using namespace recorder;
 
@@ -43,10 +46,16 @@ protected:
         sharedPulse().unloadModule(FSource);
         EXPECT_TRUE(recorderSees([](const audio::ServerSnapshot& s) { return s.defaultSource != "low_tone"; }));
     }
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && FCounting)
+        if (event->type() != QEvent::Paint || !FCounting)
+            return false;
+        if (watched == window->GaugePaintBox)
             FPainted.push_back(static_cast<QPaintEvent*>(event)->rect());
+        else if (auto* label = qobject_cast<QLabel*>(watched))
+            FLabelPaints[label].push_back(label->text());
+        else
+            ++FOtherPaints[watched->objectName()];
         return false;
     }
     // The bar of a band at the picture's bottom row as the X server shows it: lit or black.
@@ -60,6 +69,8 @@ protected:
     int FSource = -1;
     bool FCounting = false;
     std::vector<QRect> FPainted;
+    std::map<QLabel*, QStringList> FLabelPaints;  // the text at each paint
+    std::map<QString, int> FOtherPaints;
 };
 
 TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundInFramesHandedOverAheadAndOnlyWhatMovesIsDrawn)
@@ -109,5 +120,44 @@ TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundInFramesHandedOverAheadAndOnlyWhat
     for (const QRect& r : FPainted)
         EXPECT_LT(r.right(), band8) << "repainted " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     EXPECT_LT(frames.Covered().right(), band8) << "frames drew up to x " << frames.Covered().right();
+    window->btnstopClick();
+}
+
+// While the tone records with the window shown, the time and the size count every second, one
+// paint of their own each, never the face beneath them; and what the screen shows of the time
+// is what a plain label over the face shows.
+TEST_F(SpectrumOnScreen, TheTimeAndSizeCountEverySecondRepaintingOnlyThemselves)
+{
+    window->Settings().fresh.format = rfWav;
+    window->Settings().fresh.name = QStringLiteral("tone.wav");
+    window->Settings().option.outputfolder = false;
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    ASSERT_TRUE(waitUntil([&] { return window->ltime->text() == QStringLiteral("00:00:01"); }, 10000));
+    for (QObject* o : std::initializer_list<QObject*>{window->ltime, window->lsize, window->CorvelForm1})
+        o->installEventFilter(this);
+    FCounting = true;
+    ASSERT_TRUE(waitUntil([&] { return window->ltime->text() == QStringLiteral("00:00:05"); }, 10000));
+    FCounting = false;
+    const QStringList times = FLabelPaints[window->ltime];
+    EXPECT_EQ(times, (QStringList{"00:00:02", "00:00:03", "00:00:04", "00:00:05"}))
+        << "the time is painted once for each second it shows";
+    const QStringList sizes = FLabelPaints[window->lsize];
+    EXPECT_EQ(sizes.size(), 4) << sizes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(sizes.size(), QSet<QString>(sizes.begin(), sizes.end()).size()) << "the size counts on every second";
+    EXPECT_EQ(FOtherPaints[QStringLiteral("CorvelForm1")], 0) << "the face beneath was painted again for a new text";
+
+    // The screen against a plain label of the same text, font and colour over the face.
+    const QRect at = window->ltime->geometry();
+    QPixmap expected = window->CorvelForm1->grab(at);
+    QLabel plain(window->ltime->text());
+    plain.setFont(window->ltime->font());
+    plain.setPalette(window->ltime->palette());
+    plain.resize(at.size());
+    plain.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QString shownText = window->ltime->text();
+    const QImage shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+    ASSERT_EQ(window->ltime->text(), shownText) << "the second turned while the screen was read";
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), expected.toImage().convertToFormat(QImage::Format_RGB32));
     window->btnstopClick();
 }
