@@ -3,7 +3,6 @@
 // it runs once per sample.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -204,12 +203,23 @@ public:
         const __m128 scale = _mm_set1_ps(FScale);
         const __m128 intRange = _mm_set1_ps(2147483648.0f);
         const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        for (; i + 4 <= n; i += 4) {
-            const __m128 x = _mm_mul_ps(_mm_loadu_ps(in + i), scale);
-            const __m128 onGrid = _mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvtps_epi32(x)), x);
-            // Past the int range every float is whole (NaN fails both tests, and takes one).
-            const __m128 huge = _mm_cmpge_ps(_mm_and_ps(x, magnitude), intRange);
-            taken += 4 - std::popcount(unsigned(_mm_movemask_ps(_mm_or_ps(onGrid, huge))));
+        // Whole samples counted per lane (a whole lane's mask is -1), in blocks a lane's count
+        // cannot overflow: no popcount instruction needed, which the baseline x86-64 lacks.
+        constexpr std::size_t kBlock = std::size_t(1) << 30;
+        while (i + 4 <= n) {
+            const std::size_t start = i;
+            const std::size_t end = i + std::min(n - i, kBlock) / 4 * 4;
+            __m128i wholeLanes = _mm_setzero_si128();
+            for (; i < end; i += 4) {
+                const __m128 x = _mm_mul_ps(_mm_loadu_ps(in + i), scale);
+                const __m128 onGrid = _mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvtps_epi32(x)), x);
+                // Past the int range every float is whole (NaN fails both tests, and takes one).
+                const __m128 huge = _mm_cmpge_ps(_mm_and_ps(x, magnitude), intRange);
+                wholeLanes = _mm_sub_epi32(wholeLanes, _mm_castps_si128(_mm_or_ps(onGrid, huge)));
+            }
+            alignas(16) std::uint32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), wholeLanes);
+            taken += end - start - (std::uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3]);
         }
 #endif
         for (; i < n; ++i)
