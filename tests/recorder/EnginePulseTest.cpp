@@ -181,7 +181,7 @@ TEST_F(EnginePulse, KilledRecorderLeavesAHeaderCoveringWhatWasWrittenBeforeTheLa
     startChild(100);
     ASSERT_FALSE(waitForLine(QStringLiteral("tick 2")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
     const qint64 seen = QFileInfo(path()).size() - 44;  // written before the next tick
-    ASSERT_GT(seen, 0);
+    ASSERT_GT(seen, 0) << output.join(QLatin1Char('\n')).toStdString();
     ASSERT_FALSE(waitForLine(QStringLiteral("tick 3")).isEmpty());
     ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
     ASSERT_TRUE(child->waitForFinished(5000));
@@ -413,8 +413,10 @@ TEST_P(RecordingPieces, TheAudioReachesTheFileInWholeHandOvers)
     const qint64 second = u32At(header(), 28);  // by the header's byte rate
     ASSERT_GE(data, 4 * second);
     ASSERT_GE(pieces.size(), 2u);
-    // The stop fetches the rest of the buffer in pieces of its own.
-    const auto shortOnes = std::count_if(pieces.begin(), pieces.end(), [&](qint64 n) { return n < qint64(c.shortest * double(second)); });
+    // The first audio goes on at once; the stop fetches the rest of the buffer in pieces of
+    // its own.
+    const auto shortOnes =
+        std::count_if(pieces.begin() + 1, pieces.end(), [&](qint64 n) { return n < qint64(c.shortest * double(second)); });
     QStringList sizes;
     for (qint64 n : pieces)
         sizes << QString::number(n);
