@@ -326,6 +326,15 @@ void Tfrmmain::EngineChanged()
     RefreshControls();
 }
 
+void Tfrmmain::ClockChanged()
+{
+    if (FPlaying)
+        return;
+    const TEngineView& v = FEngine->View();
+    lsize->setText(v.lsize);
+    ltime->setText(v.ltime);
+}
+
 void Tfrmmain::RefreshControls()
 {
     const TEngineView& v = FEngine->View();

@@ -144,6 +144,7 @@ public:
 
     // Engine host.
     void EngineChanged() override;
+    void ClockChanged() override;
     TAnswer AskOverwrite(const QString& text) override;
     void ShowError(const QString& text) override;
     void ShowInformation(const QString& text) override;

@@ -480,7 +480,8 @@ void TRecorderEngine::CountShownSeconds()
     FClockRunSince += whole * 1s;
     FClockSpan -= int(whole);
     CountSeconds(whole);
-    Changed();
+    // The span ends before a rule's second: nothing but the face's time and size changed.
+    FHost.ClockChanged();
 }
 
 void TRecorderEngine::CountSeconds(std::int64_t seconds)

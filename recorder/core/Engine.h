@@ -52,6 +52,8 @@ public:
     virtual ~TEngineHost() = default;
     // Something in View() changed.
     virtual void EngineChanged() {}
+    // Only the time and the size in View() changed (a second counted at a display tick).
+    virtual void ClockChanged() { EngineChanged(); }
     // The overwrite prompt (Yes, No, Cancel).
     virtual TAnswer AskOverwrite(const QString& text) = 0;
     virtual void ShowError(const QString& text) = 0;
