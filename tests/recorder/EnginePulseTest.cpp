@@ -158,8 +158,10 @@ TEST_F(EnginePulse, RecordsAPlayedToneThatSoxConfirms)
     const double duration = soxDuration();
     const QString last = output.filter(QRegularExpression(QStringLiteral("^tick 3 "))).value(0);
     const double atLastTick = last.section(QLatin1Char(' '), 2, 2).toDouble() / 176400.0;
+    // After the last tick the stop still brings what the file waited for (two hand-overs of
+    // 300 ms while shown) and what the server held.
     EXPECT_GE(duration, atLastTick) << output.join(QLatin1Char('\n')).toStdString();
-    EXPECT_LT(duration, atLastTick + 0.5);
+    EXPECT_LT(duration, atLastTick + 1.0) << output.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(duration, 0.5);
     EXPECT_LT(duration, 3.2);
     // The tone is there: its energy lies between 600 Hz and 1500 Hz.
