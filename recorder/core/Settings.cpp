@@ -4,6 +4,7 @@
 #include "recorder/core/RuleName.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -244,9 +245,15 @@ void WriteHotKey(gui::IniFile& ini, THotKeyAction action, const THotKeySettings&
 
 int ReadHistoryCount(const gui::IniFile& ini)
 {
-    // Never more than the list holds, whatever the count says: a reader walks every entry.
+    // Never more than the list holds, whatever the count says: entries 1 to n, each of them
+    // there, since a reader walks every one and the next recording goes to n + 1.
     const int number = ini.ReadInteger(RecordNum(), key("number"), 0);
-    return int(std::clamp<qsizetype>(number, 0, ini.ReadSection(RecordList()).size()));
+    const QStringList names = ini.ReadSection(RecordList());
+    const QSet<QString> held(names.cbegin(), names.cend());
+    int n = 0;
+    while (n < number && held.contains(QString::number(n + 1)))
+        ++n;
+    return n;
 }
 
 QString ReadHistoryEntry(const gui::IniFile& ini, int index)

@@ -207,6 +207,27 @@ TEST_F(SettingsTest, EachHotKeyIsReadFromItsOwnSection)
     EXPECT_EQ(ReadHotKeyForOptions(FIni, haStop), (THotKeySettings{true, false, false, 47}));
 }
 
+// A damaged list: the count reaches only as far as the entries run unbroken from the first,
+// and the next recording is the last entry a reader finds.
+TEST_F(SettingsTest, HistoryCountStopsWhereTheListBreaks)
+{
+    const struct {
+        const char* list;
+        int count;
+    } cases[] = {
+        {"[recordnum]\r\nnumber=2147483647\r\n[recordlist]\r\n2=x\r\n", 0},
+        {"[recordnum]\r\nnumber=4\r\n[recordlist]\r\n1=a\r\n2=b\r\n4=d\r\n", 2},
+        {"[recordnum]\r\nnumber=2\r\n[recordlist]\r\n1=a\r\n2=b\r\n3=c\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        put(c.list);
+        EXPECT_EQ(ReadHistoryCount(FIni), c.count) << c.list;
+        AddToHistory(FIni, QStringLiteral("/tmp/take.wav"), false);
+        EXPECT_EQ(ReadHistoryCount(FIni), c.count + 1) << c.list;
+        EXPECT_EQ(ReadHistoryEntry(FIni, ReadHistoryCount(FIni)), QStringLiteral("/tmp/take.wav")) << c.list;
+    }
+}
+
 TEST_F(SettingsTest, HistoryCountsFromOneAgainAfterClearing)
 {
     AddToHistory(FIni, QStringLiteral("/r/a.mp3"), false);
