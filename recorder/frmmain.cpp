@@ -330,9 +330,13 @@ void Tfrmmain::ClockChanged()
 {
     if (FPlaying)
         return;
-    const TEngineView& v = FEngine->View();
-    lsize->setText(v.lsize);
-    ltime->setText(v.ltime);
+    ShowClock(FEngine->View());
+}
+
+void Tfrmmain::ShowClock(const TEngineView& v)
+{
+    lsize->setText(v.lsize.isEmpty() ? lsize->text() : v.lsize);
+    ltime->setText(v.ltime.isEmpty() ? ltime->text() : v.ltime);
 }
 
 void Tfrmmain::RefreshControls()
@@ -347,8 +351,7 @@ void Tfrmmain::RefreshControls()
             SetFaceText(linfo, v.linfo);
         FEngineName = v.lname;
         FEngineInfo = v.linfo;
-        lsize->setText(v.lsize.isEmpty() ? lsize->text() : v.lsize);
-        ltime->setText(v.ltime.isEmpty() ? ltime->text() : v.ltime);
+        ShowClock(v);
         lstatus->setText(v.lstatus);
     }
     if (!FEngine->LastFile().isEmpty())

@@ -213,6 +213,8 @@ private:
     int QueueSpectrum(audio::DWORD channel);
     void BringBack();
     void RefreshControls();
+    // The face's time and size from the engine's view (an empty one keeps what is shown).
+    void ShowClock(const TEngineView& v);
     void SetPlayControls(bool playing);
     qint64 PlayLengthMs() const;
     qint64 PlayPositionMs() const;

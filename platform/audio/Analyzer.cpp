@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <type_traits>
 
 namespace audio {
 
@@ -88,15 +89,18 @@ void Analyzer::push(const std::int16_t* samples, std::size_t frames, int channel
             const std::size_t run = std::min(frames - i, HistoryFrames - FHistoryPos);
             float* to = FHistory.data() + FHistoryPos;
             const std::int16_t* from = samples + i * std::size_t(channels);
+            // The first two channels' mix; stereo's stride fixed at compile time.
+            auto mix = [&](auto stride) {
+                for (std::size_t k = 0; k < run; ++k)
+                    to[k] = float(from[k * stride] + from[k * stride + 1]) / 65536.0f;
+            };
             if (channels == 1) {
                 for (std::size_t k = 0; k < run; ++k)
                     to[k] = from[k] / 32768.0f;
             } else if (channels == 2) {
-                for (std::size_t k = 0; k < run; ++k)
-                    to[k] = float(from[2 * k] + from[2 * k + 1]) / 65536.0f;
+                mix(std::integral_constant<std::size_t, 2>{});
             } else {
-                for (std::size_t k = 0; k < run; ++k)
-                    to[k] = float(from[k * std::size_t(channels)] + from[k * std::size_t(channels) + 1]) / 65536.0f;
+                mix(std::size_t(channels));
             }
             FHistoryPos = (FHistoryPos + run) % HistoryFrames;
             i += run;

@@ -34,7 +34,6 @@ constexpr std::uint32_t kWriterWakeMs = 250;
 // The same when no gate judges the periods and only the file waits for the audio: a shown
 // recording's thread then wakes every second hand-over, not every one.
 constexpr std::uint32_t kFileWakeMs = 500;
-constexpr std::uint32_t kLongBufferMs = 1000;
 constexpr std::size_t kPlaybackRingFrames = 44100;             // decoded ahead, per stream
 
 inline void dropOperation(pa_operation* op)
@@ -85,8 +84,7 @@ struct PulseCapture {
     Analyzer analyzer;                            // fed as the server hands the audio over
     std::atomic<DWORD> procLevel{0};              // of the buffer last handed to the procedure
     std::atomic<std::size_t> wakeFrames{0};       // what wakes the capture thread
-    std::atomic<std::size_t> chunkFrames{periodFrames};  // what one call of the procedure waits for
-    std::atomic<bool> inPeriods{true};                  // and then takes no more than that
+    std::atomic<bool> inPeriods{true};            // the procedure gets a period a call (a gate)
     std::atomic<std::uint32_t> paceMs{0};         // the capture buffer, for the display's pace
     pa_stream* stream = nullptr;  // under the main loop's lock
     WakeCount seq;
@@ -111,14 +109,14 @@ struct PulseCapture {
     bool holding = false;
 
     void wake() { seq.raise(); }
+    // The audio waiting that wakes the capture thread: a period until its first write, so a
+    // recorder killed in its first seconds still leaves what it had.
+    std::size_t wakeAt() const { return frames == 0 ? periodFrames : wakeFrames.load(std::memory_order_relaxed); }
     void setBuffer(std::uint32_t ms, bool periods)
     {
         bufferMs = ms;
         paceMs = ms;
         wakeFrames = std::size_t(std::max(periods ? pulse::kWriterWakeMs : pulse::kFileWakeMs, ms / 2)) * rate / 1000;
-        // Unless a gate judges each period, what woke the thread goes to the procedure at
-        // once: a write and not six (or twenty).
-        chunkFrames = periods ? periodFrames : wakeFrames.load();
         inPeriods = periods;
     }
     // How far behind the newest frame the display reads (DisplayFollower).

@@ -56,11 +56,11 @@ void PulseCapture::run()
         const std::uint32_t seen = seq.value();
         const bool stopping = stopRequested || lost;
         const std::size_t available = ring.readable() / channels;
-        // The first audio goes on as soon as a period of it has come, so a recorder killed in
-        // its first seconds still leaves what it had; then the file waits for its pieces.
-        const std::size_t chunk = frames == 0 ? periodFrames : chunkFrames.load(std::memory_order_relaxed);
-        if (available >= chunk || (stopping && available > 0)) {
-            std::size_t n = inPeriods.load(std::memory_order_relaxed) ? std::min(available, chunk) : available;
+        // A gate judges each period; else what woke the thread goes to the procedure at once:
+        // a write and not six (or twenty).
+        const bool periods = inPeriods.load(std::memory_order_relaxed);
+        if (available >= (periods ? periodFrames : wakeAt()) || (stopping && available > 0)) {
+            std::size_t n = periods ? std::min(available, periodFrames) : available;
             if (n >= periodFrames)
                 n -= n % periodFrames;  // whole periods; a stop's tail may be shorter
             if (buffer.size() < n * channels)
@@ -116,8 +116,7 @@ void captureRead(pa_stream* s, std::size_t readable, void* self) noexcept
         c->receivedBytes += std::int64_t(bytes);
         pa_stream_drop(s);
     }
-    const std::size_t waiting = c->ring.readable() / c->channels;
-    if (waiting >= c->wakeFrames.load(std::memory_order_relaxed) || (c->frames == 0 && waiting >= c->periodFrames))
+    if (c->ring.readable() / c->channels >= c->wakeAt())
         c->wake();
     if (c->flushLoop)
         pa_threaded_mainloop_signal(c->flushLoop, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace recorder {
 
@@ -124,38 +125,28 @@ std::int64_t convert16(std::uint8_t* out, std::int64_t n, const std::uint8_t* in
                        std::int64_t& acc)
 {
     std::uint8_t* const start = out;
-    if (srate >= trate && srate % trate == 0) {
+    if (std::endian::native == std::endian::little && srate >= trate && srate % trate == 0) {
         // A whole ratio (the same rate, or 44.1 kHz to 22.05 or 11.025): the loop below picks
-        // every r-th frame from where the carried count points, so pick those straight away.
+        // every r-th frame from where the carried count points, so pick those straight away,
+        // with the stride fixed at compile time for the default recording (channels only): a
+        // loop the compiler vectorises.
         const std::int64_t r = srate / trate;
         const std::int64_t first = r == 1 ? 0 : acc / trate;
         const std::int64_t picked = n > first ? (n - 1 - first) / r + 1 : 0;
         acc = r == 1 ? acc : acc - n * trate + picked * srate;
-        const std::uint8_t* frame = in + first * SC * 2;
-        if constexpr (std::endian::native == std::endian::little) {
-            if (r == 1) {  // channels only, the default recording: a loop the compiler vectorises
-                for (std::int64_t j = 0; j < picked; ++j) {
-                    std::int16_t s[SC];
-                    std::int16_t o[TC];
-                    std::memcpy(s, frame + j * SC * 2, sizeof s);
-                    for (int c = 0; c < TC; ++c)
-                        o[c] = static_cast<std::int16_t>(TC == SC ? s[c] : TC > SC ? s[0] : (s[0] + s[SC - 1] + 1) >> 1);
-                    std::memcpy(out + j * TC * 2, o, sizeof o);
-                }
-                return picked * TC * 2;
+        auto pick = [&](auto stride) {
+            const std::uint8_t* from = in + first * SC * 2;
+            for (std::int64_t j = 0; j < picked; ++j) {
+                std::int16_t s[SC];
+                std::int16_t o[TC];
+                std::memcpy(s, from + j * stride * SC * 2, sizeof s);
+                for (int c = 0; c < TC; ++c)
+                    o[c] = static_cast<std::int16_t>(TC == SC ? s[c] : TC > SC ? s[0] : (s[0] + s[SC - 1] + 1) >> 1);
+                std::memcpy(out + j * TC * 2, o, sizeof o);
             }
-        }
-        for (std::int64_t j = 0; j < picked; ++j, frame += r * SC * 2) {
-            const int a = static_cast<std::int16_t>(static_cast<std::uint16_t>(frame[0] | (frame[1] << 8)));
-            const int b = SC == 1 ? a : static_cast<std::int16_t>(static_cast<std::uint16_t>(frame[2] | (frame[3] << 8)));
-            for (int c = 0; c < TC; ++c) {
-                const int v = TC == SC ? (c == 0 ? a : b) : TC > SC ? a : (a + b + 1) >> 1;
-                const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
-                *out++ = static_cast<std::uint8_t>(u & 0xFF);
-                *out++ = static_cast<std::uint8_t>(u >> 8);
-            }
-        }
-        return out - start;
+            return picked * TC * 2;
+        };
+        return r == 1 ? pick(std::integral_constant<std::int64_t, 1>{}) : pick(r);
     }
     for (std::int64_t i = 0; i < n; ++i) {
         int v[2];
