@@ -71,7 +71,7 @@ std::int64_t playedFrames(PulseStream& s)
 bool PulseBackend::play(DWORD handle, bool restart)
 {
     if (const auto c = d->capture(handle)) {
-        LoopLock lock(d->loop);
+        LoopLock lock(d->loop.get());
         if (!c->stream || c->finished)
             return false;
         dropOperation(pa_stream_cork(c->stream, 0, nullptr, nullptr));
@@ -89,7 +89,7 @@ bool PulseBackend::play(DWORD handle, bool restart)
     s->paused = false;
     if (!s->stream)
         return d->startPlayback(*s);
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     dropOperation(pa_stream_cork(s->stream, 0, nullptr, nullptr));
     return true;
 }
@@ -97,7 +97,7 @@ bool PulseBackend::play(DWORD handle, bool restart)
 bool PulseBackend::pause(DWORD handle)
 {
     if (const auto c = d->capture(handle)) {
-        LoopLock lock(d->loop);
+        LoopLock lock(d->loop.get());
         if (!c->stream || c->finished)
             return false;
         dropOperation(pa_stream_cork(c->stream, 1, nullptr, nullptr));
@@ -153,7 +153,7 @@ QWORD PulseBackend::position(DWORD handle)
     if (const auto s = d->stream(handle)) {
         std::int64_t frame;
         if (d->loop) {
-            LoopLock lock(d->loop);
+            LoopLock lock(d->loop.get());
             frame = s->baseFrame + playedFrames(*s);
         } else {
             frame = s->baseFrame;

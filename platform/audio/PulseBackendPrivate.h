@@ -4,6 +4,7 @@
 #include "platform/audio/Analyzer.h"
 #include "platform/audio/DisplayFollower.h"
 #include "platform/audio/PulseBackend.h"
+#include "platform/audio/PulseLoop.h"
 #include "platform/audio/SpscRing.h"
 #include "platform/audio/WakeCount.h"
 
@@ -42,12 +43,6 @@ inline void dropOperation(pa_operation* op)
         pa_operation_unref(op);
 }
 
-struct LoopLock {
-    explicit LoopLock(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
-    ~LoopLock() { pa_threaded_mainloop_unlock(loop); }
-    pa_threaded_mainloop* loop;
-};
-
 // Channels in the order of WAV files and FFmpeg (mono, front left and right, centre, LFE,
 // ...); beyond the named ones, auxiliary channels.
 inline pa_channel_map channelMapFor(std::uint8_t channels)
@@ -60,7 +55,7 @@ inline pa_channel_map channelMapFor(std::uint8_t channels)
 // A stream's state callback that wakes whoever waits on the main loop.
 void signalLoop(pa_stream*, void* loop) noexcept;
 // Waits, with the main loop locked, until the stream is ready or has failed.
-bool waitReady(pa_threaded_mainloop* loop, pa_stream* s);
+bool waitReady(Loop* loop, pa_stream* s);
 
 DWORD percentOf(const pa_cvolume& v);
 pa_cvolume volumeOf(DWORD percent, std::uint8_t channels);
@@ -99,7 +94,7 @@ struct PulseCapture {
     // Under the main loop's lock.
     std::uint32_t bufferMs = 0;
     std::int64_t receivedBytes = 0;      // taken from the server, holes included
-    pa_threaded_mainloop* flushLoop = nullptr;  // set while a stop waits for the rest
+    pulse::Loop* flushLoop = nullptr;  // set while a stop waits for the rest
     // The source we record from. The server moves a stream whose source goes away to another
     // one: audio is then held back until the old source is known to be gone (the recording
     // ends) or still there (another program moved us; the recording follows).
@@ -166,7 +161,7 @@ struct PulseStream {
     bool paused = false;
     bool heldByOutput = false;               // corked by BASS_Stop, not by the user
     pa_operation* drainOp = nullptr;         // under the main loop's lock; cancelled before the stream goes
-    pa_threaded_mainloop* loop = nullptr;
+    pulse::Loop* loop = nullptr;
     std::thread thread;
 
     void wake() { seq.raise(); }
@@ -176,7 +171,7 @@ struct PulseStream {
 };
 
 struct PulseBackend::Private {
-    pa_threaded_mainloop* loop = nullptr;
+    std::unique_ptr<pulse::Loop> loop;
     pa_context* context = nullptr;
     std::atomic<bool> ready{false};
     std::atomic<std::uint64_t> failures{0};  // tries to connect that failed, and connections lost

@@ -119,7 +119,7 @@ void captureRead(pa_stream* s, std::size_t readable, void* self) noexcept
     if (c->ring.readable() / c->channels >= c->wakeAt())
         c->wake();
     if (c->flushLoop)
-        pa_threaded_mainloop_signal(c->flushLoop, 0);
+        c->flushLoop->signal();
 }
 
 void captureState(pa_stream* s, void* self) noexcept
@@ -176,11 +176,11 @@ void captureMoved(pa_stream* s, void* self) noexcept
 
 void signalDone(pa_stream*, int, void* loop) noexcept
 {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    static_cast<Loop*>(loop)->signal();
 }
 
 struct Alarm {
-    pa_threaded_mainloop* loop;
+    Loop* loop;
     bool rang = false;
 };
 
@@ -188,23 +188,23 @@ void ring(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) n
 {
     auto* alarm = static_cast<Alarm*>(self);
     alarm->rang = true;
-    pa_threaded_mainloop_signal(alarm->loop, 0);
+    alarm->loop->signal();
 }
 
 // Waits, with the main loop locked, until done() holds or the time is up (then false).
 template <typename Done>
-bool waitLocked(pa_threaded_mainloop* loop, pa_context* context, std::chrono::milliseconds limit, Done done)
+bool waitLocked(Loop* loop, pa_context* context, std::chrono::milliseconds limit, Done done)
 {
     Alarm alarm{loop};
     pa_time_event* e = pa_context_rttime_new(context, pa_rtclock_now() + pa_usec_t(limit.count()) * PA_USEC_PER_MSEC, ring, &alarm);
     while (!done() && !alarm.rang && e)
-        pa_threaded_mainloop_wait(loop);
+        loop->wait();
     if (e)
-        pa_threaded_mainloop_get_api(loop)->time_free(e);
+        loop->api()->time_free(e);
     return done();
 }
 
-bool waitOperation(pa_threaded_mainloop* loop, pa_context* context, pa_operation* op, std::chrono::milliseconds limit)
+bool waitOperation(Loop* loop, pa_context* context, pa_operation* op, std::chrono::milliseconds limit)
 {
     if (!op)
         return false;
@@ -282,7 +282,7 @@ HRECORD PulseBackend::recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void
         return 0;
     }
     {
-        LoopLock lock(d->loop);
+        LoopLock lock(d->loop.get());
         d->standBy(d->targetSource);
     }
     StreamOptions options;
@@ -318,7 +318,7 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, DWORD 
         c->handle = d->nextHandle++;
     }
     {
-        LoopLock lock(d->loop);
+        LoopLock lock(d->loop.get());
         const pa_sample_spec spec = captureSpec(*c);
         const pa_channel_map map = channelMapFor(spec.channels);
         c->stream = pa_stream_new(d->context, "mureld recording", &spec, &map);
@@ -327,13 +327,13 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, DWORD 
             return 0;
         }
         pa_stream_set_read_callback(c->stream, captureRead, c.get());
-        pa_stream_set_state_callback(c->stream, signalLoop, d->loop);
+        pa_stream_set_state_callback(c->stream, signalLoop, d->loop.get());
         const std::uint32_t fragmentMs = options.bufferMs ? std::clamp<std::uint32_t>(options.bufferMs, 5, 500) : 20;
         c->setBuffer(fragmentMs, true);
         const pa_buffer_attr attr = captureAttributes(spec, fragmentMs);
         const int rc = pa_stream_connect_record(c->stream, options.device.isEmpty() ? nullptr : options.device.constData(), &attr,
                                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY));
-        if (rc < 0 || !waitReady(d->loop, c->stream)) {
+        if (rc < 0 || !waitReady(d->loop.get(), c->stream)) {
             setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
             pa_stream_set_read_callback(c->stream, nullptr, nullptr);
             pa_stream_set_state_callback(c->stream, nullptr, nullptr);
@@ -365,25 +365,25 @@ void PulseBackend::Private::flushCapture(PulseCapture& c)
     // What the source still holds of a long buffer comes over at a short one; then everything
     // the server has queued for us by now is awaited.
     const pa_buffer_attr attr = captureAttributes(captureSpec(c), kFlushBufferMs);
-    if (!waitOperation(loop, context, pa_stream_set_buffer_attr(c.stream, &attr, signalDone, loop), kFlushTimeout))
+    if (!waitOperation(loop.get(), context, pa_stream_set_buffer_attr(c.stream, &attr, signalDone, loop.get()), kFlushTimeout))
         return;
     // The source reads its device at the new pace from its next wake-up on.
-    waitLocked(loop, context, std::chrono::milliseconds(4 * kFlushBufferMs), [] { return false; });
-    if (!waitOperation(loop, context, pa_stream_update_timing_info(c.stream, signalDone, loop), kFlushTimeout))
+    waitLocked(loop.get(), context, std::chrono::milliseconds(4 * kFlushBufferMs), [] { return false; });
+    if (!waitOperation(loop.get(), context, pa_stream_update_timing_info(c.stream, signalDone, loop.get()), kFlushTimeout))
         return;
     const pa_timing_info* timing = pa_stream_get_timing_info(c.stream);
     if (!timing || timing->write_index_corrupt)
         return;
     const std::int64_t queued = timing->write_index;
-    c.flushLoop = loop;
-    waitLocked(loop, context, kFlushTimeout, [&] { return c.receivedBytes >= queued || !PA_STREAM_IS_GOOD(pa_stream_get_state(c.stream)); });
+    c.flushLoop = loop.get();
+    waitLocked(loop.get(), context, kFlushTimeout, [&] { return c.receivedBytes >= queued || !PA_STREAM_IS_GOOD(pa_stream_get_state(c.stream)); });
     c.flushLoop = nullptr;
 }
 
 void PulseBackend::Private::endCapture(PulseCapture& c)
 {
     {
-        LoopLock lock(loop);
+        LoopLock lock(loop.get());
         if (c.stream) {
             flushCapture(c);
             --capturesRunning;
@@ -416,7 +416,7 @@ bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool perio
         setLastError(QStringLiteral("unknown channel"));
         return false;
     }
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     if (!c->stream)
         return false;
     c->setBuffer(std::clamp<std::uint32_t>(ms, 5, 2000), periods);

@@ -18,10 +18,10 @@ namespace pulse {
 
 void signalLoop(pa_stream*, void* loop) noexcept
 {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    static_cast<Loop*>(loop)->signal();
 }
 
-bool waitReady(pa_threaded_mainloop* loop, pa_stream* s)
+bool waitReady(Loop* loop, pa_stream* s)
 {
     const auto until = std::chrono::steady_clock::now() + kStreamTimeout;
     for (;;) {
@@ -30,7 +30,7 @@ bool waitReady(pa_threaded_mainloop* loop, pa_stream* s)
             return true;
         if (!PA_STREAM_IS_GOOD(state) || std::chrono::steady_clock::now() > until)
             return false;
-        pa_threaded_mainloop_wait(loop);
+        loop->wait();
     }
 }
 
@@ -40,13 +40,12 @@ PulseBackend::Private::~Private()
 {
     if (!loop)
         return;
-    pa_threaded_mainloop_stop(loop);
+    loop->stop();
     if (reconnectTimer) {
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        pa_mainloop_api* api = loop->api();
         api->time_free(reconnectTimer);
     }
     dropContext();
-    pa_threaded_mainloop_free(loop);
 }
 
 void PulseBackend::Private::contextState(pa_context* c, void* self) noexcept
@@ -74,7 +73,7 @@ void PulseBackend::Private::contextState(pa_context* c, void* self) noexcept
     default:
         break;
     }
-    pa_threaded_mainloop_signal(d->loop, 0);
+    d->loop->signal();
 }
 
 void PulseBackend::Private::contextLost()
@@ -104,7 +103,7 @@ void PulseBackend::Private::scheduleReconnect()
 {
     if (reconnectTimer)
         return;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+    pa_mainloop_api* api = loop->api();
     reconnectTimer = api->time_new(api, nullptr, &Private::reconnectDue, this);
     timeval tv;
     pa_gettimeofday(&tv);
@@ -144,7 +143,7 @@ void PulseBackend::Private::connectContext()
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "mureld");
     pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "mureld");
-    context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "mureld", props);
+    context = pa_context_new_with_proplist(loop->api(), "mureld", props);
     pa_proplist_free(props);
     pa_context_set_state_callback(context, &Private::contextState, this);
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
@@ -161,23 +160,22 @@ bool PulseBackend::Private::ensureConnected()
         return true;
     std::uint64_t failed = 0;
     if (!loop) {
-        loop = pa_threaded_mainloop_new();
-        pa_threaded_mainloop_set_name(loop, "mureld-pulse");
+        loop = std::make_unique<Loop>();
         {
-            LoopLock lock(loop);
+            LoopLock lock(loop.get());
             connectContext();
         }
-        if (pa_threaded_mainloop_start(loop) < 0) {
+        if (!loop->start("mureld-pulse")) {
             setLastError(QStringLiteral("cannot start the sound server thread"));
             return false;
         }
     } else {
         // Lost earlier: an open tries again now rather than after the back-off, which may
         // have grown to seconds while the server restarted, and waits for that try.
-        LoopLock lock(loop);
+        LoopLock lock(loop.get());
         failed = failures;
         if (!ready && reconnectTimer) {
-            pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+            pa_mainloop_api* api = loop->api();
             api->time_free(reconnectTimer);
             reconnectTimer = nullptr;
             connectContext();

@@ -69,7 +69,7 @@ void PulseBackend::Private::finishRefreshPart()
     if (outputOpen)
         holdOutputLatency(true);
     postDevicesChanged();
-    pa_threaded_mainloop_signal(loop, 0);
+    loop->signal();
     if (refreshAgain) {
         refreshAgain = false;
         refresh();
@@ -274,7 +274,7 @@ bool PulseBackend::recordInit(int device)
     if (!sameDevice)
         d->targetChosen = false;
     d->input(kMasterInput);  // settles the target
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     d->standBy(d->targetSource);
     return true;
 }
@@ -284,7 +284,7 @@ bool PulseBackend::recordFree()
     if (!d->recordOpen)
         return false;
     d->recordOpen = false;
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     d->standBy({});
     return true;
 }
@@ -328,7 +328,7 @@ bool PulseBackend::setInput(int input, DWORD setting)
     const auto in = d->input(input);
     if (!in || !d->ready)
         return false;
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     std::lock_guard guard(d->snapLock);
     ServerSource* source = nullptr;
     for (ServerSource& s : d->snapshot.sources)

@@ -62,7 +62,7 @@ bool PulseBackend::setOutputVolume(DWORD volume)
     d->outputVolume = std::min<DWORD>(volume, 100);
     if (!d->loop)
         return true;
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     std::lock_guard guard(d->handlesLock);
     for (const auto& [h, s] : d->streams)
         if (s->stream && pa_stream_get_state(s->stream) == PA_STREAM_READY) {
@@ -100,7 +100,7 @@ bool PulseBackend::setStreamLevel(HSTREAM handle, const MixerSetting& setting)
     s->level = kept;
     if (!d->loop)
         return true;
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     if (s->stream && pa_stream_get_state(s->stream) == PA_STREAM_READY) {
         const std::uint32_t index = pa_stream_get_index(s->stream);
         const pa_cvolume v = d->streamVolume(*s, std::uint8_t(s->channels));
@@ -115,7 +115,7 @@ bool PulseBackend::setMixer(MixerTarget target, const QByteArray& key, const Mix
 {
     if (!d->ensureConnected() || !d->ready)
         return false;
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     const auto known = d->volumes.find({target, key});
     if (known == d->volumes.end()) {
         setLastError(QStringLiteral("no such device or stream on the server"));

@@ -39,13 +39,13 @@ void PulseStream::decode()
 
 void PulseStream::feedServer()
 {
-    pa_threaded_mainloop_lock(loop);
+    loop->lock();
     if (stream && pa_stream_get_state(stream) == PA_STREAM_READY) {
         const std::size_t writable = pa_stream_writable_size(stream);
         if (writable != std::size_t(-1))
             fill(stream, writable);
     }
-    pa_threaded_mainloop_unlock(loop);
+    loop->unlock();
 }
 
 namespace {
@@ -98,7 +98,7 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
 {
     if (!ensureConnected())
         return false;
-    LoopLock lock(loop);
+    LoopLock lock(loop.get());
     const pa_sample_spec spec{PA_SAMPLE_S16LE, s.rate, std::uint8_t(s.channels)};
     const pa_channel_map map = channelMapFor(spec.channels);
     s.stream = pa_stream_new(context, "mureld playback", &spec, &map);
@@ -106,7 +106,7 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
         setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
         return false;
     }
-    pa_stream_set_state_callback(s.stream, signalLoop, loop);
+    pa_stream_set_state_callback(s.stream, signalLoop, loop.get());
     pa_stream_set_write_callback(s.stream, playbackWrite, &s);
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
@@ -123,11 +123,11 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
     s.ended = false;
     s.needData = false;
     s.stopDecoder = false;
-    s.loop = loop;
+    s.loop = loop.get();
     s.thread = std::thread([&s] { s.decode(); });
     const int rc = pa_stream_connect_playback(s.stream, s.options.device.isEmpty() ? nullptr : s.options.device.constData(),
                                               &attr, flags, &volume, nullptr);
-    if (rc < 0 || !waitReady(loop, s.stream)) {
+    if (rc < 0 || !waitReady(loop.get(), s.stream)) {
         setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(context))));
         pa_stream_set_write_callback(s.stream, nullptr, nullptr);
         pa_stream_set_state_callback(s.stream, nullptr, nullptr);
@@ -136,9 +136,9 @@ bool PulseBackend::Private::startPlayback(PulseStream& s)
         s.stream = nullptr;
         s.stopDecoder = true;
         s.wake();
-        pa_threaded_mainloop_unlock(loop);
+        loop->unlock();
         s.thread.join();
-        pa_threaded_mainloop_lock(loop);
+        loop->lock();
         return false;
     }
     pa_stream_set_state_callback(s.stream, nullptr, nullptr);
@@ -155,7 +155,7 @@ void PulseBackend::Private::stopPlayback(PulseStream& s)
         s.thread.join();
     if (!loop)
         return;
-    LoopLock lock(loop);
+    LoopLock lock(loop.get());
     if (s.drainOp) {
         // Its answer would come to a stream that is gone.
         pa_operation_cancel(s.drainOp);
@@ -199,7 +199,7 @@ bool PulseBackend::outputInit(int device)
     if (device < 0 || !d->ensureConnected())
         return false;
     d->outputOpen = true;
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     d->holdOutputLatency(true);
     return true;
 }
@@ -234,7 +234,7 @@ bool PulseBackend::outputFree()
     if (!d->outputOpen)
         return false;
     d->outputOpen = false;
-    LoopLock lock(d->loop);
+    LoopLock lock(d->loop.get());
     d->holdOutputLatency(false);
     return true;
 }
@@ -244,7 +244,7 @@ void PulseBackend::Private::holdStream(PulseStream& s)
     s.paused = true;
     s.heldByOutput = false;
     if (s.stream) {
-        LoopLock lock(loop);
+        LoopLock lock(loop.get());
         dropOperation(pa_stream_cork(s.stream, 1, nullptr, nullptr));
     }
 }
