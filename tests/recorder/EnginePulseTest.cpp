@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <numeric>
 
@@ -429,6 +431,46 @@ TEST_P(RecordingPieces, TheAudioReachesTheFileInWholeHandOvers)
 INSTANTIATE_TEST_SUITE_P(Windows, RecordingPieces,
                          ::testing::Values(PieceCase{"hidden", "hidden=1", 0.5}, PieceCase{"shown", "", 0.45}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The thread that takes the server's packets reads its socket and waits for it, and nothing
+// more: no wake-up of its own loop written and read again around every packet. (Starting and
+// stopping talk to that thread; the steady middle of the recording does not.)
+TEST_F(EnginePulse, TheServerThreadTakesItsPacketsWithoutWakingItself)
+{
+    play();
+    const Trace trace = traceCalls(QStringLiteral(ENGINE_RECORD_CHILD), {dir, QStringLiteral("take.wav"), QStringLiteral("5"), QStringLiteral("hidden=1")},
+                                   {QStringLiteral("recvmsg"), QStringLiteral("write"), QStringLiteral("read")});
+    ASSERT_TRUE(trace.run.ok()) << trace.run.err.constData();
+    const std::vector<TracedCall> receives = trace.named(QStringLiteral("recvmsg"));
+    std::map<int, int> received;  // by thread
+    for (const TracedCall& call : receives)
+        ++received[call.tid];
+    ASSERT_FALSE(received.empty());
+    const int server = std::max_element(received.begin(), received.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    double first = 0;
+    double last = 0;
+    for (const TracedCall& call : receives) {
+        if (call.tid != server)
+            continue;
+        first = first == 0 ? call.at : first;
+        last = call.at;
+    }
+    ASSERT_GE(last - first, 3.0);
+    int middle = 0;
+    QStringList other;
+    for (const TracedCall& call : trace.calls) {
+        if (call.tid != server || call.at < first + 1.0 || call.at > last - 1.0)
+            continue;
+        if (call.name == QLatin1String("recvmsg"))
+            ++middle;
+        else
+            other << call.line;
+    }
+    // A second of audio comes in some six packets of at most 64 KB, each read in two.
+    EXPECT_GE(middle, 10);
+    EXPECT_TRUE(other.isEmpty()) << other.size() << " calls beside " << middle << " reads of the socket, as "
+                                 << other.value(0).toStdString();
+}
 
 namespace {
 
