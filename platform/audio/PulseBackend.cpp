@@ -121,7 +121,7 @@ bool PulseBackend::pause(DWORD handle)
 bool PulseBackend::stop(DWORD handle)
 {
     if (const auto c = d->capture(handle)) {
-        if (c->thread.get_id() == std::this_thread::get_id()) {
+        if (d->loop && d->loop->inThread()) {
             qCWarning(lcAudio) << "a capture cannot be stopped from its own record procedure";
             return false;
         }

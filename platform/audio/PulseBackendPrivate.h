@@ -29,11 +29,11 @@ namespace pulse {
 
 constexpr std::size_t kCaptureRingSeconds = 4;
 constexpr std::size_t kPeriodsPerSecond = 20;  // 50 ms per record-procedure call
-// The capture thread (writer, encoder) is woken for at least this much audio, or half the
+// The record procedure (writer, encoder) is called for at least this much audio, or half the
 // capture buffer when that is longer: the display reads what the server hands over at once.
 constexpr std::uint32_t kWriterWakeMs = 250;
 // The same when no gate judges the periods and only the file waits for the audio: a shown
-// recording's thread then wakes every second hand-over, not every one.
+// recording's procedure is called every second hand-over, not every one.
 constexpr std::uint32_t kFileWakeMs = 500;
 constexpr std::size_t kPlaybackRingFrames = 44100;             // decoded ahead, per stream
 
@@ -82,7 +82,8 @@ struct PulseCapture {
     std::atomic<bool> inPeriods{true};            // the procedure gets a period a call (a gate)
     std::atomic<std::uint32_t> paceMs{0};         // the capture buffer, for the display's pace
     pa_stream* stream = nullptr;  // under the main loop's lock
-    WakeCount seq;
+    pulse::Loop* loop = nullptr;
+    bool closed = false;          // under the main loop's lock: no more drains are queued
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> lost{false};
     std::atomic<bool> inputGone{false};  // lost because the input went away, not the server
@@ -90,7 +91,6 @@ struct PulseCapture {
     std::atomic<bool> finished{false};
     std::atomic<std::int64_t> dropped{0};
     std::atomic<std::int64_t> frames{0};
-    std::thread thread;
     // Under the main loop's lock.
     std::uint32_t bufferMs = 0;
     std::int64_t receivedBytes = 0;      // taken from the server, holes included
@@ -103,8 +103,16 @@ struct PulseCapture {
     bool moveSourceSeen = false;
     bool holding = false;
 
-    void wake() { seq.raise(); }
-    // The audio waiting that wakes the capture thread: a period until its first write, so a
+    // Under the main loop's lock: the procedure gets what waits, on the loop's thread once its
+    // events are done (or, at a stop, on the stopping thread).
+    void wake()
+    {
+        if (!closed)
+            loop->runUnlocked(&PulseCapture::drainQueued, this);
+    }
+    // Hands what waits to the procedure: whole pieces, and at a stop or a loss the rest.
+    void drain();
+    // The audio waiting that calls the procedure: a period until its first write, so a
     // recorder killed in its first seconds still leaves what it had.
     std::size_t wakeAt() const { return frames == 0 ? periodFrames : wakeFrames.load(std::memory_order_relaxed); }
     void setBuffer(std::uint32_t ms, bool periods)
@@ -124,9 +132,12 @@ struct PulseCapture {
     }
     void spectrumSkipped() { FSpectrumStale.store(true, std::memory_order_relaxed); }
     void spectrumRead();
-    void run();
 
 private:
+    static void drainQueued(void* self) { static_cast<PulseCapture*>(self)->drain(); }
+    std::mutex FDrainLock;  // one consumer of the ring at a time
+    std::vector<std::int16_t> FBuffer;
+    bool FOverflowReported = false;
     static constexpr std::int64_t kSpectrumIdleMs = 1000;
     static std::int64_t nowMs()
     {

@@ -47,44 +47,41 @@ QString lostText(const PulseCapture& c)
 
 } // namespace
 
-void PulseCapture::run()
+void PulseCapture::drain()
 {
-    pthread_setname_np(pthread_self(), "mureld-capture");
-    std::vector<std::int16_t> buffer;
-    bool overflowReported = false;
+    std::lock_guard guard(FDrainLock);
+    if (finished)
+        return;
+    const bool stopping = stopRequested || lost;
     for (;;) {
-        const std::uint32_t seen = seq.value();
-        const bool stopping = stopRequested || lost;
         const std::size_t available = ring.readable() / channels;
-        // A gate judges each period; else what woke the thread goes to the procedure at once:
-        // a write and not six (or twenty).
+        // A gate judges each period; else what waits goes to the procedure at once: a write
+        // and not six (or twenty).
         const bool periods = inPeriods.load(std::memory_order_relaxed);
-        if (available >= (periods ? periodFrames : wakeAt()) || (stopping && available > 0)) {
-            std::size_t n = periods ? std::min(available, periodFrames) : available;
-            if (n >= periodFrames)
-                n -= n % periodFrames;  // whole periods; a stop's tail may be shorter
-            if (buffer.size() < n * channels)
-                buffer.resize(n * channels);
-            ring.read(buffer.data(), n * channels);
-            // The level a display or a gate reads is that of the last period, however long the
-            // piece: the same reading as in periods, at a twentieth of the work for a second.
-            const std::size_t last = std::min(n, periodFrames);
-            procLevel.store(peakLevel(buffer.data() + (n - last) * channels, last, int(channels)), std::memory_order_relaxed);
-            frames += std::int64_t(n);
-            if (!proc(handle, buffer.data(), DWORD(n * channels * sizeof(std::int16_t)), user)) {
-                ended = true;
-                break;
-            }
-            if (!overflowReported && dropped > 0) {
-                overflowReported = true;
-                postCaptureOverflow(handle, dropped);
-            }
-            continue;
-        }
-        if (stopping)
+        if (!(available >= (periods ? periodFrames : wakeAt()) || (stopping && available > 0)))
             break;
-        seq.waitPast(seen);
+        std::size_t n = periods ? std::min(available, periodFrames) : available;
+        if (n >= periodFrames)
+            n -= n % periodFrames;  // whole periods; a stop's tail may be shorter
+        if (FBuffer.size() < n * channels)
+            FBuffer.resize(ring.capacity());
+        ring.read(FBuffer.data(), n * channels);
+        // The level a display or a gate reads is that of the last period, however long the
+        // piece: the same reading as in periods, at a twentieth of the work for a second.
+        const std::size_t last = std::min(n, periodFrames);
+        procLevel.store(peakLevel(FBuffer.data() + (n - last) * channels, last, int(channels)), std::memory_order_relaxed);
+        frames += std::int64_t(n);
+        if (!proc(handle, FBuffer.data(), DWORD(n * channels * sizeof(std::int16_t)), user)) {
+            ended = true;
+            break;
+        }
+        if (!FOverflowReported && dropped > 0) {
+            FOverflowReported = true;
+            postCaptureOverflow(handle, dropped);
+        }
     }
+    if (!stopping && !ended)
+        return;
     finished = true;
     if (lost && !stopRequested && !ended)
         postCaptureLost(handle, lostText(*this));
@@ -313,6 +310,7 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, DWORD 
     auto c = std::make_shared<PulseCapture>(rate, channels);
     c->proc = std::move(proc);
     c->user = user;
+    c->loop = d->loop.get();
     {
         std::lock_guard guard(d->handlesLock);
         c->handle = d->nextHandle++;
@@ -335,6 +333,8 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, DWORD 
                                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY));
         if (rc < 0 || !waitReady(d->loop.get(), c->stream)) {
             setLastError(QString::fromUtf8(pa_strerror(pa_context_errno(d->context))));
+            c->closed = true;
+            d->loop->cancelUnlocked(c.get());
             pa_stream_set_read_callback(c->stream, nullptr, nullptr);
             pa_stream_set_state_callback(c->stream, nullptr, nullptr);
             pa_stream_disconnect(c->stream);
@@ -354,7 +354,6 @@ HRECORD PulseBackend::Private::startCapture(const StreamOptions& options, DWORD 
         std::lock_guard guard(d->handlesLock);
         d->captures[c->handle] = c;
     }
-    c->thread = std::thread([c] { c->run(); });
     return c->handle;
 }
 
@@ -402,11 +401,13 @@ void PulseBackend::Private::endCapture(PulseCapture& c)
             if (capturesRunning == 0 && outputOpen)
                 holdOutputLatency(true);
         }
+        c.closed = true;
+        c.stopRequested = true;
+        loop->cancelUnlocked(&c);
     }
-    c.stopRequested = true;
-    c.wake();
-    if (c.thread.joinable())
-        c.thread.join();
+    // What the server handed over last reaches the procedure here, on this thread, once the
+    // loop's thread is done with it.
+    c.drain();
 }
 
 bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods)

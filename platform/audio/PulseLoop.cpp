@@ -238,6 +238,36 @@ void Loop::wait()
     FSignal.wait(FMutex);
 }
 
+void Loop::runUnlocked(void (*work)(void*), void* arg)
+{
+    for (const Work& w : FWork)
+        if (w.arg == arg && w.run == work)
+            return;
+    FWork.push_back({work, arg});
+    changed();
+}
+
+void Loop::cancelUnlocked(void* arg)
+{
+    std::erase_if(FWork, [arg](const Work& w) { return w.arg == arg; });
+    while (FWorking == arg)
+        FSignal.wait(FMutex);
+}
+
+void Loop::runWork()
+{
+    while (!FWork.empty() && !FQuit) {
+        const Work w = FWork.front();
+        FWork.erase(FWork.begin());
+        FWorking = w.arg;
+        FMutex.unlock();
+        w.run(w.arg);
+        FMutex.lock();
+        FWorking = nullptr;
+        FSignal.notify_all();
+    }
+}
+
 void Loop::changed()
 {
     // Only a poll in progress needs waking: the loop's own thread looks at every change
@@ -257,6 +287,8 @@ void Loop::run()
 
 int Loop::pollTimeoutMs()
 {
+    if (!FWork.empty())
+        return 0;
     for (const auto& d : FDefer)
         if (d->enabled && !d->dead)
             return 0;
@@ -291,6 +323,7 @@ void Loop::iterate()
     }
     if (FDead)
         collect();
+    runWork();
     if (FQuit)
         return;
 

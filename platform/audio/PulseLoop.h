@@ -35,6 +35,15 @@ public:
     void wait();
     // Under the lock: wakes every waiter.
     void signal() { FSignal.notify_all(); }
+    bool inThread() const { return std::this_thread::get_id() == FThread.get_id(); }
+
+    // Under the lock: runs work(arg) on the loop's thread without the lock, after this turn's
+    // events and before the next poll, so slow work (a file's write) holds up no other thread
+    // that takes the lock. Work already waiting for the same arg is not queued again.
+    void runUnlocked(void (*work)(void*), void* arg);
+    // Under the lock (held once), not from the loop's thread: drops arg's waiting work and
+    // waits while its work runs.
+    void cancelUnlocked(void* arg);
 
     struct Io;
     struct Time;
@@ -58,6 +67,13 @@ private:
     std::vector<std::unique_ptr<Io>> FIo;
     std::vector<std::unique_ptr<Time>> FTime;
     std::vector<std::unique_ptr<Defer>> FDefer;
+    struct Work {
+        void (*run)(void*);
+        void* arg;
+    };
+    std::vector<Work> FWork;
+    void* FWorking = nullptr;  // the arg whose work runs now
+    void runWork();
     std::vector<pollfd> FFds;  // the loop thread's, kept to spare an allocation a turn
     std::vector<Io*> FPolled;
 

@@ -432,9 +432,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, RecordingPieces,
                          ::testing::Values(PieceCase{"hidden", "hidden=1", 0.5}, PieceCase{"shown", "", 0.45}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The thread that takes the server's packets reads its socket and waits for it, and nothing
-// more: no wake-up of its own loop written and read again around every packet. (Starting and
-// stopping talk to that thread; the steady middle of the recording does not.)
+// The thread that takes the server's packets reads its socket and waits for it (and writes the
+// file), and nothing more: no wake-up of its own loop written and read again around every
+// packet. (Starting and stopping talk to that thread; the steady middle of the recording does
+// not.)
 TEST_F(EnginePulse, TheServerThreadTakesItsPacketsWithoutWakingItself)
 {
     play();
@@ -461,9 +462,10 @@ TEST_F(EnginePulse, TheServerThreadTakesItsPacketsWithoutWakingItself)
     for (const TracedCall& call : trace.calls) {
         if (call.tid != server || call.at < first + 1.0 || call.at > last - 1.0)
             continue;
+        static const QRegularExpression small(QStringLiteral("\\)\\s*= ([0-9]|1[0-5])$"));
         if (call.name == QLatin1String("recvmsg"))
             ++middle;
-        else
+        else if (small.match(call.line).hasMatch())  // a wake-up: a pipe's byte, an eventfd's count
             other << call.line;
     }
     // A second of audio comes in some six packets of at most 64 KB, each read in two.

@@ -414,7 +414,9 @@ TEST_F(PulseAudio, LostServerEndsTheCaptureAndIsReportedOnTheGuiThread)
     qputenv("PULSE_SERVER", sharedPulse().server().toLocal8Bit());
 }
 
-TEST_F(PulseAudio, ACaptureThatFallsBehindDropsAudioAndSaysSoOnce)
+// A record procedure that stalls (a disk that hangs for seconds) loses no audio: what the input
+// gave meanwhile waits at the server and comes after the stall, and no loss is reported.
+TEST_F(PulseAudio, ACaptureWhoseProcedureStallsLosesNoAudio)
 {
     addSource(QStringLiteral("flood_src"), QStringLiteral("FloodSource"));
     ASSERT_TRUE(BASS_RecordSetInput(inputNamed(QStringLiteral("FloodSource")), kInputOn));
@@ -422,22 +424,27 @@ TEST_F(PulseAudio, ACaptureThatFallsBehindDropsAudioAndSaysSoOnce)
     QObject::connect(&events(), &AudioEvents::captureOverflow, &events(),
                      [&](HRECORD, qint64 dropped) { reports.push_back(dropped); });
     std::atomic<int> calls{0};
+    std::atomic<qint64> bytes{0};
+    const auto started = std::chrono::steady_clock::now();
     const HRECORD ch = BASS_RecordStart(
         44100, 2, 0,
-        [&](HRECORD, const void*, DWORD, void*) -> BOOL {
+        [&](HRECORD, const void*, DWORD length, void*) -> BOOL {
             if (calls++ == 0)
-                std::this_thread::sleep_for(5s);  // longer than the ring holds
+                std::this_thread::sleep_for(7s);  // longer than the capture's own ring holds
+            bytes += length;
             return kTrue;
         },
         nullptr);
     ASSERT_NE(ch, 0u);
-    EXPECT_TRUE(eventually([&] { return !reports.empty(); }, 15000ms));
-    std::this_thread::sleep_for(300ms);
-    QCoreApplication::processEvents();
+    constexpr qint64 kSecond = 44100 * 4;
+    EXPECT_TRUE(eventually([&] { return bytes >= 8 * kSecond; }, 20000ms));
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     BASS_ChannelStop(ch);
+    QCoreApplication::processEvents();
     QObject::disconnect(&events(), &AudioEvents::captureOverflow, &events(), nullptr);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_GT(reports[0], 44100 / 4);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    // All the time the capture ran is in the audio but its start, whatever the stall held up.
+    EXPECT_GE(double(bytes) / double(kSecond), elapsed - 1.0);
 }
 
 // --- playback ----------------------------------------------------------------------------
