@@ -78,7 +78,7 @@ struct PulseCapture {
     SpscRing<std::int16_t> ring;
     Analyzer analyzer;                            // fed as the server hands the audio over
     std::atomic<DWORD> procLevel{0};              // of the buffer last handed to the procedure
-    std::atomic<std::size_t> wakeFrames{0};       // what wakes the capture thread
+    std::atomic<std::size_t> wakeFrames{0};       // what calls the procedure
     std::atomic<bool> inPeriods{true};            // the procedure gets a period a call (a gate)
     std::atomic<std::uint32_t> paceMs{0};         // the capture buffer, for the display's pace
     pa_stream* stream = nullptr;  // under the main loop's lock

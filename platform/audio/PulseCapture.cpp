@@ -1,4 +1,4 @@
-// Recording: the capture stream, its thread that runs the record procedure, and the standby stream.
+// Recording: the capture stream, the record procedure run on the loop's thread as the audio comes, and the standby stream.
 #include "platform/audio/PulseBackendPrivate.h"
 
 #include <pthread.h>
