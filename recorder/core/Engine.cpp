@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -138,11 +139,22 @@ QString TRecorderEngine::SizeText(std::int64_t size)
         return QString::number(size) + QStringLiteral("Bytes");
     if (size <= 1048576)
         return QString::number(size / 1024) + QStringLiteral("KB");
-    return QString::number(static_cast<double>(size) / 1048576.0, 'g', 15).left(4) + QStringLiteral("MB");
+    // Shown every second: the shortest conversion there is, to the same digits as QString's.
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(size) / 1048576.0,
+                                   std::chars_format::general, 15).ptr;
+    return QString::fromLatin1(digits, std::min<qsizetype>(end - digits, 4)) + QStringLiteral("MB");
 }
 
 QString TRecorderEngine::TimeText(std::int64_t seconds)
 {
+    // Shown every second: the usual times are put together digit by digit.
+    if (seconds >= 0 && seconds < 100 * 3600) {
+        const int h = int(seconds / 3600), m = int(seconds / 60 % 60), s = int(seconds % 60);
+        const char16_t text[] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + m / 10),
+                                 char16_t(u'0' + m % 10), u':', char16_t(u'0' + s / 10), char16_t(u'0' + s % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 8);
+    }
     return twoDigits(seconds / 3600) + QLatin1Char(':') + twoDigits(seconds / 60 % 60) + QLatin1Char(':') +
            twoDigits(seconds % 60);
 }
@@ -205,9 +217,12 @@ void TRecorderEngine::UpdateCaptureBuffer()
 
 bool TRecorderEngine::AfterTimeDue() const
 {
+    // Every display tick asks: the value is read only while a rule uses it.
     const TOptionSettings& o = FSettings.option;
+    if (!FRecording || !(o.newfile || o.stop))
+        return false;
     const int limit = SecondsValue(o.stopvalue);
-    return FRecording && (o.newfile || o.stop) && limit >= 0 && FElapsedSeconds > limit;
+    return limit >= 0 && FElapsedSeconds > limit;
 }
 
 void TRecorderEngine::UpdateDisplayClock()
@@ -703,13 +718,11 @@ void TRecorderEngine::showtimerTimer()
         steady = std::max(0, FHost.DisplayTick());
     // The frames known to draw the same picture pass without a tick; a rule only falls due at
     // a record-clock tick, which brings the display's pace back.
-    FShowTimer->SetInterval(DisplayIntervalMs * std::uint32_t(1 + (AfterTimeDue() ? 0 : steady)));
-    if (!FRecording)
+    const bool due = AfterTimeDue();
+    FShowTimer->SetInterval(DisplayIntervalMs * std::uint32_t(1 + (due ? 0 : steady)));
+    if (!due)
         return;
     const TOptionSettings& o = FSettings.option;
-    const int limit = SecondsValue(o.stopvalue);
-    if (limit < 0 || FElapsedSeconds <= limit)
-        return;
     if (o.newfile) {
         SplitRecording();
         return;

@@ -675,12 +675,17 @@ TEST_F(EngineRules, TextsOfSizeAndTime)
     struct Row { std::int64_t size; const char* text; };
     const Row sizes[] = {{0, "0Bytes"},        {1024, "1024Bytes"},     {1025, "1KB"},
                          {1048576, "1024KB"},  {1048577, "1.00MB"},     {2097152, "2MB"},
-                         {1572864, "1.5MB"},   {105119744, "100.MB"},   {1073741824, "1024MB"}};
+                         {1572864, "1.5MB"},   {105119744, "100.MB"},   {1073741824, "1024MB"},
+                         {10485760, "10MB"},   {11010048, "10.5MB"},    {1048576000000, "1000MB"},
+                         {1099511627776, "1048MB"}};
     for (const Row& r : sizes)
         EXPECT_EQ(TRecorderEngine::SizeText(r.size), QString::fromUtf8(r.text)) << r.size;
     EXPECT_EQ(TRecorderEngine::TimeText(0), QStringLiteral("00:00:00"));
     EXPECT_EQ(TRecorderEngine::TimeText(3661), QStringLiteral("01:01:01"));
     EXPECT_EQ(TRecorderEngine::TimeText(90000), QStringLiteral("25:00:00"));
+    EXPECT_EQ(TRecorderEngine::TimeText(359999), QStringLiteral("99:59:59"));
+    EXPECT_EQ(TRecorderEngine::TimeText(360000), QStringLiteral("100:00:00"));
+    EXPECT_EQ(TRecorderEngine::TimeText(3600 * 1234 + 59), QStringLiteral("1234:00:59"));
 }
 
 TEST_F(EngineRules, FailedStartsReturnToIdleWithTheirMessage)
