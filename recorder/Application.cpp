@@ -10,20 +10,40 @@
 #include "recorder/frmwiz.h"
 #include "scheduler/Taskmain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QMetaObject>
 
 #include <utility>
 
+Q_LOGGING_CATEGORY(lcApplication, "mureld.recorder")
+
 namespace recorder {
 
 Application::Application(const QStringList& args) : FArgs(args) {}
+
+namespace {
+bool gLoopChosen = false;  // QT_NO_GLIB was set here, not by the user
+} // namespace
 
 void Application::PrepareDisplay()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+        gLoopChosen = true;
+    }
+}
+
+void Application::DisplayPrepared()
+{
+    if (std::exchange(gLoopChosen, false))
+        qunsetenv("QT_NO_GLIB");
+    const QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    qCDebug(lcApplication) << "event loop:" << (loop && loop->inherits("QEventDispatcherGlib") ? "GLib's" : "Qt's own");
 }
 
 Application::~Application()

@@ -27,8 +27,13 @@ public:
     // Before the application object exists. The windows are small and the spectrum repaints
     // many times a second: their pictures go to the X server in the request itself, not
     // through shared memory, whose every reuse waits for the server's answer (two wake-ups
-    // a frame instead of one).
+    // a frame instead of one). The GUI thread waits in Qt's own event loop, not in GLib's,
+    // which costs more at each of the several wake-ups a second of a shown recording; nothing
+    // in the process needs GLib's loop (no GTK theme, no GIO sources).
     static void PrepareDisplay();
+    // Once the application object exists: the programs the recorder starts get the
+    // environment it was given.
+    static void DisplayPrepared();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     gui::Application::prepare(argc, argv);
     recorder::Application::PrepareDisplay();
     gui::Application app(argc, argv);
+    recorder::Application::DisplayPrepared();
     QCoreApplication::setApplicationName(QStringLiteral("mureld"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MURELD_VERSION));
     gui::setApplicationTitle(QStringLiteral("Miravel Recorder XP"));

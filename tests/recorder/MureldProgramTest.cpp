@@ -36,6 +36,24 @@ TEST_F(MureldProgram, RunRecordsAtOnceTheStopHotKeyFinalizesAndASecondCopyEndsAt
     EXPECT_TRUE(first.process.waitForFinished(5000));
 }
 
+// The recorder waits in Qt's own event loop, which costs its GUI thread less at each
+// wake-up than GLib's: it picks it before its application object exists.
+TEST_F(MureldProgram, WaitsInTheEventLoopItChose)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("mureld.recorder.debug=true"));
+    environment.remove(QStringLiteral("QT_NO_GLIB"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(MURELD_PROGRAM), {});
+    QByteArray said;
+    ASSERT_TRUE(waitUntil([&] { return (said += program.readAllStandardError()).contains("event loop:"); }, 20000))
+        << said.constData();
+    EXPECT_TRUE(said.contains("event loop: Qt's own")) << said.constData();
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(5000));
+}
+
 TEST_F(MureldProgram, SigtermFinalizesARunningWavRecording)
 {
     {
