@@ -69,6 +69,9 @@ constexpr std::uint32_t kGateBufferMs = 250;
 // still comes in time. Nothing shows it while the window is hidden; while it is shown, the
 // display's ticks, which come anyway, count the seconds in between.
 constexpr int kClockSpanSeconds = 5;
+// While shown, the clock's own tick comes this much after its span's end, so the display tick
+// that comes first, a few hundred milliseconds apart at most, ends the span in its place.
+constexpr std::chrono::milliseconds kShownClockDelay{400};
 static_assert(2 * kClockSpanSeconds <= TWavRecordWriter::kLimitMarginSeconds);
 
 QString dirOf(const QString& folder)
@@ -445,7 +448,7 @@ void TRecorderEngine::SetRecordClock(bool on)
     if (!on) {
         // A tick that spans seconds counts the whole ones that ran before it came.
         const gui::Clock::Duration run = FClockCarried + (now - FClockRunSince);
-        const std::int64_t whole = std::clamp<std::int64_t>(run / 1s, 0, FClockSpan - 1);
+        const std::int64_t whole = std::clamp<std::int64_t>(run / 1s, 0, FClockLate ? FClockSpan : FClockSpan - 1);
         FClockSpan = 1;
         FClockCarried = std::min<gui::Clock::Duration>(run - whole * 1s, 999ms);
         FRecordTime->SetEnabled(false);
@@ -456,9 +459,45 @@ void TRecorderEngine::SetRecordClock(bool on)
     // Started again: the second that was running goes on where it stopped.
     FClockRunSince = now;
     FClockSpan = FRecording ? RecordClockSpan() : 1;
+    FClockLate = DisplayEndsSpan();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(1000ms - FClockCarried).count();
-    FRecordTime->SetInterval(std::uint32_t(std::max<std::int64_t>(1, left) + (FClockSpan - 1) * 1000));
+    FRecordTime->SetInterval(std::uint32_t(std::max<std::int64_t>(1, left) + (FClockSpan - 1) * 1000 +
+                                           (FClockLate ? kShownClockDelay.count() : 0)));
     FRecordTime->SetEnabled(true);
+}
+
+bool TRecorderEngine::DisplayEndsSpan() const
+{
+    if (!FRecording || FPaused || !FDisplayShown)
+        return false;
+    const TOptionSettings& o = FSettings.option;
+    if (!(o.newfile || o.stop))
+        return true;
+    const int limit = SecondsValue(o.stopvalue);
+    return limit < 0 || FElapsedSeconds + FClockSpan <= limit;
+}
+
+void TRecorderEngine::EndClockSpan(gui::Clock::Duration end)
+{
+    FClockCarried = {};
+    FClockRunSince = end;
+    CountSeconds(FClockSpan);
+    FClockSpan = RecordClockSpan();
+    FClockLate = DisplayEndsSpan();
+    // The next span's end stays in its place, whenever this one was ended.
+    const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(end + FClockSpan * 1s - FClock.elapsed());
+    FRecordTime->SetEnabled(false);
+    FRecordTime->SetInterval(
+        std::uint32_t(std::max<std::int64_t>(1, due.count() + (FClockLate ? kShownClockDelay.count() : 0))));
+    FRecordTime->SetEnabled(true);
+    if (FWriter) {
+        FWriter->Tick();
+        if (FWriter->NearLimit()) {
+            SplitRecording();
+            return;
+        }
+    }
+    Changed();
 }
 
 // A new pace (the window shown or hidden, a rule changed) takes effect at once.
@@ -486,11 +525,16 @@ void TRecorderEngine::CountShownSeconds()
 {
     if (!FRecording || FPaused || !FDisplayShown || !FRecordTime->Enabled())
         return;
-    // The clock's own tick counts the last second of its span, on time for a rule.
+    // The clock's own tick counts the last second of a span that ends on a rule's second, on
+    // time for the rule.
     const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
-    const std::int64_t whole = std::clamp<std::int64_t>(run / 1s, 0, FClockSpan - 1);
+    const std::int64_t whole = std::clamp<std::int64_t>(run / 1s, 0, FClockLate ? FClockSpan : FClockSpan - 1);
     if (whole == 0)
         return;
+    if (whole == FClockSpan) {
+        EndClockSpan(FClockRunSince + FClockSpan * 1s - FClockCarried);
+        return;
+    }
     // The seconds keep their places: the clock's tick stays where it was due.
     FClockRunSince += whole * 1s;
     FClockSpan -= int(whole);
@@ -694,20 +738,9 @@ void TRecorderEngine::recordtimeTimer()
     }
     if (!FRecording)
         return;
-    // Whole seconds have run: the next ones start now.
-    FClockCarried = {};
-    FClockRunSince = FClock.elapsed();
-    CountSeconds(FClockSpan);
-    FClockSpan = RecordClockSpan();
-    FRecordTime->SetInterval(std::uint32_t(FClockSpan * 1000));
-    if (FWriter) {
-        FWriter->Tick();
-        if (FWriter->NearLimit()) {
-            SplitRecording();
-            return;
-        }
-    }
-    Changed();
+    // Whole seconds have run: the next ones start now, or where the span ended when this tick
+    // came late on purpose.
+    EndClockSpan(FClockLate ? FClockRunSince + FClockSpan * 1s - FClockCarried : FClock.elapsed());
 }
 
 void TRecorderEngine::showtimerTimer()

@@ -156,8 +156,14 @@ private:
     int RecordClockSpan() const;
     void RepaceRecordClock();
     void CountSeconds(std::int64_t seconds);
-    // At a display tick: the whole seconds the record clock ran since its last tick.
+    // At a display tick: the whole seconds the record clock ran since its last tick, its
+    // span's last one too where the display ends the span.
     void CountShownSeconds();
+    // While shown, the display's ticks end the clock's spans, but for one that ends on a
+    // rule's second: the clock's own tick comes a little later and only stands in for them.
+    bool DisplayEndsSpan() const;
+    // The end of a span, at its place in time: its seconds counted, the next span started.
+    void EndClockSpan(gui::Clock::Duration end);
     void StartFileClocks();
     void Changed();
     void PublishSwitches();
@@ -193,6 +199,7 @@ private:
     gui::Clock::Duration FClockRunSince{};  // where the seconds it has not counted begin
     gui::Clock::Duration FClockCarried{};   // what it ran of the current second before it stopped
     int FClockSpan = 1;                      // the seconds its next tick counts
+    bool FClockLate = false;                 // its own tick comes after the span's end
     std::int64_t FEstimatedSize = 0;
     int FSilentSeconds = 0;
     int FFileCounter = 1;

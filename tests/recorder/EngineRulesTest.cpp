@@ -643,6 +643,34 @@ TEST_F(EngineRules, AShownRecordClockCountsAtTheDisplayTicksAndWakesSeldom)
     EXPECT_EQ(engine->ElapsedSeconds(), 13);
 }
 
+// Without a rule no span ends on a rule's second: the display ticks of a shown recording end
+// every span, and the record clock never wakes of its own; the seconds keep their places, and
+// a stop just after a span's end still counts its last second.
+TEST_F(EngineRules, AShownRecordClockWithoutARuleNeverWakesOfItsOwn)
+{
+    host.steadyFrames = 5; // a display tick every 300 ms
+    engine->btnrecordClick();
+    host.now = [&] { return clock.elapsed(); };
+    host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
+    const gui::Clock::Duration start = clock.elapsed();
+    run(12900ms);
+    EXPECT_EQ(engine->ElapsedSeconds(), 12);
+    ASSERT_EQ(host.tickTimes.size(), host.secondsAtTicks.size());
+    for (std::size_t k = 0; k < host.tickTimes.size(); ++k)
+        EXPECT_EQ(host.secondsAtTicks[k], (host.tickTimes[k] - start) / 1s)
+            << "a second not on the face at the display tick " << (host.tickTimes[k] - start) / 1ms << " ms in";
+    std::vector<std::int64_t> own;
+    for (const gui::Clock::Duration at : host.changeTimes)
+        if (std::find(host.tickTimes.begin(), host.tickTimes.end(), at) == host.tickTimes.end())
+            own.push_back((at - start) / 1ms);
+    EXPECT_EQ(host.changeTimes.size(), 12u);
+    EXPECT_TRUE(own.empty()) << "the record clock woke of its own " << own.size() << " times, first at " << own.front()
+                             << " ms";
+    run(2150ms);
+    engine->btnstopClick();
+    EXPECT_EQ(engine->ElapsedSeconds(), 15) << "stopped 50 ms after the third span's end";
+}
+
 TEST_F(EngineRules, SoundActivatedModeAndItsRefusal)
 {
     settings.option.slientstop = true;
