@@ -84,6 +84,9 @@ struct BassInfo {
 // Called on the capture thread with each captured buffer (16-bit stereo PCM);
 // returning false ends the capture. The procedure must never wait on the GUI thread.
 using RECORDPROC = std::function<BOOL(HRECORD handle, const void* buffer, DWORD length, void* user)>;
+// The most audio one call of a record procedure is handed: what the procedure's own buffers
+// need can be made ready before the capture starts.
+constexpr DWORD kLongestRecordPieceMs = 4000;
 
 // Library and output device.
 DWORD BASS_GetVersion();

@@ -27,7 +27,7 @@ namespace audio {
 
 namespace pulse {
 
-constexpr std::size_t kCaptureRingSeconds = 4;
+constexpr std::size_t kCaptureRingSeconds = kLongestRecordPieceMs / 1000;
 constexpr std::size_t kPeriodsPerSecond = 20;  // 50 ms per record-procedure call
 // The record procedure (writer, encoder) is called for at least this much audio, or half the
 // capture buffer when that is longer: the display reads what the server hands over at once.
@@ -66,7 +66,7 @@ ServerLevel levelOf(const pa_cvolume& v, const pa_channel_map& map, int muted);
 struct PulseCapture {
     PulseCapture(DWORD rate_, DWORD channels_)
         : rate(rate_), channels(channels_), periodFrames(std::max<std::size_t>(rate_ / pulse::kPeriodsPerSecond, 1)),
-          ring(pulse::kCaptureRingSeconds * rate_ * channels_)
+          ring(pulse::kCaptureRingSeconds * rate_ * channels_), FBuffer(ring.capacity())
     {
     }
     const DWORD rate;

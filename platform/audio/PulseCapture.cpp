@@ -63,8 +63,6 @@ void PulseCapture::drain()
         std::size_t n = periods ? std::min(available, periodFrames) : available;
         if (n >= periodFrames)
             n -= n % periodFrames;  // whole periods; a stop's tail may be shorter
-        if (FBuffer.size() < n * channels)
-            FBuffer.resize(ring.capacity());
         ring.read(FBuffer.data(), n * channels);
         // The level a display or a gate reads is that of the last period, however long the
         // piece: the same reading as in periods, at a twentieth of the work for a second.

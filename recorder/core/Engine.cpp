@@ -28,7 +28,14 @@ namespace recorder {
 using namespace std::chrono_literals;
 
 struct TCaptureSnapshot {
-    TCaptureSnapshot(TRecordWriter& w, const TPcmFormat& target) : writer(&w), converter(target, CaptureFormat()) {}
+    TCaptureSnapshot(TRecordWriter& w, const TPcmFormat& target) : writer(&w), converter(target, CaptureFormat())
+    {
+        // Grown while recording, each new page would cost a fault on the capture's thread.
+        const TPcmFormat in = CaptureFormat();
+        const std::int64_t longest = std::int64_t(audio::kLongestRecordPieceMs) * in.sampleRate / 1000 * in.channels * in.bitsPerSample / 8;
+        if (converter.Active())
+            work.resize(std::size_t(converter.MaxOutput(longest)));
+    }
 
     // Switches the user may flip during a recording.
     std::atomic<bool> silenceStop{false};

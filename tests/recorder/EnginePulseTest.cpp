@@ -8,6 +8,7 @@
 #include "tests/support/Wait.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -472,6 +473,43 @@ TEST_F(EnginePulse, TheServerThreadTakesItsPacketsWithoutWakingItself)
     EXPECT_GE(middle, 10);
     EXPECT_TRUE(other.isEmpty()) << other.size() << " calls beside " << middle << " reads of the socket, as "
                                  << other.value(0).toStdString();
+}
+
+namespace {
+
+// Minor page faults of the child's thread of that name so far (-1: no such thread).
+long long faultsOf(qint64 pid, const QByteArray& thread)
+{
+    for (const QFileInfo& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + QStringLiteral("/comm"));
+        QFile stat(task.filePath() + QStringLiteral("/stat"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != thread || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // After the name in parentheses: state, then minflt as the 8th field.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 7 ? fields[7].toLongLong() : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Once a recording runs, the thread that takes its audio and writes the file touches no memory
+// it had not touched before: on a virtual machine each new page costs a fault of some 20 us.
+// (Hidden: the clock counts every fifth second, the hand-overs are longest. Mono, as a new user
+// records: the stereo capture is converted.)
+TEST_F(EnginePulse, ARunningRecordingTakesNoNewMemoryOnItsAudioThread)
+{
+    play();
+    startChild(15, -1, {QStringLiteral("hidden=1"), QStringLiteral("channels=1")});
+    ASSERT_FALSE(waitForLine(QStringLiteral("tick 5")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+    const long long before = faultsOf(child->processId(), "mureld-pulse");
+    ASSERT_GE(before, 0);
+    ASSERT_FALSE(waitForLine(QStringLiteral("tick 10")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+    const long long after = faultsOf(child->processId(), "mureld-pulse");
+    EXPECT_EQ(after - before, 0) << "page faults from the 5th to the 10th second";
+    ASSERT_TRUE(child->waitForFinished(30000));
 }
 
 namespace {

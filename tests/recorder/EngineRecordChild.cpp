@@ -5,7 +5,7 @@
 // the main window treats closing.
 //   engine_record_child <folder> <name> <seconds> [file size limit in bytes] [format=wav|mp3|wma|ogg]
 //                       [split=<seconds of the after-time rule "New recording">] [files=<count>]
-//                       [hidden=1: as with the window hidden]
+//                       [hidden=1: as with the window hidden] [channels=1|2 of a WAV (2)]
 #include "recorder/core/Engine.h"
 
 #include "platform/audio/Bass.h"
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     TRecorderSettings settings;
     settings.option.output = args[1].endsWith(QLatin1Char('/')) ? args[1] : args[1] + QLatin1Char('/');
     settings.option.outputfolder = false;
-    settings.option.wavchannel = 1;
+    settings.option.wavchannel = options.value(QStringLiteral("channels"), QStringLiteral("2")).toInt() - 1;
     const QStringList formats{QStringLiteral("wav"), QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("ogg")};
     settings.fresh.format = std::max(0, int(formats.indexOf(options.value(QStringLiteral("format"), formats[rfWav]))));
     settings.fresh.name = args[2];
