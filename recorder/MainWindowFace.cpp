@@ -15,17 +15,11 @@
 #include "skin/SysTrayIcon.h"
 
 #include <QAction>
-#include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
-#include <QTextLayout>
+#include <QPaintEvent>
 
 #include <initializer_list>
-#include <iterator>
 
 namespace recorder {
 
@@ -54,159 +48,11 @@ void TFaceLabel::SetBackdrop(const QPixmap& backdrop)
 
 void TFaceLabel::paintEvent(QPaintEvent* event)
 {
-    FDrewKept = false;
-    if (FBackdrop.isNull()) {
-        QLabel::paintEvent(event);
-        return;
+    if (!FBackdrop.isNull()) {
+        QPainter p(this);
+        p.drawPixmap(0, 0, FBackdrop);
     }
-    QPainter p(this);
-    p.drawPixmap(0, 0, FBackdrop);
-    const qreal ratio = p.device()->devicePixelRatioF();
-    if (!FKept.checked || FKept.ratio != ratio)
-        KeepGlyphs(ratio);
-    FDrewKept = DrawKeptGlyphs(p, text());
-    if (FDrewKept)
-        return;
-    p.end();
     QLabel::paintEvent(event);
-}
-
-void TFaceLabel::changeEvent(QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::PaletteChange
-        || type == QEvent::EnabledChange || type == QEvent::ActivationChange)
-        FKept = {};
-    QLabel::changeEvent(event);
-}
-
-void TFaceLabel::resizeEvent(QResizeEvent* event)
-{
-    FKept = {};
-    QLabel::resizeEvent(event);
-}
-
-namespace {
-// What a count is made of: the digits, the time's colons, the size's point and units.
-constexpr char16_t kCountCharacters[] = u"0123456789:. KMBytes";
-// A count at most this long is placed from the kept advances.
-constexpr int kMostKept = 24;
-} // namespace
-
-void TFaceLabel::KeepGlyphs(qreal ratio)
-{
-    FKept = {};
-    FKept.checked = true;
-    FKept.ratio = ratio;
-    // A plain left-aligned text only: any other is placed by the label itself.
-    const Qt::Alignment align = alignment();
-    if (margin() != 0 || frameWidth() != 0 || indent() > 0 || !(align & Qt::AlignLeft) || !(align & Qt::AlignVCenter)
-        || textFormat() == Qt::RichText || wordWrap())
-        return;
-    // Every ordered pair of the characters once, so the advance of each pair is known, a
-    // pair the font kerns too; a font that joins any of them is shaped as usual.
-    static_assert(std::size(kCountCharacters) - 1 == kKeptCharacters);
-    const QString characters = QString::fromUtf16(kCountCharacters);
-    for (qsizetype k = 0; k < characters.size(); ++k)
-        FKept.slot[characters[k].unicode()] = std::uint8_t(k + 1);
-    QString probe;
-    for (QChar a : characters)
-        for (QChar b : characters)
-            probe += QString(a) + b;
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    QTextLayout layout(probe, font(), this);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1 || runs.front().glyphIndexes().size() != probe.size())
-        return;
-    const QList<quint32> glyphs = runs.front().glyphIndexes();
-    const QList<QPointF> places = runs.front().positions();
-    for (qsizetype k = 0; k + 1 < probe.size(); ++k) {
-        const int c = FKept.slot[probe[k].unicode()] - 1;
-        const int next = FKept.slot[probe[k + 1].unicode()] - 1;
-        if (glyphs[k] == 0 || places[k].y() != places[0].y() || (FKept.glyph[c] != 0 && FKept.glyph[c] != glyphs[k]))
-            return;
-        FKept.glyph[c] = glyphs[k];
-        FKept.advance[c][next] = places[k + 1].x() - places[k].x();
-    }
-    FKept.font = runs.front().rawFont();
-    QStyleOption style;
-    style.initFrom(this);
-    FKept.ink = style.palette.brush(foregroundRole());
-    // Where the label's own layout puts the first character of a line.
-    const QRectF bounds = QFontMetricsF(font(), this).boundingRect(QRectF(contentsRect()), int(QStyle::visualAlignment(Qt::LeftToRight, align)) | Qt::TextForceLeftToRight, characters);
-    FKept.line = bounds;
-    FKept.origin = QPointF(bounds.left() + places[0].x(), bounds.top() + places[0].y());
-    FKept.usable = true;
-    // The same pictures as the label's own, a short count and one past the label's width, or
-    // the label draws them itself.
-    for (const QString& sample : {QStringLiteral("12:34:56"), characters}) {
-        QImage mine(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        mine.setDevicePixelRatio(ratio);
-        mine.fill(Qt::black);
-        QImage theirs = mine;
-        {
-            QPainter p(&mine);
-            if (!DrawKeptGlyphs(p, sample))
-                FKept.usable = false;
-        }
-        {
-            QPainter p(&theirs);
-            DrawAsLabel(p, sample);
-        }
-        if (mine != theirs)
-            FKept.usable = false;
-    }
-}
-
-bool TFaceLabel::DrawKeptGlyphs(QPainter& p, const QString& text)
-{
-    if (!FKept.usable || !isEnabled() || text.size() > kMostKept)
-        return false;
-    std::array<quint32, kMostKept> glyphs;
-    std::array<QPointF, kMostKept> places;
-    qreal x = FKept.origin.x();
-    int before = -1;
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        const char16_t u = text[k].unicode();
-        const int c = u < FKept.slot.size() ? FKept.slot[u] - 1 : -1;
-        if (c < 0)
-            return false;
-        if (before >= 0)
-            x += FKept.advance[before][c];
-        glyphs[std::size_t(k)] = FKept.glyph[c];
-        places[std::size_t(k)] = QPointF(x, FKept.origin.y());
-        before = c;
-    }
-    // The last character's own advance ends the line (kept from it before the first one).
-    if (before >= 0)
-        x += FKept.advance[before][0];
-    QGlyphRun run;
-    run.setRawFont(FKept.font);
-    run.setRawData(glyphs.data(), places.data(), int(text.size()));
-    p.setPen(QPen(FKept.ink, p.pen().widthF()));
-    // As the label's layout: a text that runs past its rectangle is cut at it.
-    const QRectF box(contentsRect());
-    if (!box.contains(QRectF(FKept.line.left(), FKept.line.top(), x - FKept.line.left(), FKept.line.height())))
-        p.setClipRect(box, Qt::IntersectClip);
-    p.drawGlyphRun(QPointF(), run);
-    return true;
-}
-
-void TFaceLabel::DrawAsLabel(QPainter& p, const QString& text)
-{
-    QLabel plain(text);
-    plain.setFont(font());
-    plain.setPalette(palette());
-    plain.setAlignment(alignment());
-    plain.resize(size());
-    plain.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 void Tfrmmain::BuildForm()
@@ -308,9 +154,6 @@ void Tfrmmain::BuildLabels()
     };
     lsize = label(new TFaceLabel(tr("0 Bytes"), this), "lsize");
     ltime = label(new TFaceLabel(tr("00:00:00"), this), "ltime");
-    // A count is never rich text: each new one need not be looked through for tags.
-    for (TFaceLabel* l : {lsize, ltime})
-        l->setTextFormat(Qt::PlainText);
     lname = label(new QLabel(tr("rectest.mp3"), this), "lname");
     linfo = label(new QLabel(tr("MP3 CBR:128 kbps 44100Hz "), this), "linfo");
     lstatus = label(new QLabel(QString(), this), "lstatus");

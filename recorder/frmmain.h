@@ -10,11 +10,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
-#include <QRawFont>
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 
 class QAction;
@@ -250,43 +248,18 @@ private:
 
 // A label of the face whose text changes every second while recording. It paints the face
 // beneath it itself, so a new text repaints the label alone, not the face under it too; its
-// size is fixed, so a new text asks for no new layout either. The characters of a count are
-// laid out once for the font: a new count is placed from the advances kept then instead of
-// being shaped again, where that draws what the label itself would (checked when they are
-// kept); any other text is drawn as a label draws it.
+// size is fixed, so a new text asks for no new layout either.
 class TFaceLabel final : public QLabel {
 public:
     using QLabel::QLabel;
     // The face beneath the label, at its size (none: the face is painted under it as usual).
     void SetBackdrop(const QPixmap& backdrop);
-    // Whether the last paint placed its text from the kept advances.
-    bool DrewKeptGlyphs() const { return FDrewKept; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static constexpr int kKeptCharacters = 20;
-    struct TKeptGlyphs {
-        bool checked = false;
-        bool usable = false;
-        qreal ratio = 1;
-        QRawFont font;
-        QBrush ink;
-        QRectF line;     // the line the label's layout gives, its width aside
-        QPointF origin;  // the first character's place on the baseline
-        std::array<std::uint8_t, 128> slot{};  // 1 + the character's place among those kept
-        std::array<quint32, kKeptCharacters> glyph{};
-        std::array<std::array<qreal, kKeptCharacters>, kKeptCharacters> advance{};  // of a character before another
-    };
-    void KeepGlyphs(qreal ratio);
-    bool DrawKeptGlyphs(QPainter& p, const QString& text);
-    void DrawAsLabel(QPainter& p, const QString& text);
     QPixmap FBackdrop;
-    TKeptGlyphs FKept;
-    bool FDrewKept = false;
 };
 
 // Paints the spectrum picture.

@@ -65,24 +65,6 @@ protected:
         const QImage shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), 1, 1).toImage();
         return !shown.isNull() && qGray(shown.pixel(0, 0)) > 0;
     }
-    // A label's place as the X server shows it, and a plain label of its text, font and colour
-    // over the face there.
-    QImage onScreen(QWidget* label) const
-    {
-        const QRect at = label->geometry();
-        return window->screen()->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    QImage plainLabelOverFace(QLabel* label) const
-    {
-        const QRect at = label->geometry();
-        QPixmap expected = window->CorvelForm1->grab(at);
-        QLabel plain(label->text());
-        plain.setFont(label->font());
-        plain.setPalette(label->palette());
-        plain.resize(at.size());
-        plain.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
-        return expected.toImage().convertToFormat(QImage::Format_RGB32);
-    }
     std::unique_ptr<Tfrmmain> window;
     int FSource = -1;
     bool FCounting = false;
@@ -166,33 +148,16 @@ TEST_F(SpectrumOnScreen, TheTimeAndSizeCountEverySecondRepaintingOnlyThemselves)
     EXPECT_EQ(FOtherPaints[QStringLiteral("CorvelForm1")], 0) << "the face beneath was painted again for a new text";
 
     // The screen against a plain label of the same text, font and colour over the face.
-    const QImage expected = plainLabelOverFace(window->ltime);
+    const QRect at = window->ltime->geometry();
+    QPixmap expected = window->CorvelForm1->grab(at);
+    QLabel plain(window->ltime->text());
+    plain.setFont(window->ltime->font());
+    plain.setPalette(window->ltime->palette());
+    plain.resize(at.size());
+    plain.render(&expected, QPoint(), QRegion(), QWidget::DrawChildren);
     const QString shownText = window->ltime->text();
-    const QImage shown = onScreen(window->ltime);
+    const QImage shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height()).toImage();
     ASSERT_EQ(window->ltime->text(), shownText) << "the second turned while the screen was read";
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), expected.toImage().convertToFormat(QImage::Format_RGB32));
     window->btnstopClick();
-}
-
-// Every count the face shows looks on the screen as a plain label of it over the face, and is
-// placed from the characters the label laid out once, not shaped again; a text of other
-// characters is drawn as a label draws it.
-TEST_F(SpectrumOnScreen, EveryCountShowsAsAPlainLabelWouldWithoutBeingShapedAgain)
-{
-    const struct {
-        TFaceLabel* label;
-        QStringList texts;
-        bool kept;
-    } cases[] = {
-        {window->ltime, {"00:00:00", "01:23:45", "67:58:39", "99:59:59", "100:00:00", "1234:56:07"}, true},
-        {window->lsize, {"0 Bytes", "1024Bytes", "516KB", "1.00MB", "100.MB", "1024MB", "8765432109KB"}, true},
-        {window->ltime, {"--:--", "\u00e9t\u00e9"}, false},
-    };
-    for (const auto& c : cases)
-        for (const QString& text : c.texts) {
-            c.label->setText(text);
-            c.label->repaint();
-            EXPECT_EQ(c.label->DrewKeptGlyphs(), c.kept) << text.toStdString();
-            EXPECT_EQ(onScreen(c.label), plainLabelOverFace(c.label)) << text.toStdString();
-        }
 }
