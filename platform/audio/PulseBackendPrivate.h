@@ -94,7 +94,7 @@ struct PulseCapture {
     // Under the main loop's lock.
     std::uint32_t bufferMs = 0;
     std::int64_t receivedBytes = 0;      // taken from the server, holes included
-    pulse::Loop* flushLoop = nullptr;  // set while a stop waits for the rest
+    bool flushing = false;               // a stop waits for the rest
     // The source we record from. The server moves a stream whose source goes away to another
     // one: audio is then held back until the old source is known to be gone (the recording
     // ends) or still there (another program moved us; the recording follows).

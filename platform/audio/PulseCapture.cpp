@@ -113,8 +113,8 @@ void captureRead(pa_stream* s, std::size_t readable, void* self) noexcept
     }
     if (c->ring.readable() / c->channels >= c->wakeAt())
         c->wake();
-    if (c->flushLoop)
-        c->flushLoop->signal();
+    if (c->flushing)
+        c->loop->signal();
 }
 
 void captureState(pa_stream* s, void* self) noexcept
@@ -372,9 +372,9 @@ void PulseBackend::Private::flushCapture(PulseCapture& c)
     if (!timing || timing->write_index_corrupt)
         return;
     const std::int64_t queued = timing->write_index;
-    c.flushLoop = loop.get();
+    c.flushing = true;
     waitLocked(loop.get(), context, kFlushTimeout, [&] { return c.receivedBytes >= queued || !PA_STREAM_IS_GOOD(pa_stream_get_state(c.stream)); });
-    c.flushLoop = nullptr;
+    c.flushing = false;
 }
 
 void PulseBackend::Private::endCapture(PulseCapture& c)

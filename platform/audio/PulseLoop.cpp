@@ -15,34 +15,33 @@
 
 namespace audio::pulse {
 
-struct Loop::Io {
+namespace {
+
+// What every kind of event holds beside its own.
+template <class Callback, class Destroy>
+struct Event {
     Loop* loop;
-    int fd;
-    pa_io_event_flags_t events;
-    pa_io_event_cb_t callback;
+    Callback callback;
     void* userdata;
-    pa_io_event_destroy_cb_t destroy = nullptr;
+    Destroy destroy = nullptr;
     bool dead = false;
 };
 
-struct Loop::Time {
-    Loop* loop;
+} // namespace
+
+struct Loop::Io : Event<pa_io_event_cb_t, pa_io_event_destroy_cb_t> {
+    int fd;
+    pa_io_event_flags_t events;
+};
+
+struct Loop::Time : Event<pa_time_event_cb_t, pa_time_event_destroy_cb_t> {
     bool enabled = false;
     pa_usec_t due = 0;  // monotonic
     timeval asked{};    // as given, for the callback
-    pa_time_event_cb_t callback;
-    void* userdata;
-    pa_time_event_destroy_cb_t destroy = nullptr;
-    bool dead = false;
 };
 
-struct Loop::Defer {
-    Loop* loop;
+struct Loop::Defer : Event<pa_defer_event_cb_t, pa_defer_event_destroy_cb_t> {
     bool enabled = true;
-    pa_defer_event_cb_t callback;
-    void* userdata;
-    pa_defer_event_destroy_cb_t destroy = nullptr;
-    bool dead = false;
 };
 
 namespace {
@@ -85,7 +84,7 @@ struct LoopApi {
     static pa_io_event* ioNew(pa_mainloop_api* a, int fd, pa_io_event_flags_t events, pa_io_event_cb_t cb, void* userdata)
     {
         Loop* loop = of(a);
-        loop->FIo.push_back(std::make_unique<Loop::Io>(Loop::Io{loop, fd, events, cb, userdata}));
+        loop->FIo.push_back(std::make_unique<Loop::Io>(Loop::Io{{loop, cb, userdata}, fd, events}));
         loop->changed();
         return reinterpret_cast<pa_io_event*>(loop->FIo.back().get());
     }
@@ -118,10 +117,7 @@ struct LoopApi {
     static pa_time_event* timeNew(pa_mainloop_api* a, const timeval* tv, pa_time_event_cb_t cb, void* userdata)
     {
         Loop* loop = of(a);
-        auto t = std::make_unique<Loop::Time>();
-        t->loop = loop;
-        t->callback = cb;
-        t->userdata = userdata;
+        auto t = std::make_unique<Loop::Time>(Loop::Time{{loop, cb, userdata}});
         setTime(t.get(), tv);
         loop->FTime.push_back(std::move(t));
         return reinterpret_cast<pa_time_event*>(loop->FTime.back().get());
@@ -138,7 +134,7 @@ struct LoopApi {
     static pa_defer_event* deferNew(pa_mainloop_api* a, pa_defer_event_cb_t cb, void* userdata)
     {
         Loop* loop = of(a);
-        loop->FDefer.push_back(std::make_unique<Loop::Defer>(Loop::Defer{loop, true, cb, userdata}));
+        loop->FDefer.push_back(std::make_unique<Loop::Defer>(Loop::Defer{{loop, cb, userdata}}));
         loop->changed();
         return reinterpret_cast<pa_defer_event*>(loop->FDefer.back().get());
     }
@@ -287,8 +283,6 @@ void Loop::run()
 
 int Loop::pollTimeoutMs()
 {
-    if (!FWork.empty())
-        return 0;
     for (const auto& d : FDefer)
         if (d->enabled && !d->dead)
             return 0;

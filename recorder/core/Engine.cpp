@@ -455,7 +455,7 @@ void TRecorderEngine::SetRecordClock(bool on)
     if (!on) {
         // A tick that spans seconds counts the whole ones that ran before it came.
         const gui::Clock::Duration run = FClockCarried + (now - FClockRunSince);
-        const std::int64_t whole = std::clamp<std::int64_t>(run / 1s, 0, FClockLate ? FClockSpan : FClockSpan - 1);
+        const std::int64_t whole = SecondsRun(run);
         FClockSpan = 1;
         FClockCarried = std::min<gui::Clock::Duration>(run - whole * 1s, 999ms);
         FRecordTime->SetEnabled(false);
@@ -528,6 +528,11 @@ int TRecorderEngine::RecordClockSpan() const
     return span;
 }
 
+std::int64_t TRecorderEngine::SecondsRun(gui::Clock::Duration run) const
+{
+    return std::clamp<std::int64_t>(run / 1s, 0, FClockLate ? FClockSpan : FClockSpan - 1);
+}
+
 void TRecorderEngine::CountShownSeconds()
 {
     if (!FRecording || FPaused || !FDisplayShown || !FRecordTime->Enabled())
@@ -535,11 +540,11 @@ void TRecorderEngine::CountShownSeconds()
     // The clock's own tick counts the last second of a span that ends on a rule's second, on
     // time for the rule.
     const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
-    const std::int64_t whole = std::clamp<std::int64_t>(run / 1s, 0, FClockLate ? FClockSpan : FClockSpan - 1);
+    const std::int64_t whole = SecondsRun(run);
     if (whole == 0)
         return;
     if (whole == FClockSpan) {
-        EndClockSpan(FClockRunSince + FClockSpan * 1s - FClockCarried);
+        EndClockSpan(SpanEnd());
         return;
     }
     // The seconds keep their places: the clock's tick stays where it was due.
@@ -747,7 +752,7 @@ void TRecorderEngine::recordtimeTimer()
         return;
     // Whole seconds have run: the next ones start now, or where the span ended when this tick
     // came late on purpose.
-    EndClockSpan(FClockLate ? FClockRunSince + FClockSpan * 1s - FClockCarried : FClock.elapsed());
+    EndClockSpan(FClockLate ? SpanEnd() : FClock.elapsed());
 }
 
 void TRecorderEngine::showtimerTimer()
