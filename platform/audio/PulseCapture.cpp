@@ -78,6 +78,8 @@ void PulseCapture::drain()
             postCaptureOverflow(handle, dropped);
         }
     }
+    // The server's read callback runs on the loop's thread, which is here or done.
+    ring.rewindIfEmpty();
     if (!stopping && !ended)
         return;
     finished = true;

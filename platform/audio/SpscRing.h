@@ -59,6 +59,17 @@ public:
         return n;
     }
 
+    // Only while the writer cannot run: an empty ring starts again at its beginning, so a
+    // reader that keeps up works in the same few pages (warm in the caches) instead of
+    // walking the whole ring.
+    void rewindIfEmpty()
+    {
+        if (FRead.load(std::memory_order_relaxed) != FWrite.load(std::memory_order_relaxed))
+            return;
+        FRead.store(0, std::memory_order_relaxed);
+        FWrite.store(0, std::memory_order_release);
+    }
+
     // Only while neither side runs.
     void clear()
     {

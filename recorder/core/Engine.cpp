@@ -504,7 +504,9 @@ void TRecorderEngine::EndClockSpan(gui::Clock::Duration end)
             return;
         }
     }
-    Changed();
+    UpdateDisplayClock();
+    // Only the time and the size moved on: the face's other controls are as they were.
+    FHost.ClockChanged();
 }
 
 // A new pace (the window shown or hidden, a rule changed) takes effect at once.
