@@ -205,10 +205,15 @@ struct Input {
 
 bool writeTone(const QString& path, double frequency)
 {
-    // A whole number of periods in a second, so the loop has no seam.
-    std::vector<std::int16_t> pcm(2 * 44100);
+    // A whole number of periods in a second, so the loop has no seam; half a minute of them,
+    // so the player's loop starts a new reader seldom (each start had cost the two cores we
+    // measure on more than parecord itself).
+    constexpr int kSeconds = 30;
+    std::vector<std::int16_t> pcm(2 * 44100 * kSeconds);
     for (int i = 0; i < 44100; ++i)
         pcm[2 * i] = pcm[2 * i + 1] = std::int16_t(std::lround(0.25 * 32767 * std::sin(2 * M_PI * frequency * i / 44100.0)));
+    for (int second = 1; second < kSeconds; ++second)
+        std::copy_n(pcm.begin(), 2 * 44100, pcm.begin() + 2 * 44100 * second);
     QFile f(path);
     return f.open(QIODevice::WriteOnly) &&
            f.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size() * 2)) == qint64(pcm.size() * 2);
