@@ -63,13 +63,22 @@ void PulseCapture::drain()
         std::size_t n = periods ? std::min(available, periodFrames) : available;
         if (n >= periodFrames)
             n -= n % periodFrames;  // whole periods; a stop's tail may be shorter
-        ring.read(FBuffer.data(), n * channels);
+        // The piece goes to the procedure where it lies unless the ring's end cuts it: one
+        // copy of the audio fewer. The ring keeps it until the procedure is done.
+        const auto [front, together] = ring.front();
+        const bool inPlace = together >= n * channels;
+        const std::int16_t* piece = inPlace ? front : FBuffer.data();
+        if (!inPlace)
+            ring.read(FBuffer.data(), n * channels);
         // The level a display or a gate reads is that of the last period, however long the
         // piece: the same reading as in periods, at a twentieth of the work for a second.
         const std::size_t last = std::min(n, periodFrames);
-        procLevel.store(peakLevel(FBuffer.data() + (n - last) * channels, last, int(channels)), std::memory_order_relaxed);
+        procLevel.store(peakLevel(piece + (n - last) * channels, last, int(channels)), std::memory_order_relaxed);
         frames += std::int64_t(n);
-        if (!proc(handle, FBuffer.data(), DWORD(n * channels * sizeof(std::int16_t)), user)) {
+        const bool goOn = proc(handle, piece, DWORD(n * channels * sizeof(std::int16_t)), user);
+        if (inPlace)
+            ring.skip(n * channels);
+        if (!goOn) {
             ended = true;
             break;
         }

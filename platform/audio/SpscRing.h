@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace audio {
@@ -57,6 +58,20 @@ public:
         }
         FRead.store(r, std::memory_order_release);
         return n;
+    }
+
+    // The readable samples that lie in one stretch from the read position, for a reader to
+    // use in place; skip() then frees them. The writer never writes over them meanwhile.
+    std::pair<const T*, std::size_t> front() const
+    {
+        const std::size_t w = FWrite.load(std::memory_order_acquire);
+        const std::size_t r = FRead.load(std::memory_order_relaxed);
+        return {FData.data() + r, w >= r ? w - r : FData.size() - r};
+    }
+    void skip(std::size_t n)
+    {
+        n = std::min(n, front().second);
+        FRead.store((FRead.load(std::memory_order_relaxed) + n) % FData.size(), std::memory_order_release);
     }
 
     // Only while the writer cannot run: an empty ring starts again at its beginning, so a
