@@ -273,12 +273,19 @@ TEST_P(KilledRecorder, KeepsAllButAboutASecond)
     ASSERT_FALSE(waitForLine(QStringLiteral("recording")).isEmpty()) << child->readAllStandardError().constData();
     QElapsedTimer wall;
     wall.start();
-    const QString tick = waitForLine(QStringLiteral("tick 4"));
-    ASSERT_FALSE(tick.isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+    // Killed from the fourth second on, once more than a second and a half has been handed
+    // over: a loaded machine may start the capture late.
+    QString tick;
+    double handed = 0;
+    while (tick.section(QLatin1Char(' '), 1, 1).toInt() < 4 || handed <= 1.5) {
+        tick = waitForLine(QStringLiteral("tick "));
+        ASSERT_FALSE(tick.isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+        ASSERT_LT(tick.section(QLatin1Char(' '), 1, 1).toInt(), 60) << "the capture hands little over";
+        handed = tick.section(QLatin1Char(' '), 3, 3).toDouble() / 44100.0;
+    }
     ::kill(static_cast<pid_t>(child->processId()), SIGKILL);
     const double wallSeconds = wall.elapsed() / 1000.0;
     ASSERT_TRUE(child->waitForFinished(5000));
-    const double handed = tick.section(QLatin1Char(' '), 3, 3).toDouble() / 44100.0;
     const double kept = decodedSeconds(dir + QLatin1Char('/') + name);
     std::printf("%s: killed %.2f s after the start; %.2f s handed to the writer at the last tick; %.2f s in the file\n",
                 k.name, wallSeconds, handed, kept);
