@@ -156,6 +156,25 @@ void Spectrum::DrawSpectrum()
     Show(StepFace());
 }
 
+void Spectrum::ChangedPieces(int background, int strip, std::vector<gui::TimedFrames::Piece>& pieces) const
+{
+    pieces.clear();
+    const QRect part = FChangedRect;
+    if (part.isEmpty())
+        return;
+    pieces.push_back({background, part, part.topLeft(), 0});
+    for (int k = 0; k < Bands; ++k) {
+        const int x = 4 * k + 2;
+        if (x > part.right() || x + 2 < part.left())
+            continue;
+        const int h = FShownFace.bar[k];
+        if (h > 0)
+            pieces.push_back({strip, QRect(0, 24 - h, 3, h), QPoint(x, 24 - h), 0});
+        if (FShownFace.marker[k] >= 0)
+            pieces.push_back({-1, QRect(x, FShownFace.marker[k], 3, 1), QPoint(), qRgb(0x7F, 0x7F, 0x7F)});
+    }
+}
+
 void Spectrum::Show(const Face& face)
 {
     // A steady signal or silence gives the frame that is shown already: nothing to draw.

@@ -1,11 +1,14 @@
 #pragma once
 // The 25-band spectrum of the main window: bars that fall back slowly and grey peak markers
 // that hold, then drop with growing speed. Every frame is composed off screen.
+#include "platform/gui/TimedFrames.h"
+
 #include <QImage>
 #include <QRect>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace recorder {
 
@@ -38,6 +41,10 @@ public:
     bool Changed() const { return !FChangedRect.isEmpty(); }
     QRect ChangedRect() const { return FChangedRect; }
     const QImage& colourStrip() const { return FStrip; }
+    const QImage& background() const { return FBackground; }
+    // The changed rectangle of the picture as pieces for the display server to put together,
+    // given its numbers for the background and the colour strip: what Show() drew there.
+    void ChangedPieces(int background, int strip, std::vector<gui::TimedFrames::Piece>& pieces) const;
 
     std::array<std::uint16_t, Bands> FBandLevels{};
     std::array<float, Bands> FMarkers{};

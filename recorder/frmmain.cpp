@@ -454,10 +454,21 @@ int Tfrmmain::QueueSpectrum(audio::DWORD channel)
         return 0;
     }
     const qint64 now = QDeadlineTimer::current().deadline();
+    // The server keeps the background and the colour strip: a frame is sent as the pieces it
+    // is made of, a few bytes each, not as its pixels.
+    const int background = FFrames->Keep(FSpectrum.background());
+    const int strip = FFrames->Keep(FSpectrum.colourStrip());
     for (int k = 0; k < got; ++k) {
         FSpectrum.UpdateSpectrum(spectra[k]);
-        if (FSpectrum.Changed())
-            FFrames->Queue(FSpectrum.picture(), FSpectrum.ChangedRect(), now + k * qint64(TRecorderEngine::DisplayIntervalMs));
+        if (!FSpectrum.Changed())
+            continue;
+        const qint64 at = now + k * qint64(TRecorderEngine::DisplayIntervalMs);
+        if (background < 0 || strip < 0) {
+            FFrames->Queue(FSpectrum.picture(), FSpectrum.ChangedRect(), at);
+            continue;
+        }
+        FSpectrum.ChangedPieces(background, strip, FPieces);
+        FFrames->QueueComposed(FSpectrum.ChangedRect(), FPieces, at);
     }
     FFrames->Flush();
     return got - 1;

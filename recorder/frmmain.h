@@ -226,6 +226,7 @@ private:
     shell::HotKeys* FHotKeys = nullptr;
     Spectrum FSpectrum;
     std::unique_ptr<gui::TimedFrames> FFrames;
+    std::vector<gui::TimedFrames::Piece> FPieces;  // a composed frame's, kept for its storage
     bool FShown = false;
     bool FRestoring = false;
     int FRestoreTries = 0;

@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -26,6 +27,20 @@ public:
     // (QDeadlineTimer::current()), or at the next refresh when that has passed. Frames
     // show in the order queued. Queues nothing unless Ready() last answered true.
     void Queue(const QImage& image, const QRect& part, qint64 atMs);
+    // A picture the server keeps for composed frames: the same picture again (by its cache
+    // key) is sent once. Its number, or -1 unless Ready() last answered true.
+    int Keep(const QImage& image);
+    // A piece of a composed frame: a kept picture's rectangle put at a place of the widget,
+    // or (picture -1) a rectangle of the widget filled with a colour.
+    struct Piece {
+        int picture = -1;
+        QRect from;  // in the picture; for a fill, the widget's rectangle filled
+        QPoint to;   // widget coordinates (unused for a fill)
+        QRgb colour = 0;
+    };
+    // As Queue, but the server puts the frame (the part, widget coordinates) together from
+    // the pieces in their order: a few bytes a piece cross the connection, not the pixels.
+    void QueueComposed(const QRect& part, const std::vector<Piece>& pieces, qint64 atMs);
     // Sends what was queued.
     void Flush();
     // The time of the last frame queued (-1: none), how many were queued, and in how many

@@ -4,6 +4,8 @@
 #include "platform/gui/TimedFrames.h"
 #include "skin/CorvelForm.h"
 
+#include <QDeadlineTimer>
+#include <QPainter>
 #include <QScreen>
 
 #include <map>
@@ -160,4 +162,66 @@ TEST_F(SpectrumOnScreen, TheTimeAndSizeCountEverySecondRepaintingOnlyThemselves)
     ASSERT_EQ(window->ltime->text(), shownText) << "the second turned while the screen was read";
     EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), expected.toImage().convertToFormat(QImage::Format_RGB32));
     window->btnstopClick();
+}
+
+// A frame put together on the server from kept pictures and fills shows exactly what drawing
+// the same pieces here shows: each piece where it belongs, cut by its picture's edge and the
+// frame's, later pieces over earlier ones; a picture kept again is not sent again.
+TEST(TimedFramesOnScreen, AComposedFrameShowsWhatItsPiecesDraw)
+{
+    QWidget w;
+    w.setAttribute(Qt::WA_OpaquePaintEvent);
+    w.resize(40, 20);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    gui::TimedFrames frames(&w);
+    ASSERT_TRUE(waitUntil([&] { return frames.Ready(); }, 5000)) << "no frames on this display";
+
+    QImage ramp(8, 6, QImage::Format_RGB32);
+    for (int y = 0; y < ramp.height(); ++y)
+        for (int x = 0; x < ramp.width(); ++x)
+            ramp.setPixel(x, y, qRgb(30 * x, 40 * y, 200 - 20 * x));
+    QImage stripes(3, 4, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, y % 2 ? qRgb(250, 250, 0) : qRgb(0, 90, 250));
+    const int a = frames.Keep(ramp);
+    const int b = frames.Keep(stripes);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(frames.Keep(ramp), a);
+    const QRect part(2, 1, 30, 16);
+    const std::vector<gui::TimedFrames::Piece> pieces{
+        {-1, part, {}, qRgb(10, 20, 30)},
+        {a, QRect(0, 0, 8, 6), QPoint(3, 2), 0},
+        {-1, QRect(6, 4, 5, 2), {}, qRgb(255, 0, 0)},        // over the ramp
+        {b, QRect(1, 1, 2, 3), QPoint(20, 5), 0},
+        {a, QRect(5, 2, 8, 6), QPoint(12, 10), 0},           // past the ramp's edge: 3 x 4 of it
+        {b, QRect(0, 0, 3, 4), QPoint(30, 15), 0},           // past the frame's edge
+        {b, QRect(-1, -2, 3, 4), QPoint(24, 2), 0},          // before the stripes' corner: 2 x 2 of them
+        {-1, QRect(0, 0, 4, 4), {}, qRgb(0, 255, 0)}};       // mostly outside the frame
+    QImage expected(w.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter p(&expected);
+        p.setClipRect(part);
+        for (const auto& piece : pieces) {
+            if (piece.picture < 0) {
+                p.fillRect(piece.from, QColor(piece.colour));
+                continue;
+            }
+            const QImage& from = piece.picture == a ? ramp : stripes;
+            const QRect r = piece.from & from.rect();
+            p.drawImage(piece.to + (r.topLeft() - piece.from.topLeft()), from, r);
+        }
+    }
+    frames.QueueComposed(part, pieces, QDeadlineTimer::current().deadline());
+    frames.Flush();
+    QImage shown;
+    const bool same = waitUntil([&] {
+        shown = w.screen()->grabWindow(w.winId(), part.x(), part.y(), part.width(), part.height()).toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+        return shown == expected.copy(part);
+    }, 3000);
+    EXPECT_TRUE(same) << "the frame on the screen differs from its pieces drawn here";
 }

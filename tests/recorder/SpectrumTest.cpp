@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <array>
+#include <cstdint>
 #include <vector>
 
 using recorder::Spectrum;
@@ -226,4 +229,51 @@ TEST(Spectrum, SteadyFramesAheadAreTakenAsTheirTicksWouldTakeThem)
             EXPECT_EQ(s.picture(), ticked.picture()) << c.name;
         }
     }
+}
+
+// Over a run of changing spectra (loud, falling, silent, peaks in other bands), the pieces a
+// frame is sent as, drawn over the picture before it, give the new picture exactly.
+TEST(Spectrum, AFramesPiecesDrawnOverTheLastPictureGiveTheNewOne)
+{
+    Spectrum s;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    int changed = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        std::array<float, 256> fft{};
+        const int phase = frame / 40 % 4;  // loud, falling in silence, sparse peaks, loud in the high bands
+        for (std::size_t bin = 0; bin < fft.size(); ++bin) {
+            if (phase == 0)
+                fft[bin] = next() * 0.4f;
+            else if (phase == 2 && next() < 0.05f)
+                fft[bin] = next() * 0.5f;
+            else if (phase == 3 && bin > 60)
+                fft[bin] = next() * 0.3f;
+        }
+        const QImage before = s.picture().copy();
+        s.UpdateSpectrum(fft.data());
+        if (!s.Changed())
+            continue;
+        ++changed;
+        std::vector<gui::TimedFrames::Piece> pieces;
+        s.ChangedPieces(0, 1, pieces);
+        QImage composed = before;
+        {
+            QPainter p(&composed);
+            p.setClipRect(s.ChangedRect());
+            for (const auto& piece : pieces) {
+                if (piece.picture < 0)
+                    p.fillRect(piece.from, QColor(piece.colour));
+                else
+                    p.drawImage(piece.to, piece.picture == 0 ? s.background() : s.colourStrip(), piece.from);
+            }
+        }
+        ASSERT_EQ(composed, s.picture()) << "frame " << frame << ", changed " << s.ChangedRect().x() << ","
+                                         << s.ChangedRect().y() << " " << s.ChangedRect().width() << "x"
+                                         << s.ChangedRect().height();
+    }
+    EXPECT_GT(changed, 100);
 }

@@ -63,6 +63,13 @@ struct TimedFrames::Private {
     QRect covered;
     bool pending = false;
     std::vector<std::uint32_t> pixels;
+    struct Kept {
+        qint64 key;
+        xcb_pixmap_t pixmap;
+        QSize size;
+    };
+    std::vector<Kept> kept;
+    std::uint32_t gcColour = 0;
 
     ~Private()
     {
@@ -81,6 +88,9 @@ struct TimedFrames::Private {
     // As Ready() last found, without asking the server again.
     bool ready() const { return c && !failed && mscPerUs > 0; }
     void sample(quint64 msc, qint64 ust);
+    // Shows the frame's pixmap (drawn at part, widget coordinates) at atMs; frees our name.
+    void present(xcb_pixmap_t pixmap, const QRect& part, qint64 atMs);
+    std::uint32_t pixel(QRgb colour) const { return depth == 32 ? colour : colour & 0xFFFFFFu; }
 };
 
 bool TimedFrames::Private::open()
@@ -111,7 +121,9 @@ bool TimedFrames::Private::open()
     if (depth != 24 && depth != 32)
         return fail("window depth"), false;
     gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, window, 0, nullptr);
+    // Copies between our pixmaps need no word back from the server.
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     listen(true);
     return true;
 }
@@ -209,24 +221,77 @@ void TimedFrames::Queue(const QImage& image, const QRect& part, qint64 atMs)
     for (int y = 0; y < r.height(); ++y)
         std::memcpy(d->pixels.data() + std::size_t(y) * std::size_t(r.width()),
                     reinterpret_cast<const QRgb*>(source.constScanLine(r.y() + y)) + r.x(), std::size_t(r.width()) * 4);
-    const QPoint at = d->widget->mapTo(d->widget->window(), r.topLeft());
-    const qint64 ahead = atMs * 1000 - d->baseUst;
-    quint64 target = d->baseMsc + quint64(std::max<qint64>(0, std::llround(double(ahead) * d->mscPerUs)));
-    target = std::max(target, d->lastTarget + 1);  // never two frames at one refresh
-    d->lastTarget = target;
-    d->lastDue = atMs;
-    ++d->queued;
-    d->covered |= r;
-    d->pending = true;
-    // The server holds the picture until it is shown, so our name for it goes at once.
     const xcb_pixmap_t pixmap = xcb_generate_id(d->c);
     xcb_create_pixmap(d->c, d->depth, pixmap, d->window, std::uint16_t(r.width()), std::uint16_t(r.height()));
     xcb_put_image(d->c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, d->gc, std::uint16_t(r.width()), std::uint16_t(r.height()), 0,
                   0, 0, d->depth, std::uint32_t(d->pixels.size() * 4),
                   reinterpret_cast<const std::uint8_t*>(d->pixels.data()));
-    xcb_present_pixmap(d->c, d->window, pixmap, ++d->serial, XCB_NONE, XCB_NONE, std::int16_t(at.x()), std::int16_t(at.y()),
+    d->present(pixmap, r, atMs);
+}
+
+void TimedFrames::Private::present(xcb_pixmap_t pixmap, const QRect& part, qint64 atMs)
+{
+    const QPoint at = widget->mapTo(widget->window(), part.topLeft());
+    const qint64 ahead = atMs * 1000 - baseUst;
+    quint64 target = baseMsc + quint64(std::max<qint64>(0, std::llround(double(ahead) * mscPerUs)));
+    target = std::max(target, lastTarget + 1);  // never two frames at one refresh
+    lastTarget = target;
+    lastDue = atMs;
+    ++queued;
+    covered |= part;
+    pending = true;
+    xcb_present_pixmap(c, window, pixmap, ++serial, XCB_NONE, XCB_NONE, std::int16_t(at.x()), std::int16_t(at.y()),
                        XCB_NONE, XCB_NONE, XCB_NONE, XCB_PRESENT_OPTION_COPY, target, 0, 0, 0, nullptr);
-    xcb_free_pixmap(d->c, pixmap);
+    // The server holds the picture until it is shown, so our name for it goes at once.
+    xcb_free_pixmap(c, pixmap);
+}
+
+int TimedFrames::Keep(const QImage& image)
+{
+    if (!d->ready() || image.isNull() || image.width() > 0x7fff || image.height() > 0x7fff)
+        return -1;
+    for (std::size_t i = 0; i < d->kept.size(); ++i)
+        if (d->kept[i].key == image.cacheKey())
+            return int(i);
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    const xcb_pixmap_t pixmap = xcb_generate_id(d->c);
+    xcb_create_pixmap(d->c, d->depth, pixmap, d->window, std::uint16_t(source.width()), std::uint16_t(source.height()));
+    // A row at a time: any size stays within the largest request the server takes.
+    for (int y = 0; y < source.height(); ++y)
+        xcb_put_image(d->c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, d->gc, std::uint16_t(source.width()), 1, 0, std::int16_t(y), 0,
+                      d->depth, std::uint32_t(source.width() * 4), source.constScanLine(y));
+    d->kept.push_back({image.cacheKey(), pixmap, source.size()});
+    d->pending = true;
+    return int(d->kept.size() - 1);
+}
+
+void TimedFrames::QueueComposed(const QRect& part, const std::vector<Piece>& pieces, qint64 atMs)
+{
+    const QRect r = part & QRect(QPoint(0, 0), d->widget ? d->widget->size() : QSize());
+    if (r.isEmpty() || !d->ready())
+        return;
+    const xcb_pixmap_t pixmap = xcb_generate_id(d->c);
+    xcb_create_pixmap(d->c, d->depth, pixmap, d->window, std::uint16_t(r.width()), std::uint16_t(r.height()));
+    for (const Piece& p : pieces) {
+        if (p.picture < 0) {
+            const std::uint32_t colour = d->pixel(p.colour);
+            if (colour != d->gcColour) {
+                d->gcColour = colour;
+                xcb_change_gc(d->c, d->gc, XCB_GC_FOREGROUND, &colour);
+            }
+            const QRect f = p.from.translated(-r.topLeft());
+            const xcb_rectangle_t rect{std::int16_t(f.x()), std::int16_t(f.y()), std::uint16_t(f.width()), std::uint16_t(f.height())};
+            xcb_poly_fill_rectangle(d->c, pixmap, d->gc, 1, &rect);
+            continue;
+        }
+        if (std::size_t(p.picture) >= d->kept.size())
+            continue;
+        const QRect from = p.from & QRect(QPoint(0, 0), d->kept[std::size_t(p.picture)].size);
+        const QPoint to = p.to + (from.topLeft() - p.from.topLeft()) - r.topLeft();
+        xcb_copy_area(d->c, d->kept[std::size_t(p.picture)].pixmap, pixmap, d->gc, std::int16_t(from.x()), std::int16_t(from.y()),
+                      std::int16_t(to.x()), std::int16_t(to.y()), std::uint16_t(from.width()), std::uint16_t(from.height()));
+    }
+    d->present(pixmap, r, atMs);
 }
 
 void TimedFrames::Flush()
