@@ -10,6 +10,19 @@
 
 namespace recorder {
 
+namespace {
+
+// Each band's bar: three pixels wide, four apart; markers are grey.
+constexpr int kBarWidth = 3;
+constexpr QRgb kMarkerGrey = 0xFF7F7F7F;
+
+int barLeft(int band)
+{
+    return 4 * band + 2;
+}
+
+} // namespace
+
 Spectrum::Spectrum()
 {
     PrepareSpectrum();
@@ -121,7 +134,7 @@ QRect Spectrum::Difference(const Face& a, const Face& b)
                 bottom = std::max(bottom, row);
             }
         if (bottom >= top)
-            changed |= QRect(4 * k + 2, top, 3, bottom - top + 1);
+            changed |= QRect(barLeft(k), top, kBarWidth, bottom - top + 1);
     }
     return changed;
 }
@@ -164,14 +177,15 @@ void Spectrum::ChangedPieces(int background, int strip, std::vector<gui::TimedFr
         return;
     pieces.push_back({background, part, part.topLeft(), 0});
     for (int k = 0; k < Bands; ++k) {
-        const int x = 4 * k + 2;
-        if (x > part.right() || x + 2 < part.left())
+        const int x = barLeft(k);
+        if (x > part.right() || x + kBarWidth <= part.left())
             continue;
+        // As Show() draws them: the strip's own rows of the bar, then the marker over it.
         const int h = FShownFace.bar[k];
         if (h > 0)
-            pieces.push_back({strip, QRect(0, 24 - h, 3, h), QPoint(x, 24 - h), 0});
+            pieces.push_back({strip, QRect(0, 24 - h, kBarWidth, h), QPoint(x, 24 - h), 0});
         if (FShownFace.marker[k] >= 0)
-            pieces.push_back({-1, QRect(x, FShownFace.marker[k], 3, 1), QPoint(), qRgb(0x7F, 0x7F, 0x7F)});
+            pieces.push_back({-1, QRect(x, FShownFace.marker[k], kBarWidth, 1), QPoint(), kMarkerGrey});
     }
 }
 
@@ -186,17 +200,16 @@ void Spectrum::Show(const Face& face)
         FWork = FBackground.copy();
     else
         std::memcpy(FWork.bits(), FBackground.constBits(), std::size_t(FBackground.sizeInBytes()));
-    const QRgb grey = qRgb(0x7F, 0x7F, 0x7F);
     for (int k = 0; k < Bands; ++k) {
-        const int x = 4 * k + 2;
+        const int x = barLeft(k);
         // A bar of height h covers rows 24 - h .. 23 of the strip; nothing below the strip is read.
         for (int row = 24 - face.bar[k]; row < 24; ++row) {
             auto* line = reinterpret_cast<QRgb*>(FWork.scanLine(row));
             const auto* strip = reinterpret_cast<const QRgb*>(FStrip.constScanLine(row));
-            std::copy_n(strip, 3, line + x);
+            std::copy_n(strip, kBarWidth, line + x);
         }
         if (face.marker[k] >= 0)
-            std::fill_n(reinterpret_cast<QRgb*>(FWork.scanLine(face.marker[k])) + x, 3, grey);
+            std::fill_n(reinterpret_cast<QRgb*>(FWork.scanLine(face.marker[k])) + x, kBarWidth, kMarkerGrey);
     }
     std::swap(FWork, FShown);
     FShownFace = face;

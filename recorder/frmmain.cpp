@@ -105,11 +105,13 @@ bool Tfrmmain::eventFilter(QObject* watched, QEvent* event)
 {
     // The window's picture of the spectrum is older than the frames the server showed: what
     // the window shows again after it was covered is drawn anew.
-    if (event->type() == QEvent::Expose && watched == windowHandle() && GaugePaintBox && FFrames->Queued() > 0)
+    if (event->type() != QEvent::Expose || watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    if (GaugePaintBox && FFrames->Queued() > 0)
         GaugePaintBox->update();
     // Shown again by the window manager before the toolkit saw it minimized, with no change of
     // the focus to tell: the toolkit would go on calling it minimized.
-    if (event->type() == QEvent::Expose && watched == windowHandle() && isMinimized())
+    if (isMinimized())
         QMetaObject::invokeMethod(this, [this] {
             if (isMinimized() && windowHandle() && windowHandle()->isExposed() && gui::Platform::shownNormally(this))
                 setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -27,8 +27,9 @@ public:
     // (QDeadlineTimer::current()), or at the next refresh when that has passed. Frames
     // show in the order queued. Queues nothing unless Ready() last answered true.
     void Queue(const QImage& image, const QRect& part, qint64 atMs);
-    // A picture the server keeps for composed frames: the same picture again (by its cache
-    // key) is sent once. Its number, or -1 unless Ready() last answered true.
+    // A picture the server keeps for composed frames, for as long as the frames last (for a
+    // few pictures that do not change): the same picture again (by its cache key) is sent
+    // once. Its number, or -1 unless Ready() last answered true.
     int Keep(const QImage& image);
     // A piece of a composed frame: a kept picture's rectangle put at a place of the widget,
     // or (picture -1) a rectangle of the widget filled with a colour.
