@@ -225,3 +225,31 @@ TEST(TimedFramesOnScreen, AComposedFrameShowsWhatItsPiecesDraw)
     }, 3000);
     EXPECT_TRUE(same) << "the frame on the screen differs from its pieces drawn here";
 }
+
+// The display's refresh counter is read again now and then; an answer read long after it came
+// (the window hidden meanwhile, nobody asking for frames) is still the server's clock, and
+// frames go on being handed over ahead.
+TEST(TimedFramesOnScreen, AnAnswerReadLongAfterItCameStillSetsTheClock)
+{
+    QWidget w;
+    w.setAttribute(Qt::WA_OpaquePaintEvent);
+    w.resize(20, 10);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    gui::TimedFrames frames(&w);
+    ASSERT_TRUE(waitUntil([&] { return frames.Ready(); }, 5000)) << "no frames on this display";
+    // A second after the first reading, the next is asked for...
+    QTest::qWait(1200);
+    ASSERT_TRUE(frames.Ready());
+    // ...and its answer read after longer than any clock difference we accept.
+    QTest::qWait(11000);
+    EXPECT_TRUE(frames.Ready()) << "the late answer was taken for another clock";
+    QImage red(w.size(), QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    frames.Queue(red, red.rect(), QDeadlineTimer::current().deadline() + 50);
+    frames.Flush();
+    EXPECT_TRUE(waitUntil([&] {
+        return w.screen()->grabWindow(w.winId(), 0, 0, w.width(), w.height()).toImage().convertToFormat(QImage::Format_RGB32)
+               == red;
+    }, 3000)) << "the frame was not shown";
+}

@@ -33,6 +33,9 @@ constexpr quint64 kCalibrationSpan = 6;
 // within these bounds, before it is read again.
 constexpr qint64 kRebaseMinUs = 1'000'000;
 constexpr qint64 kRebaseMaxUs = 10'000'000;
+// How far an answer's time may lie before our question or after our reading of it, by our
+// clock, before the server's clock is taken for another.
+constexpr qint64 kClockSlackUs = 10'000'000;
 
 } // namespace
 
@@ -52,6 +55,7 @@ struct TimedFrames::Private {
     bool listening = false;
     qint64 listenedAt = 0;
     std::uint32_t serial = 0;
+    std::uint32_t asked = 0;  // the serial of the counter reading we wait for
     // The refresh counter against the server's microseconds (the steady clock's).
     quint64 firstMsc = 0, baseMsc = 0;
     qint64 firstUst = 0, baseUst = 0;
@@ -87,6 +91,7 @@ struct TimedFrames::Private {
     void readAnswers();
     // As Ready() last found, without asking the server again.
     bool ready() const { return c && !failed && mscPerUs > 0; }
+    void ask(quint64 msc);
     void sample(quint64 msc, qint64 ust);
     // Shows the frame's pixmap (drawn at part, widget coordinates) at atMs; frees our name.
     void present(xcb_pixmap_t pixmap, const QRect& part, qint64 atMs);
@@ -141,25 +146,32 @@ void TimedFrames::Private::listen(bool on)
     listenedAt = nowUs();
     eid = xcb_generate_id(c);
     xcb_present_select_input(c, eid, window, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
-    xcb_present_notify_msc(c, window, ++serial, 0, 0, 0);
+    ask(0);
+}
+
+void TimedFrames::Private::ask(quint64 msc)
+{
+    asked = ++serial;
+    xcb_present_notify_msc(c, window, asked, msc, 0, 0);
     xcb_flush(c);
 }
 
 void TimedFrames::Private::sample(quint64 msc, qint64 ust)
 {
-    if (ust <= 0)  // a frame queued for a window that went off the screen completes without a time
+    if (ust <= 0) {  // the window went off the screen: asked again later
+        listen(false);
         return;
-    if (std::llabs(ust - nowUs()) > 10'000'000) {
+    }
+    // The answer may be read long after it came (the window was hidden meanwhile), so its
+    // time is judged against when we asked, not when we read it.
+    if (ust < listenedAt - kClockSlackUs || ust > nowUs() + kClockSlackUs) {
         fail("the server's clock is not ours");
         return;
     }
-    if (ust < listenedAt)  // left over from the last reading
-        return;
     if (firstUst == 0) {
         firstMsc = msc;
         firstUst = ust;
-        xcb_present_notify_msc(c, window, ++serial, msc + kCalibrationSpan, 0, 0);
-        xcb_flush(c);
+        ask(msc + kCalibrationSpan);
         return;
     }
     if (ust <= firstUst || msc <= firstMsc)
@@ -177,8 +189,11 @@ void TimedFrames::Private::readAnswers()
     // look at an empty socket would cost a system call of its own.
     for (xcb_generic_event_t* event = xcb_poll_for_event(c); event; event = xcb_poll_for_queued_event(c)) {
         auto* ge = reinterpret_cast<xcb_present_complete_notify_event_t*>(event);
+        // Only the answer to our last question: the frames' own completions, and answers
+        // left over from an earlier reading, are not news of the counter.
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC && ge->extension == presentOpcode
-            && ge->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY && ge->mode != XCB_PRESENT_COMPLETE_MODE_SKIP)
+            && ge->event_type == XCB_PRESENT_EVENT_COMPLETE_NOTIFY && ge->kind == XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC
+            && ge->serial == asked && listening)
             sample(ge->msc, qint64(ge->ust));
         std::free(event);
     }
