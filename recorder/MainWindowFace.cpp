@@ -312,6 +312,11 @@ void Tfrmmain::ApplyLayout()
         l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
     CorvelForm1->lower();
     for (TFaceLabel* l : {lsize, ltime}) {
+        // Digits and units need no shaping, and their pixels are the same without it; left
+        // out, each second's new text costs the paint much less.
+        QFont font = small;
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+        l->setFont(font);
         l->setFixedSize(l->size());
         l->SetBackdrop(CorvelForm1->grab(l->geometry()));
     }
