@@ -415,7 +415,7 @@ void Tfrmmain::OpenFolder(const QString& folder)
 namespace {
 // Frames whose audio may have come already: as far as the display's lag reaches (a capture
 // buffer, at most one and a half).
-constexpr int kFramesAhead = 10;
+constexpr int kFramesAhead = 15;
 } // namespace
 
 int Tfrmmain::UpdateSpectrum()

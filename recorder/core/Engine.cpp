@@ -65,10 +65,11 @@ constexpr int kSoundThreshold = 1000;
 constexpr std::int64_t kCaptureRate = 44100;
 constexpr audio::DWORD kCaptureFrameBytes = 4;
 // The capture's buffer. A display that can be seen reads the audio as the server hands it
-// over and follows it at its own pace, a buffer late: 300 ms keeps that lag short and the
-// hand-overs few. Nothing drawn: two seconds at a time, as a plain recorder would. The gate's clocks follow its
-// buffers, so with a gate on they come a quarter second apart, shown or hidden.
-constexpr std::uint32_t kDisplayBufferMs = 300;
+// over and follows it at its own pace, a buffer late: half a second keeps that lag short
+// enough to follow a voice, and the hand-overs (each wakes the capture and the window) two a
+// second. Nothing drawn: two seconds at a time, as a plain recorder would. The gate's clocks
+// follow its buffers, so with a gate on they come a quarter second apart, shown or hidden.
+constexpr std::uint32_t kDisplayBufferMs = 500;
 constexpr std::uint32_t kHiddenBufferMs = 2000;
 constexpr std::uint32_t kGateBufferMs = 250;
 // The record clock wakes for several seconds at a time, as long as no rule falls due

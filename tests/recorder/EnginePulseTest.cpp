@@ -162,7 +162,7 @@ TEST_F(EnginePulse, RecordsAPlayedToneThatSoxConfirms)
     const QString last = output.filter(QRegularExpression(QStringLiteral("^tick 3 "))).value(0);
     const double atLastTick = last.section(QLatin1Char(' '), 2, 2).toDouble() / 176400.0;
     // After the last tick the stop still brings what the file waited for (two hand-overs of
-    // 300 ms while shown) and what the server held.
+    // 500 ms while shown) and what the server held.
     EXPECT_GE(duration, atLastTick) << output.join(QLatin1Char('\n')).toStdString();
     EXPECT_LT(duration, atLastTick + 1.0) << output.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(duration, 0.5);

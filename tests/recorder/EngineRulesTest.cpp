@@ -403,7 +403,7 @@ TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
     const audio::HRECORD first = engine->RecordChannel();
     auto buffer = [&] { return fake->captureBuffer(first); };
     auto periods = [&] { return fake->captureInPeriods(first); };
-    EXPECT_EQ(buffer(), 300u);
+    EXPECT_EQ(buffer(), 500u);
     EXPECT_FALSE(periods());
     engine->SetDisplayShown(false);
     EXPECT_EQ(buffer(), 2000u);
@@ -427,7 +427,7 @@ TEST_F(EngineRules, TheCaptureBufferFollowsTheDisplayAndTheGate)
     };
     for (const bool shown : {false, true}) {
         engine->SetDisplayShown(shown);
-        const std::uint32_t without = shown ? 300 : 2000;
+        const std::uint32_t without = shown ? 500 : 2000;
         for (const Gate& g : gates) {
             g.on();
             EXPECT_EQ(buffer(), 250u) << g.name << (shown ? ", shown" : ", hidden");
