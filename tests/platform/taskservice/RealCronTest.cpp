@@ -99,6 +99,19 @@ protected:
         ASSERT_TRUE(cron.waitForStarted());
     }
 
+    // The last tick's time and the scheduler's log, and what cron itself said, for a failure
+    // to tell whether cron ran the tick at all.
+    QByteArray ticksSeen()
+    {
+        const QString state = home + QStringLiteral("/.local/state/mureld");
+        QByteArray seen;
+        for (const QString& name : {QStringLiteral("last-tick"), QStringLiteral("sched.log")}) {
+            QFile f(state + u'/' + name);
+            seen += name.toUtf8() + ": " + (f.open(QIODevice::ReadOnly) ? f.readAll().right(2000) : QByteArray("(none)")) + '\n';
+        }
+        return seen + "cron: " + cron.readAllStandardError().right(2000) + cron.readAllStandardOutput().right(2000);
+    }
+
     void TearDown() override
     {
         if (cron.state() != QProcess::NotRunning) {
@@ -183,7 +196,8 @@ TEST_F(RealCron, OnceTriggerAMinuteAheadStartsTheProgramInTheSessionEnvironment)
         QThread::msleep(500);
     }
     QFile env(started);
-    ASSERT_TRUE(env.open(QIODevice::ReadOnly)) << "cron did not start the task by " << qPrintable(at.toString());
+    ASSERT_TRUE(env.open(QIODevice::ReadOnly)) << "cron did not start the task by " << qPrintable(at.toString())
+                                               << "; what the ticks left: " << ticksSeen().constData();
     const QByteArray seen = env.readAll();
     EXPECT_NE(seen.indexOf("DISPLAY=:77\n"), -1) << seen.constData();
     EXPECT_NE(seen.indexOf("XDG_RUNTIME_DIR=" + runtime.toUtf8() + '\n'), -1) << seen.constData();
