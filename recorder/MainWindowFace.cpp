@@ -313,7 +313,7 @@ void Tfrmmain::ApplyLayout()
     CorvelForm1->lower();
     for (TFaceLabel* l : {lsize, ltime}) {
         // Digits and units need no shaping, and their pixels are the same without it; left
-        // out, each second's new text costs the paint much less.
+        // out, the new text each second costs the paint less.
         QFont font = small;
         font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
         l->setFont(font);
