@@ -164,19 +164,34 @@ TEST_F(SpectrumOnScreen, TheTimeAndSizeCountEverySecondRepaintingOnlyThemselves)
     window->btnstopClick();
 }
 
+// A plain window of its own, its frames ready to be queued.
+class TimedFramesOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.setAttribute(Qt::WA_OpaquePaintEvent);
+        w.resize(40, 20);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(waitUntil([&] { return frames.Ready(); }, 5000)) << "no frames on this display";
+    }
+    // Whether the screen comes to show picture at part of the window.
+    bool shows(const QRect& part, const QImage& picture)
+    {
+        return waitUntil([&] {
+            return w.screen()->grabWindow(w.winId(), part.x(), part.y(), part.width(), part.height()).toImage()
+                       .convertToFormat(QImage::Format_RGB32) == picture.convertToFormat(QImage::Format_RGB32);
+        }, 3000);
+    }
+    QWidget w;
+    gui::TimedFrames frames{&w};
+};
+
 // A frame put together on the server from kept pictures and fills shows exactly what drawing
 // the same pieces here shows: each piece where it belongs, cut by its picture's edge and the
 // frame's, later pieces over earlier ones; a picture kept again is not sent again.
-TEST(TimedFramesOnScreen, AComposedFrameShowsWhatItsPiecesDraw)
+TEST_F(TimedFramesOnScreen, AComposedFrameShowsWhatItsPiecesDraw)
 {
-    QWidget w;
-    w.setAttribute(Qt::WA_OpaquePaintEvent);
-    w.resize(40, 20);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    gui::TimedFrames frames(&w);
-    ASSERT_TRUE(waitUntil([&] { return frames.Ready(); }, 5000)) << "no frames on this display";
-
     QImage ramp(8, 6, QImage::Format_RGB32);
     for (int y = 0; y < ramp.height(); ++y)
         for (int x = 0; x < ramp.width(); ++x)
@@ -217,27 +232,14 @@ TEST(TimedFramesOnScreen, AComposedFrameShowsWhatItsPiecesDraw)
     }
     frames.QueueComposed(part, pieces, QDeadlineTimer::current().deadline());
     frames.Flush();
-    QImage shown;
-    const bool same = waitUntil([&] {
-        shown = w.screen()->grabWindow(w.winId(), part.x(), part.y(), part.width(), part.height()).toImage()
-                    .convertToFormat(QImage::Format_RGB32);
-        return shown == expected.copy(part);
-    }, 3000);
-    EXPECT_TRUE(same) << "the frame on the screen differs from its pieces drawn here";
+    EXPECT_TRUE(shows(part, expected.copy(part))) << "the frame on the screen differs from its pieces drawn here";
 }
 
 // The display's refresh counter is read again now and then; an answer read long after it came
 // (the window hidden meanwhile, nobody asking for frames) is still the server's clock, and
 // frames go on being handed over ahead.
-TEST(TimedFramesOnScreen, AnAnswerReadLongAfterItCameStillSetsTheClock)
+TEST_F(TimedFramesOnScreen, AnAnswerReadLongAfterItCameStillSetsTheClock)
 {
-    QWidget w;
-    w.setAttribute(Qt::WA_OpaquePaintEvent);
-    w.resize(20, 10);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    gui::TimedFrames frames(&w);
-    ASSERT_TRUE(waitUntil([&] { return frames.Ready(); }, 5000)) << "no frames on this display";
     // A second after the first reading, the next is asked for...
     QTest::qWait(1200);
     ASSERT_TRUE(frames.Ready());
@@ -248,8 +250,5 @@ TEST(TimedFramesOnScreen, AnAnswerReadLongAfterItCameStillSetsTheClock)
     red.fill(qRgb(255, 0, 0));
     frames.Queue(red, red.rect(), QDeadlineTimer::current().deadline() + 50);
     frames.Flush();
-    EXPECT_TRUE(waitUntil([&] {
-        return w.screen()->grabWindow(w.winId(), 0, 0, w.width(), w.height()).toImage().convertToFormat(QImage::Format_RGB32)
-               == red;
-    }, 3000)) << "the frame was not shown";
+    EXPECT_TRUE(shows(red.rect(), red)) << "the frame was not shown";
 }
