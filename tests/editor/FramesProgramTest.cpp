@@ -188,13 +188,15 @@ TEST_F(EditorFrames, ScaleLabelsStandApartAndClearOfTheRuler)
             SCOPED_TRACE(name.toStdString());
             xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), main, QString::number(size.width()),
                      QString::number(size.height())});
-            // The view paints once the window has its size: look until a wave of that size shows.
+            // The view paints once the window has its size: look until a wave of that size shows,
+            // its scale beside it (a shot between the resize and the paint holds the old picture,
+            // the wave to the window's edge).
             QImage image;
             QRect wave;
             ASSERT_TRUE(testsupport::waitUntil([&] {
                 image = shot(main, name);
                 wave = waveArea(image);
-                return image.size() == size && wave.isValid() && wave.height() > 40;
+                return image.size() == size && wave.isValid() && wave.height() > 40 && wave.right() + 41 < size.width();
             }, 10000)) << "no wave in the shot";
             const ScaleText text = scaleText(image, wave);
             EXPECT_EQ(text.onRuler, 0) << "label text on the ruler";
