@@ -25,7 +25,8 @@ namespace recorder {
 
 // ---- the spectrum's paint box -----------------------------------------------------------------
 
-TGaugePaintBox::TGaugePaintBox(const Spectrum& spectrum, QWidget* parent) : QWidget(parent), FSpectrum(spectrum)
+TGaugePaintBox::TGaugePaintBox(const Spectrum& spectrum, std::mutex& lock, QWidget* parent)
+    : QWidget(parent), FSpectrum(spectrum), FLock(lock)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -34,6 +35,7 @@ void TGaugePaintBox::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect r = event->rect();
+    std::lock_guard guard(FLock);
     p.drawImage(r.topLeft(), FSpectrum.picture(), r);
 }
 
@@ -203,7 +205,7 @@ void Tfrmmain::BuildPictures()
         image->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    GaugePaintBox = new TGaugePaintBox(FSpectrum, this);
+    GaugePaintBox = new TGaugePaintBox(FSpectrum, FSpectrumLock, this);
     GaugePaintBox->setObjectName(QStringLiteral("GaugePaintBox"));
     FFrames = std::make_unique<gui::TimedFrames>(GaugePaintBox);
 }

@@ -63,6 +63,7 @@ Tfrmmain::Tfrmmain(const QStringList& args, gui::Clock& clock, QWidget* parent)
 
 Tfrmmain::~Tfrmmain()
 {
+    StopHearing();
     FEngine.reset();  // stops and finalizes a running recording before the devices go
     if (FPlayStream)
         audio::BASS_StreamFree(FPlayStream);
@@ -130,6 +131,8 @@ void Tfrmmain::DisplayShownChanged()
     const bool shown = isVisible() && !isMinimized();
     if (shown == FEngine->DisplayShown())
         return;
+    if (!shown)
+        StopHearing();
     FEngine->SetDisplayShown(shown);
     // What the display showed before it was hidden is stale.
     if (shown)
@@ -423,8 +426,14 @@ int Tfrmmain::UpdateSpectrum()
     if (!Recording() && !FPlaying)
         return 0;
     const audio::DWORD channel = FPlaying ? FPlayStream : FEngine->RecordChannel();
-    if (FFrames->Ready())
+    if (channel != FHeardChannel)
+        StopHearing();
+    if (FFrames->Ready()) {
+        if (FHeardChannel != 0 || (!FPlaying && HearSpectrum(channel)))
+            return kDrawsAsHeard;
         return QueueSpectrum(channel);
+    }
+    StopHearing();
     float spectra[kFramesAhead][audio::kFftBins];
     int got = audio::backend().spectraAhead(channel, TRecorderEngine::DisplayIntervalMs, spectra, 1);
     if (!FSpectrum.UpdateSpectrum(got > 0 ? spectra[0] : nullptr))
@@ -476,8 +485,39 @@ int Tfrmmain::QueueSpectrum(audio::DWORD channel)
     return got - 1;
 }
 
+bool Tfrmmain::HearSpectrum(audio::DWORD channel)
+{
+    {
+        std::lock_guard guard(FSpectrumLock);
+        FSpectrumHeard = true;
+    }
+    const bool heard = audio::backend().listenCapture(channel, [this, channel] {
+        std::lock_guard guard(FSpectrumLock);
+        if (FSpectrumHeard && FFrames->Poll())
+            QueueSpectrum(channel);
+    });
+    if (!heard) {
+        std::lock_guard guard(FSpectrumLock);
+        FSpectrumHeard = false;
+        return false;
+    }
+    FHeardChannel = channel;
+    return true;
+}
+
+void Tfrmmain::StopHearing()
+{
+    if (FHeardChannel == 0)
+        return;
+    // A capture that stopped hears no more already.
+    audio::backend().listenCapture(std::exchange(FHeardChannel, 0), {});
+    std::lock_guard guard(FSpectrumLock);
+    FSpectrumHeard = false;
+}
+
 void Tfrmmain::ClearSpectrum()
 {
+    StopHearing();
     FSpectrum.ClearSpectrum();
     if (!GaugePaintBox || !FSpectrum.Changed())
         return;

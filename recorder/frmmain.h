@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <mutex>
 
 class QAction;
 class QMenu;
@@ -138,6 +139,10 @@ public:
 
     // Spectrum.
     int UpdateSpectrum();
+    // The spectrum's frames made on the audio thread as each capture buffer comes, so the
+    // window need not wake for them. False where the capture cannot tell.
+    bool HearSpectrum(audio::DWORD channel);
+    void StopHearing();
     void ClearSpectrum() override;
     int DisplayTick() override { return UpdateSpectrum(); }
     void PlaybackTick() override { PlayPositionTick(); }
@@ -224,6 +229,11 @@ private:
     TRecorderSettings FSettings;
     std::unique_ptr<TRecorderEngine> FEngine;
     shell::HotKeys* FHotKeys = nullptr;
+    // While the audio thread makes the spectrum's frames, the picture and the frames are
+    // its, under the lock, and the window takes the lock to paint the picture.
+    std::mutex FSpectrumLock;
+    bool FSpectrumHeard = false;     // under the lock: the audio thread may make frames
+    audio::DWORD FHeardChannel = 0;  // the capture heard; GUI thread
     Spectrum FSpectrum;
     std::unique_ptr<gui::TimedFrames> FFrames;
     std::vector<gui::TimedFrames::Piece> FPieces;  // a composed frame's, kept for its storage
@@ -266,13 +276,14 @@ private:
 // Paints the spectrum picture.
 class TGaugePaintBox final : public QWidget {
 public:
-    explicit TGaugePaintBox(const Spectrum& spectrum, QWidget* parent = nullptr);
+    TGaugePaintBox(const Spectrum& spectrum, std::mutex& lock, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     const Spectrum& FSpectrum;
+    std::mutex& FLock;
 };
 
 } // namespace recorder

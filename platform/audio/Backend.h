@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace audio {
@@ -53,6 +54,16 @@ public:
     // gets the audio a period (50 ms) at a time, as a gate that judges each period's level
     // needs; otherwise it gets all that woke the capture in one call (one write, not six).
     virtual bool setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods) = 0;
+
+    // Calls heard on the audio thread each time a running capture has handed audio over (what
+    // spectraAhead() reads has come), until set again; empty: no more calls. Returns after a
+    // call under way has returned; a stop ends the calls too. False where there are none.
+    virtual bool listenCapture(HRECORD handle, std::function<void()> heard)
+    {
+        (void)handle;
+        (void)heard;
+        return false;
+    }
 
     virtual DWORD level(DWORD handle) = 0;
     virtual bool fft(DWORD handle, float* magnitudes) = 0;

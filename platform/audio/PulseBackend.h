@@ -28,6 +28,7 @@ public:
     bool setInput(int input, DWORD setting) override;
     HRECORD recordStart(DWORD freq, DWORD chans, RECORDPROC proc, void* user) override;
     bool setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods) override;
+    bool listenCapture(HRECORD handle, std::function<void()> heard) override;
 
     DWORD level(DWORD handle) override;
     bool fft(DWORD handle, float* magnitudes) override;

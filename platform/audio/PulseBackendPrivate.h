@@ -110,8 +110,9 @@ struct PulseCapture {
         if (!closed)
             loop->runUnlocked(&PulseCapture::drainQueued, this);
     }
-    // Hands what waits to the procedure: whole pieces, and at a stop or a loss the rest.
-    void drain();
+    // Hands what waits to the procedure: whole pieces, and at a stop or a loss the rest. True
+    // when audio went to the procedure and the capture goes on.
+    bool drain();
     // The audio waiting that calls the procedure: a period until its first write, so a
     // recorder killed in its first seconds still leaves what it had.
     std::size_t wakeAt() const { return frames == 0 ? periodFrames : wakeFrames.load(std::memory_order_relaxed); }
@@ -132,9 +133,28 @@ struct PulseCapture {
     }
     void spectrumSkipped() { FSpectrumStale.store(true, std::memory_order_relaxed); }
     void spectrumRead();
+    // Who hears of each hand-over (Backend::listenCapture); setting waits for a call under way.
+    void listen(std::function<void()> heard)
+    {
+        std::lock_guard guard(FListenLock);
+        FHeard = std::move(heard);
+    }
 
 private:
-    static void drainQueued(void* self) { static_cast<PulseCapture*>(self)->drain(); }
+    static void drainQueued(void* self)
+    {
+        auto* c = static_cast<PulseCapture*>(self);
+        if (c->drain())
+            c->heard();
+    }
+    void heard()
+    {
+        std::lock_guard guard(FListenLock);
+        if (FHeard)
+            FHeard();
+    }
+    std::mutex FListenLock;
+    std::function<void()> FHeard;
     std::mutex FDrainLock;  // one consumer of the ring at a time
     std::vector<std::int16_t> FBuffer;
     bool FOverflowReported = false;

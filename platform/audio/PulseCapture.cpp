@@ -47,12 +47,13 @@ QString lostText(const PulseCapture& c)
 
 } // namespace
 
-void PulseCapture::drain()
+bool PulseCapture::drain()
 {
     std::lock_guard guard(FDrainLock);
     if (finished)
-        return;
+        return false;
     const bool stopping = stopRequested || lost;
+    bool delivered = false;
     for (;;) {
         const std::size_t available = ring.readable() / channels;
         // A gate judges each period; else what waits goes to the procedure at once: a write
@@ -76,6 +77,7 @@ void PulseCapture::drain()
         procLevel.store(peakLevel(piece + (n - last) * channels, last, int(channels)), std::memory_order_relaxed);
         frames += std::int64_t(n);
         const bool goOn = proc(handle, piece, DWORD(n * channels * sizeof(std::int16_t)), user);
+        delivered = true;
         if (inPlace)
             ring.skip(n * channels);
         if (!goOn) {
@@ -90,10 +92,11 @@ void PulseCapture::drain()
     // The server's read callback runs on the loop's thread, which is here or done.
     ring.rewindIfEmpty();
     if (!stopping && !ended)
-        return;
+        return delivered;
     finished = true;
     if (lost && !stopRequested && !ended)
         postCaptureLost(handle, lostText(*this));
+    return false;
 }
 
 namespace {
@@ -390,6 +393,7 @@ void PulseBackend::Private::flushCapture(PulseCapture& c)
 
 void PulseBackend::Private::endCapture(PulseCapture& c)
 {
+    c.listen({});
     {
         LoopLock lock(loop.get());
         if (c.stream) {
@@ -417,6 +421,17 @@ void PulseBackend::Private::endCapture(PulseCapture& c)
     // What the server handed over last reaches the procedure here, on this thread, once the
     // loop's thread is done with it.
     c.drain();
+}
+
+bool PulseBackend::listenCapture(HRECORD handle, std::function<void()> heard)
+{
+    const auto c = d->capture(handle);
+    if (!c) {
+        setLastError(QStringLiteral("unknown channel"));
+        return false;
+    }
+    c->listen(std::move(heard));
+    return true;
 }
 
 bool PulseBackend::setCaptureBuffer(HRECORD handle, std::uint32_t ms, bool periods)

@@ -3,7 +3,9 @@
 // picture that moves does not wake the program for each of its frames: the server shows
 // each one at its refresh. X11 with the Present extension at scale 1 only; elsewhere, and
 // until the display's frame counter is known, Ready() is false and the widget is painted as
-// usual. GUI thread only; nothing waits for the server.
+// usual. Nothing waits for the server. Ready() belongs to the GUI thread; once it answered
+// true, the rest may be called from another thread too (one at a time, as the widget stays
+// where Ready() last found it).
 #include <QImage>
 #include <QRect>
 
@@ -23,6 +25,9 @@ public:
 
     // Reads what the server answered so far. True when frames can be queued.
     bool Ready();
+    // Ready() off the GUI thread: the same, but the widget's window and place are taken as
+    // Ready() last found them.
+    bool Poll();
     // Shows the part of image (widget coordinates) at atMs on the steady clock
     // (QDeadlineTimer::current()), or at the next refresh when that has passed. Frames
     // show in the order queued. Queues nothing unless Ready() last answered true.

@@ -72,6 +72,9 @@ constexpr audio::DWORD kCaptureFrameBytes = 4;
 constexpr std::uint32_t kDisplayBufferMs = 500;
 constexpr std::uint32_t kHiddenBufferMs = 2000;
 constexpr std::uint32_t kGateBufferMs = 250;
+// How long after a second the display's clock ticks for the face's time, when nothing else
+// needs the tick.
+constexpr std::uint32_t kSecondAfterMs = 2;
 // The record clock wakes for several seconds at a time, as long as no rule falls due
 // meanwhile, and at most half the WAV writer's margin before its size limit, so that split
 // still comes in time. Nothing shows it while the window is hidden; while it is shown, the
@@ -558,6 +561,16 @@ void TRecorderEngine::CountShownSeconds()
     FHost.ClockChanged();
 }
 
+std::uint32_t TRecorderEngine::UntilShownSecondMs() const
+{
+    if (!FRecording || FPaused || !FRecordTime->Enabled())
+        return 1000;
+    const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(1s - run % 1s).count();
+    // Just after the second, never just before it: a tick too early would count nothing.
+    return std::uint32_t(std::clamp<std::int64_t>(left, 1, 1000)) + kSecondAfterMs;
+}
+
 void TRecorderEngine::CountSeconds(std::int64_t seconds)
 {
     FElapsedSeconds += seconds;
@@ -760,14 +773,17 @@ void TRecorderEngine::recordtimeTimer()
 
 void TRecorderEngine::showtimerTimer()
 {
-    int steady = 0;
+    int tick = 0;
     CountShownSeconds();
     if ((FRecording || FPlaying) && FDisplayShown)
-        steady = std::max(0, FHost.DisplayTick());
+        tick = FHost.DisplayTick();
     // The frames known to draw the same picture pass without a tick; a rule only falls due at
     // a record-clock tick, which brings the display's pace back.
     const bool due = AfterTimeDue();
-    FShowTimer->SetInterval(DisplayIntervalMs * std::uint32_t(1 + (due ? 0 : steady)));
+    if (tick == TEngineHost::kDrawsAsHeard && !due)
+        FShowTimer->SetInterval(UntilShownSecondMs());
+    else
+        FShowTimer->SetInterval(DisplayIntervalMs * std::uint32_t(1 + (due ? 0 : std::max(0, tick))));
     if (!due)
         return;
     const TOptionSettings& o = FSettings.option;

@@ -65,7 +65,9 @@ public:
     virtual void ClearSpectrum() {}
     // Every display tick while recording or playing (the spectrum follows it). Returns how
     // many of the next ticks would draw what is shown now (their audio has come already):
-    // the display clock sleeps through them.
+    // the display clock sleeps through them. kDrawsAsHeard: the display draws as the audio
+    // comes, without the clock, which then ticks only for the face's seconds.
+    static constexpr int kDrawsAsHeard = -1;
     virtual int DisplayTick() { return 0; }
     // Every record-clock tick while playing (the playback position follows it).
     virtual void PlaybackTick() {}
@@ -166,6 +168,8 @@ private:
     void EndClockSpan(gui::Clock::Duration end);
     // Where the running span ends, and the whole seconds of it run by now (its last one only
     // where the display ends the span).
+    // Until the face's time shows the next second, while the display counts them.
+    std::uint32_t UntilShownSecondMs() const;
     gui::Clock::Duration SpanEnd() const { return FClockRunSince + FClockSpan * std::chrono::seconds(1) - FClockCarried; }
     std::int64_t SecondsRun(gui::Clock::Duration run) const;
     void StartFileClocks();

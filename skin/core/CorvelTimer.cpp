@@ -317,7 +317,9 @@ void TCorvelTimer::Update()
         if (!active)
             return;
         if (FInterval <= static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
-            FSystemTimer = startTimer(static_cast<int>(FInterval));
+            // To the millisecond: a coarse timer may come a little early, and a tick set for
+            // just after a given moment would then need a second wake-up.
+            FSystemTimer = startTimer(static_cast<int>(FInterval), Qt::PreciseTimer);
         if (FSystemTimer == 0)
             throw EOutOfResources(QCoreApplication::translate("skin", "No timer resources left."));
         return;

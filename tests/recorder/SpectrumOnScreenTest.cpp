@@ -3,12 +3,15 @@
 
 #include "platform/gui/TimedFrames.h"
 #include "skin/CorvelForm.h"
+#include "skin/core/CorvelTimer.h"
 
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 using namespace recorder;
 
@@ -50,6 +53,8 @@ protected:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Timer && dynamic_cast<skin::TCorvelTimer*>(watched))
+            ++FClockTicks;
         if (event->type() != QEvent::Paint || !FCounting)
             return false;
         if (watched == window->GaugePaintBox)
@@ -70,6 +75,7 @@ protected:
     std::unique_ptr<Tfrmmain> window;
     int FSource = -1;
     bool FCounting = false;
+    int FClockTicks = 0;  // of the window's clocks, while the filter is on the application
     std::vector<QRect> FPainted;
     std::map<QLabel*, QStringList> FLabelPaints;  // the text at each paint
     std::map<QString, int> FOtherPaints;
@@ -122,6 +128,37 @@ TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundInFramesHandedOverAheadAndOnlyWhat
     for (const QRect& r : FPainted)
         EXPECT_LT(r.right(), band8) << "repainted " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     EXPECT_LT(frames.Covered().right(), band8) << "frames drew up to x " << frames.Covered().right();
+    window->btnstopClick();
+}
+
+// The frames are made as the audio comes, not at the window's ticks: the window's thread
+// wakes about once a second, for the face's time, and while it is busy the bar still falls
+// when the tone goes quiet.
+TEST_F(SpectrumOnScreen, ItsFramesAreMadeAsTheAudioComesWhileTheWindowsThreadIsBusy)
+{
+    window->Settings().fresh.format = rfWav;
+    window->Settings().fresh.name = QStringLiteral("tone.wav");
+    window->Settings().option.outputfolder = false;
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    const gui::TimedFrames& frames = window->SpectrumFrames();
+    ASSERT_TRUE(waitUntil([&] { return barLit(3); }, 10000));
+    QTest::qWait(1500);  // the frames made ready, and a tick of the display's clock after that
+
+    const QString firstTime = window->ltime->text();
+    qApp->installEventFilter(this);
+    FClockTicks = 0;
+    QTest::qWait(4000);
+    qApp->removeEventFilter(this);
+    EXPECT_NE(window->ltime->text(), firstTime) << "the time stood still";
+    // Four seconds: the face's four, the record clock's one, and one to spare.
+    EXPECT_LE(FClockTicks, 6) << "the window's clocks ticked " << FClockTicks << " times in four seconds";
+
+    const int queued = frames.Queued();
+    sharedPulse().pactl({QStringLiteral("set-source-mute"), QStringLiteral("low_tone"), QStringLiteral("1")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_GT(frames.Queued(), queued) << "no frame was made while the window's thread was busy";
+    EXPECT_TRUE(waitUntil([&] { return !barLit(3); }, 10000)) << "the bar stays up";
     window->btnstopClick();
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcFrames, "mureld.gui.x11.frames")
@@ -41,6 +42,11 @@ constexpr qint64 kClockSlackUs = 10'000'000;
 
 struct TimedFrames::Private {
     QPointer<QWidget> widget;
+    // Callers on two threads take turns.
+    std::mutex lock;
+    // The widget as Ready() last found it, for the calls of another thread.
+    QPoint offset;
+    QSize size;
     // A connection of our own: the server's answers queue on it until the next frame reads
     // them, and nobody is woken for them.
     xcb_connection_t* c = nullptr;
@@ -87,6 +93,7 @@ struct TimedFrames::Private {
         failed = true;
     }
     bool open();
+    bool poll();
     void listen(bool on);
     void readAnswers();
     // As Ready() last found, without asking the server again.
@@ -210,22 +217,39 @@ TimedFrames::~TimedFrames() = default;
 
 bool TimedFrames::Ready()
 {
+    std::lock_guard guard(d->lock);
     // The window's own ratio: the widget's asks the screens first, which costs more than a frame.
     const QWindow* handle = d->widget ? d->widget->window()->windowHandle() : nullptr;
     if (d->failed || !handle || handle->devicePixelRatio() != 1.0 || !d->open())
         return false;
-    if (d->listening)
-        d->readAnswers();
-    else if (nowUs() - d->baseUst > std::clamp(d->baseUst - d->firstUst, kRebaseMinUs, kRebaseMaxUs))
-        d->listen(true);
     // A window made anew (shown again after it was destroyed) is not the one we draw into.
-    if (!d->failed && xcb_window_t(d->widget->window()->internalWinId()) != d->window)
+    if (xcb_window_t(d->widget->window()->internalWinId()) != d->window)
         d->fail("the window changed");
-    return d->ready();
+    d->offset = d->widget->mapTo(d->widget->window(), QPoint(0, 0));
+    d->size = d->widget->size();
+    return d->poll();
+}
+
+bool TimedFrames::Poll()
+{
+    std::lock_guard guard(d->lock);
+    return d->c && d->poll();
+}
+
+bool TimedFrames::Private::poll()
+{
+    if (failed)
+        return false;
+    if (listening)
+        readAnswers();
+    else if (nowUs() - baseUst > std::clamp(baseUst - firstUst, kRebaseMinUs, kRebaseMaxUs))
+        listen(true);
+    return ready();
 }
 
 void TimedFrames::Queue(const QImage& image, const QRect& part, qint64 atMs)
 {
+    std::lock_guard guard(d->lock);
     const QRect r = part & image.rect();
     if (r.isEmpty() || !d->ready())
         return;
@@ -246,7 +270,7 @@ void TimedFrames::Queue(const QImage& image, const QRect& part, qint64 atMs)
 
 void TimedFrames::Private::present(xcb_pixmap_t pixmap, const QRect& part, qint64 atMs)
 {
-    const QPoint at = widget->mapTo(widget->window(), part.topLeft());
+    const QPoint at = offset + part.topLeft();
     const qint64 ahead = atMs * 1000 - baseUst;
     quint64 target = baseMsc + quint64(std::max<qint64>(0, std::llround(double(ahead) * mscPerUs)));
     target = std::max(target, lastTarget + 1);  // never two frames at one refresh
@@ -263,6 +287,7 @@ void TimedFrames::Private::present(xcb_pixmap_t pixmap, const QRect& part, qint6
 
 int TimedFrames::Keep(const QImage& image)
 {
+    std::lock_guard guard(d->lock);
     if (!d->ready() || image.isNull() || image.width() > 0x7fff || image.height() > 0x7fff)
         return -1;
     for (std::size_t i = 0; i < d->kept.size(); ++i)
@@ -282,7 +307,8 @@ int TimedFrames::Keep(const QImage& image)
 
 void TimedFrames::QueueComposed(const QRect& part, const std::vector<Piece>& pieces, qint64 atMs)
 {
-    const QRect r = part & QRect(QPoint(0, 0), d->widget ? d->widget->size() : QSize());
+    std::lock_guard guard(d->lock);
+    const QRect r = part & QRect(QPoint(0, 0), d->size);
     if (r.isEmpty() || !d->ready())
         return;
     const xcb_pixmap_t pixmap = xcb_generate_id(d->c);
@@ -311,6 +337,7 @@ void TimedFrames::QueueComposed(const QRect& part, const std::vector<Piece>& pie
 
 void TimedFrames::Flush()
 {
+    std::lock_guard guard(d->lock);
     if (!d->c || !d->pending)
         return;
     d->pending = false;
@@ -320,21 +347,25 @@ void TimedFrames::Flush()
 
 qint64 TimedFrames::LastDue() const
 {
+    std::lock_guard guard(d->lock);
     return d->lastDue;
 }
 
 int TimedFrames::Queued() const
 {
+    std::lock_guard guard(d->lock);
     return d->queued;
 }
 
 QRect TimedFrames::Covered() const
 {
+    std::lock_guard guard(d->lock);
     return d->covered;
 }
 
 int TimedFrames::HandOvers() const
 {
+    std::lock_guard guard(d->lock);
     return d->handOvers;
 }
 
