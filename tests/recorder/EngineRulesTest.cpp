@@ -671,6 +671,36 @@ TEST_F(EngineRules, AShownRecordClockWithoutARuleNeverWakesOfItsOwn)
     EXPECT_EQ(engine->ElapsedSeconds(), 15) << "stopped 50 ms after the third span's end";
 }
 
+// A display that draws as the audio comes needs the clock only for the face's seconds: it
+// ticks about once a second, just after each, with every second on the face at its tick; a
+// rule still falls due at its own second.
+TEST_F(EngineRules, ADisplayThatDrawsAsTheAudioComesTicksJustAfterEachSecond)
+{
+    settings.option.stop = true;
+    settings.option.stopvalue = QStringLiteral("6");
+    host.steadyFrames = TEngineHost::kDrawsAsHeard;
+    engine->btnrecordClick();
+    host.now = [&] { return clock.elapsed(); };
+    host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
+    const gui::Clock::Duration start = clock.elapsed();
+    run(6900ms);
+    ASSERT_TRUE(engine->Recording());
+    EXPECT_EQ(engine->ElapsedSeconds(), 6);
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:06"));
+    ASSERT_EQ(host.tickTimes.size(), host.secondsAtTicks.size());
+    EXPECT_GE(host.tickTimes.size(), 6u);
+    EXPECT_LE(host.tickTimes.size(), 8u) << "the display's clock ticked more than once a second";
+    for (std::size_t k = 0; k < host.tickTimes.size(); ++k) {
+        const gui::Clock::Duration in = host.tickTimes[k] - start;
+        EXPECT_EQ(host.secondsAtTicks[k], in / 1s) << "a second not on the face at the tick " << in / 1ms << " ms in";
+        if (k > 0) {
+            EXPECT_LT(in % 1s, 20ms) << "a tick " << in / 1ms << " ms in, not just after a second";
+        }
+    }
+    run(200ms);
+    EXPECT_FALSE(engine->Recording()) << "the after-time stop in its 7th second";
+}
+
 TEST_F(EngineRules, SoundActivatedModeAndItsRefusal)
 {
     settings.option.slientstop = true;
