@@ -170,21 +170,23 @@ void TCorvelForm::mousePressEvent(QMouseEvent* event)
     OnMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
     if (event->button() != Qt::LeftButton)
         return;
-    QWidget* form = window();
+    // The move starts with the pointer's first motion: a click that does not move hands the
+    // window manager nothing to end, however fast the next click comes.
     FManualMove = false;
-    FSystemMove = gui::Platform::startSystemMove(form);
-    if (FSystemMove)
-        return;
-    // No window manager answers: move the window ourselves while the button is held.
-    FManualMove = true;
+    FMovePending = true;
     FMoveOrigin = event->globalPosition().toPoint();
-    FWindowOrigin = form->pos();
+    FWindowOrigin = window()->pos();
 }
 
 void TCorvelForm::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     OnMouseMove(this, event->modifiers(), at.x(), at.y());
+    if (std::exchange(FMovePending, false) && (event->buttons() & Qt::LeftButton)) {
+        FSystemMove = gui::Platform::startSystemMove(window());
+        // No window manager answers: move the window ourselves while the button is held.
+        FManualMove = !FSystemMove;
+    }
     if (FManualMove && (event->buttons() & Qt::LeftButton))
         window()->move(FWindowOrigin + event->globalPosition().toPoint() - FMoveOrigin);
 }
@@ -193,6 +195,7 @@ void TCorvelForm::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
+        FMovePending = false;
         FManualMove = false;
         if (std::exchange(FSystemMove, false))
             gui::Platform::endSystemMove(window());

@@ -75,6 +75,7 @@ private:
     TCorvelRgnData FRgnData;
     bool FLoading = false;
     bool FTranslucent = false;
+    bool FMovePending = false;  // pressed: the window moves once the pointer does
     bool FManualMove = false;
     bool FSystemMove = false;   // the window manager was asked to move the window
     QPoint FMoveOrigin;      // pointer position at the press, global
