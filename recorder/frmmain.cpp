@@ -487,32 +487,21 @@ int Tfrmmain::QueueSpectrum(audio::DWORD channel)
 
 bool Tfrmmain::HearSpectrum(audio::DWORD channel)
 {
-    {
-        std::lock_guard guard(FSpectrumLock);
-        FSpectrumHeard = true;
-    }
     const bool heard = audio::backend().listenCapture(channel, [this, channel] {
         std::lock_guard guard(FSpectrumLock);
-        if (FSpectrumHeard && FFrames->Poll())
+        if (FFrames->Poll())
             QueueSpectrum(channel);
     });
-    if (!heard) {
-        std::lock_guard guard(FSpectrumLock);
-        FSpectrumHeard = false;
-        return false;
-    }
-    FHeardChannel = channel;
-    return true;
+    if (heard)
+        FHeardChannel = channel;
+    return heard;
 }
 
 void Tfrmmain::StopHearing()
 {
-    if (FHeardChannel == 0)
-        return;
-    // A capture that stopped hears no more already.
-    audio::backend().listenCapture(std::exchange(FHeardChannel, 0), {});
-    std::lock_guard guard(FSpectrumLock);
-    FSpectrumHeard = false;
+    // Returns after a call under way; a capture that stopped hears no more already.
+    if (FHeardChannel != 0)
+        audio::backend().listenCapture(std::exchange(FHeardChannel, 0), {});
 }
 
 void Tfrmmain::ClearSpectrum()

@@ -232,7 +232,6 @@ private:
     // While the audio thread makes the spectrum's frames, the picture and the frames are
     // its, under the lock, and the window takes the lock to paint the picture.
     std::mutex FSpectrumLock;
-    bool FSpectrumHeard = false;     // under the lock: the audio thread may make frames
     audio::DWORD FHeardChannel = 0;  // the capture heard; GUI thread
     Spectrum FSpectrum;
     std::unique_ptr<gui::TimedFrames> FFrames;

@@ -166,10 +166,10 @@ private:
     bool DisplayEndsSpan() const;
     // The end of a span, at its place in time: its seconds counted, the next span started.
     void EndClockSpan(gui::Clock::Duration end);
-    // Where the running span ends, and the whole seconds of it run by now (its last one only
-    // where the display ends the span).
     // Until the face's time shows the next second, while the display counts them.
     std::uint32_t UntilShownSecondMs() const;
+    // Where the running span ends, and the whole seconds of it run by now (its last one only
+    // where the display ends the span).
     gui::Clock::Duration SpanEnd() const { return FClockRunSince + FClockSpan * std::chrono::seconds(1) - FClockCarried; }
     std::int64_t SecondsRun(gui::Clock::Duration run) const;
     void StartFileClocks();

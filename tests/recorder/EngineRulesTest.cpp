@@ -115,6 +115,14 @@ protected:
     }
 
     void run(std::chrono::milliseconds d) { clock.advance(d); }
+    // From now on the host notes when the display ticked and the seconds then on the face;
+    // returns now.
+    gui::Clock::Duration watchTicks()
+    {
+        host.now = [&] { return clock.elapsed(); };
+        host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
+        return clock.elapsed();
+    }
     QStringList history()
     {
         const gui::IniFile ini = SettingsFile();
@@ -620,9 +628,7 @@ TEST_F(EngineRules, AShownRecordClockCountsAtTheDisplayTicksAndWakesSeldom)
     settings.option.stopvalue = QStringLiteral("12");
     host.steadyFrames = 5;  // a display tick every 300 ms, as frames queued ahead allow
     engine->btnrecordClick();
-    host.now = [&] { return clock.elapsed(); };
-    host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
-    const gui::Clock::Duration start = clock.elapsed();
+    const gui::Clock::Duration start = watchTicks();
     run(12900ms);
     ASSERT_TRUE(engine->Recording());
     EXPECT_EQ(engine->ElapsedSeconds(), 12);
@@ -650,9 +656,7 @@ TEST_F(EngineRules, AShownRecordClockWithoutARuleNeverWakesOfItsOwn)
 {
     host.steadyFrames = 5; // a display tick every 300 ms
     engine->btnrecordClick();
-    host.now = [&] { return clock.elapsed(); };
-    host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
-    const gui::Clock::Duration start = clock.elapsed();
+    const gui::Clock::Duration start = watchTicks();
     run(12900ms);
     EXPECT_EQ(engine->ElapsedSeconds(), 12);
     ASSERT_EQ(host.tickTimes.size(), host.secondsAtTicks.size());
@@ -680,9 +684,7 @@ TEST_F(EngineRules, ADisplayThatDrawsAsTheAudioComesTicksJustAfterEachSecond)
     settings.option.stopvalue = QStringLiteral("6");
     host.steadyFrames = TEngineHost::kDrawsAsHeard;
     engine->btnrecordClick();
-    host.now = [&] { return clock.elapsed(); };
-    host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
-    const gui::Clock::Duration start = clock.elapsed();
+    const gui::Clock::Duration start = watchTicks();
     run(6900ms);
     ASSERT_TRUE(engine->Recording());
     EXPECT_EQ(engine->ElapsedSeconds(), 6);

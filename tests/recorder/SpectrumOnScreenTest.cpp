@@ -44,6 +44,9 @@ protected:
         ASSERT_NE(tone, items.end());
         (*tone)->trigger();
         window->GaugePaintBox->installEventFilter(this);
+        window->Settings().fresh.format = rfWav;
+        window->Settings().fresh.name = QStringLiteral("tone.wav");
+        window->Settings().option.outputfolder = false;
     }
     void TearDown() override
     {
@@ -83,9 +86,6 @@ protected:
 
 TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundInFramesHandedOverAheadAndOnlyWhatMovesIsDrawn)
 {
-    window->Settings().fresh.format = rfWav;
-    window->Settings().fresh.name = QStringLiteral("tone.wav");
-    window->Settings().option.outputfolder = false;
     ASSERT_FALSE(barLit(3));
     FCounting = true;
     window->btnrecordClick();
@@ -136,9 +136,6 @@ TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundInFramesHandedOverAheadAndOnlyWhat
 // when the tone goes quiet.
 TEST_F(SpectrumOnScreen, ItsFramesAreMadeAsTheAudioComesWhileTheWindowsThreadIsBusy)
 {
-    window->Settings().fresh.format = rfWav;
-    window->Settings().fresh.name = QStringLiteral("tone.wav");
-    window->Settings().option.outputfolder = false;
     window->btnrecordClick();
     ASSERT_TRUE(window->Recording());
     const gui::TimedFrames& frames = window->SpectrumFrames();
@@ -167,9 +164,6 @@ TEST_F(SpectrumOnScreen, ItsFramesAreMadeAsTheAudioComesWhileTheWindowsThreadIsB
 // is what a plain label over the face shows.
 TEST_F(SpectrumOnScreen, TheTimeAndSizeCountEverySecondRepaintingOnlyThemselves)
 {
-    window->Settings().fresh.format = rfWav;
-    window->Settings().fresh.name = QStringLiteral("tone.wav");
-    window->Settings().option.outputfolder = false;
     window->btnrecordClick();
     ASSERT_TRUE(window->Recording());
     ASSERT_TRUE(waitUntil([&] { return window->ltime->text() == QStringLiteral("00:00:01"); }, 10000));
