@@ -220,7 +220,8 @@ struct PulseBackend::Private {
     int outstanding = 0;
     bool refreshAgain = false;
 
-    // GUI-thread state.
+    // GUI-thread state. The loop's thread reads recordOpen and the target under the loop's
+    // lock, so the GUI thread writes them under it.
     QByteArray recordDeviceKey;
     bool recordOpen = false;
     QByteArray targetSource;

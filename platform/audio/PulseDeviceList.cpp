@@ -199,6 +199,7 @@ void PulseBackend::Private::chooseTarget(const std::vector<DeviceEntry>& devices
             pick = &in;
             break;
         }
+    LoopLock lock(loop.get());
     targetSource = pick->source;
     targetPort = pick->port;
     targetChosen = true;
@@ -270,7 +271,10 @@ bool PulseBackend::recordInit(int device)
     }
     const bool sameDevice = d->recordDeviceKey == devices[std::size_t(device)].key;
     d->recordDeviceKey = devices[std::size_t(device)].key;
-    d->recordOpen = true;
+    {
+        LoopLock lock(d->loop.get());
+        d->recordOpen = true;
+    }
     if (!sameDevice)
         d->targetChosen = false;
     d->input(kMasterInput);  // settles the target
@@ -283,8 +287,8 @@ bool PulseBackend::recordFree()
 {
     if (!d->recordOpen)
         return false;
-    d->recordOpen = false;
     LoopLock lock(d->loop.get());
+    d->recordOpen = false;
     d->standBy({});
     return true;
 }
