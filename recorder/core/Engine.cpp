@@ -76,14 +76,14 @@ constexpr std::uint32_t kGateBufferMs = 250;
 // needs the tick.
 constexpr std::uint32_t kSecondAfterMs = 2;
 // The record clock wakes for several seconds at a time, as long as no rule falls due
-// meanwhile, and at most half the WAV writer's margin before its size limit, so that split
-// still comes in time. Nothing shows it while the window is hidden; while it is shown, the
-// display's ticks, which come anyway, count the seconds in between.
+// meanwhile and the writer is not near its size limit. While the window is shown, the
+// display's ticks, which come anyway, count the seconds in between. Nothing shows them while
+// it is hidden: the clock then wakes only for a rule, the writer's limit, or after minutes.
 constexpr int kClockSpanSeconds = 5;
+constexpr int kHiddenClockSpanSeconds = 600;
 // While shown, the clock's own tick comes this much after its span's end, so the display tick
 // that comes first, a few hundred milliseconds apart at most, ends the span in its place.
 constexpr std::chrono::milliseconds kShownClockDelay{400};
-static_assert(2 * kClockSpanSeconds <= TWavRecordWriter::kLimitMarginSeconds);
 
 QString dirOf(const QString& folder)
 {
@@ -435,6 +435,7 @@ bool TRecorderEngine::StartFormat(const QString& path)
     }
     FCaptureBufferMs = 0;
     UpdateCaptureBuffer();
+    RepaceRecordClock();  // the clock started before the writer, which may bound its span
     return true;
 }
 
@@ -526,11 +527,14 @@ int TRecorderEngine::RecordClockSpan() const
 {
     if (FPaused)
         return 1;
-    int span = kClockSpanSeconds;
+    int span = FDisplayShown ? kClockSpanSeconds : kHiddenClockSpanSeconds;
     const TOptionSettings& o = FSettings.option;
     const int limit = SecondsValue(o.stopvalue);
     if ((o.newfile || o.stop) && limit >= 0)
         span = int(std::clamp<std::int64_t>(limit + 1 - FElapsedSeconds, 1, span));
+    // The tick that finds the writer near its limit comes with the margin still to spare.
+    if (const std::int64_t room = FWriter ? FWriter->SecondsBeforeNearLimit() : -1; room >= 0)
+        span = int(std::clamp<std::int64_t>(room + 1, 1, span));
     return span;
 }
 

@@ -35,6 +35,9 @@ public:
     // GUI thread: true when the output is about to reach a size its format cannot describe;
     // the engine then goes on in a new file.
     virtual bool NearLimit() const { return false; }
+    // GUI thread: the seconds of audio the output still takes before NearLimit() turns true, or
+    // -1 when it has no limit. The record clock ticks again by then.
+    virtual std::int64_t SecondsBeforeNearLimit() const { return -1; }
     // What the user is told when the capture did not start.
     virtual QString CaptureFailedText() const { return QStringLiteral("Couldn't start recording!"); }
     // Bytes accepted so far, when the writer counts them (-1 otherwise); any thread.

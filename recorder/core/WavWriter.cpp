@@ -156,6 +156,13 @@ bool TWavRecordWriter::NearLimit() const
     return FWriter.MaxData() - FWriter.DataWritten() < std::int64_t{kLimitMarginSeconds} * FFormat.byteRate;
 }
 
+std::int64_t TWavRecordWriter::SecondsBeforeNearLimit() const
+{
+    const std::int64_t rate = std::max<std::int64_t>(1, FFormat.byteRate);
+    const std::int64_t room = FWriter.MaxData() - FWriter.DataWritten() - std::int64_t{kLimitMarginSeconds} * rate;
+    return room <= 0 ? 0 : room / rate;
+}
+
 QString TWavRecordWriter::ErrorText() const
 {
     return FError.isEmpty() ? FWriter.ErrorText() : FError;

@@ -63,6 +63,7 @@ public:
     bool Write(const std::uint8_t* data, std::int64_t length) noexcept override;
     bool Close() override;
     bool NearLimit() const override;
+    std::int64_t SecondsBeforeNearLimit() const override;
     QString ErrorText() const override;
     std::int64_t BytesWritten() const override { return FWriter.DataWritten(); }
 

@@ -504,16 +504,16 @@ long long faultsOf(qint64 pid, const QByteArray& thread)
 
 // Once a recording runs, the thread that takes its audio and writes the file touches no memory
 // it had not touched before: on a virtual machine each new page costs a fault of some 20 us.
-// (Hidden: the clock counts every fifth second, the hand-overs are longest. Mono, as a new user
-// records: the stereo capture is converted.)
+// (Hidden: the record clock sleeps, the hand-overs are longest. Mono, as a new user records:
+// the stereo capture is converted.)
 TEST_F(EnginePulse, ARunningRecordingTakesNoNewMemoryOnItsAudioThread)
 {
     play();
     startChild(15, -1, {QStringLiteral("hidden=1"), QStringLiteral("channels=1")});
-    ASSERT_FALSE(waitForLine(QStringLiteral("tick 5")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(waitForLine(QStringLiteral("second 5")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
     const long long before = faultsOf(child->processId(), "mureld-pulse");
     ASSERT_GE(before, 0);
-    ASSERT_FALSE(waitForLine(QStringLiteral("tick 10")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(waitForLine(QStringLiteral("second 10")).isEmpty()) << output.join(QLatin1Char('\n')).toStdString();
     const long long after = faultsOf(child->processId(), "mureld-pulse");
     EXPECT_EQ(after - before, 0) << "page faults from the 5th to the 10th second";
     ASSERT_TRUE(child->waitForFinished(30000));

@@ -2,7 +2,9 @@
 // default source, prints a line at each record-clock tick ("tick <seconds> <bytes written>
 // <frames captured>") and at each new file ("file <path>"), stops after the given seconds of
 // one file or once the given number of files is under way, and treats SIGTERM and SIGINT as
-// the main window treats closing.
+// the main window treats closing. Hidden, the record clock sleeps until a rule's second: the
+// after-time stop rule then ends the take, and the child marks each second by its own timer
+// ("second <n> <bytes written>").
 //   engine_record_child <folder> <name> <seconds> [file size limit in bytes] [format=wav|mp3|wma|ogg]
 //                       [split=<seconds of the after-time rule "New recording">] [files=<count>]
 //                       [hidden=1: as with the window hidden] [channels=1|2 of a WAV (2)]
@@ -31,10 +33,15 @@ public:
     int stopAfter = 0;
     int stopAtFile = 0;
     int files = 0;
+    bool endsByRule = false;
     QString lastFile;
 
     void EngineChanged() override
     {
+        if (engine && !engine->Recording() && endsByRule && !lastFile.isEmpty()) {
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            return;
+        }
         if (!engine || !engine->Recording())
             return;
         if (engine->LastFile() != lastFile) {
@@ -112,8 +119,19 @@ int main(int argc, char** argv)
     host.stopAtFile = options.value(QStringLiteral("files")).toInt();
     TRecorderEngine engine(settings, host);
     host.engine = &engine;
-    if (options.value(QStringLiteral("hidden")) == QLatin1String("1"))
+    QTimer seconds;
+    if (options.value(QStringLiteral("hidden")) == QLatin1String("1")) {
         engine.SetDisplayShown(false);
+        if (!settings.option.newfile) {
+            settings.option.stop = true;
+            settings.option.stopvalue = QString::number(host.stopAfter - 1);
+            host.endsByRule = true;
+        }
+        QObject::connect(&seconds, &QTimer::timeout, &app, [&engine, n = 0]() mutable {
+            std::printf("second %d %lld\n", ++n, static_cast<long long>(engine.BytesWritten()));
+            std::fflush(stdout);
+        });
+    }
 
     gui::SignalBridge bridge;
     QObject::connect(&bridge, &gui::SignalBridge::signalled, &app, [&](int) {
@@ -129,6 +147,8 @@ int main(int argc, char** argv)
             QCoreApplication::exit(2);
         std::printf("recording %s\n", engine.LastFile().toUtf8().constData());
         std::fflush(stdout);
+        if (engine.Recording() && !engine.DisplayShown())
+            seconds.start(1000);
     });
     const int status = app.exec();
     engine.Shutdown();

@@ -583,8 +583,7 @@ TEST_F(EngineRules, AHiddenRecordClockWakesSeldomYetCountsEverySecond)
     engine->btnrecordClick();
     int changes = host.changes;
     run(10500ms);
-    EXPECT_EQ(engine->ElapsedSeconds(), 10);
-    EXPECT_LE(host.changes - changes, 2) << "no tick a second";
+    EXPECT_EQ(host.changes - changes, 0) << "a tick before the rule's second";
     run(2s);
     engine->SetDisplayShown(true);
     EXPECT_EQ(engine->ElapsedSeconds(), 12) << "shown between two ticks";
@@ -852,6 +851,39 @@ TEST_F(EngineRules, WavNearTheSizeLimitGoesOnInANewFile)
     expectFinalized(QStringLiteral("rectest.wav"));
     EXPECT_EQ(history(), (QStringList{"rectest.wav", "rectest-01.wav"}));
     EXPECT_EQ(host.opened, QStringList{out});
+}
+
+// Hidden and with no rule on, nothing but the WAV writer's size limit needs the record clock:
+// it sleeps, the seconds are counted when the window shows, and the split still comes with
+// room to spare.
+TEST_F(EngineRules, AHiddenRecordClockWithoutARuleWakesOnlyForTheWritersLimit)
+{
+    constexpr std::int64_t kMaxData = 45 * 176400;  // 35 seconds before the ten-second margin
+    engine->Formats().Register(rfWav, [](const TRecorderSettings& s) -> std::unique_ptr<TRecordWriter> {
+        auto w = std::make_unique<TWavRecordWriter>(s.option);
+        w->Writer().SetMaxData(kMaxData);
+        return w;
+    });
+    engine->SetDisplayShown(false);
+    engine->btnrecordClick();
+    ASSERT_TRUE(engine->Recording());
+    const int changes = host.changes;
+    run(20500ms);
+    EXPECT_EQ(host.changes, changes) << "the hidden clock woke with no rule on";
+    engine->SetDisplayShown(true);
+    EXPECT_EQ(engine->ElapsedSeconds(), 20);
+    EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:20"));
+    engine->SetDisplayShown(false);
+    run(14s);
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest.wav")) << "34.5 s: ten seconds of room and more";
+    run(5s);
+    EXPECT_EQ(engine->LastFile(), out + QStringLiteral("rectest-01.wav")) << "not gone on by 39.5 s";
+    EXPECT_TRUE(engine->Recording());
+    engine->btnstopClick();
+    expectFinalized(QStringLiteral("rectest.wav"));
+    const std::int64_t first = QFileInfo(out + QStringLiteral("rectest.wav")).size() - 44;
+    EXPECT_GE(first, 34 * 176400);
+    EXPECT_LE(first, kMaxData - 5 * 176400) << "the split left less than five seconds of room";
 }
 
 TEST_F(EngineRules, PlaybackUsesTheRecordClockAndStopEndsIt)
