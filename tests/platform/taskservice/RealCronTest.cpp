@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -39,14 +40,20 @@ qint64 changedAt(const QByteArray& path)
 // in whole seconds, differ from those it saw at its last look: a table rewritten after a look
 // in the same second as the version cron took (the user's own table just before ours; another
 // test's table beside it) is not seen until it changes again. Once our table is whole, both
-// change times move past any such look.
+// change times move past any such look. A file's times come from the kernel's coarse clock,
+// which can still name the second before the one the wall clock has reached: the new time is
+// set from the wall clock, a whole second clear of the earlier changes.
 void letCronSeeTheTable(const QString& user)
 {
     const QByteArray table = CronSpool + '/' + QFile::encodeName(user);
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return QDateTime::currentSecsSinceEpoch() > std::max(changedAt(table), changedAt(CronSpool)); }, 5000));
-    ASSERT_EQ(::utimensat(AT_FDCWD, table.constData(), nullptr, 0), 0);
-    ASSERT_EQ(::utimensat(AT_FDCWD, CronSpool.constData(), nullptr, 0), 0);
+        [&] { return QDateTime::currentSecsSinceEpoch() > std::max(changedAt(table), changedAt(CronSpool)) + 1; },
+        5000));
+    timespec now[2]{};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now[0]), 0);
+    now[1] = now[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, table.constData(), now, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, CronSpool.constData(), now, 0), 0);
 }
 
 class RealCron : public ::testing::Test {
