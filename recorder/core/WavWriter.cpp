@@ -151,16 +151,20 @@ bool TWavRecordWriter::Close()
     return FWriter.Close();
 }
 
+std::int64_t TWavRecordWriter::RoomPastMargin() const
+{
+    return FWriter.MaxData() - FWriter.DataWritten() - std::int64_t{kLimitMarginSeconds} * FFormat.byteRate;
+}
+
 bool TWavRecordWriter::NearLimit() const
 {
-    return FWriter.MaxData() - FWriter.DataWritten() < std::int64_t{kLimitMarginSeconds} * FFormat.byteRate;
+    return RoomPastMargin() < 0;
 }
 
 std::int64_t TWavRecordWriter::SecondsBeforeNearLimit() const
 {
-    const std::int64_t rate = std::max<std::int64_t>(1, FFormat.byteRate);
-    const std::int64_t room = FWriter.MaxData() - FWriter.DataWritten() - std::int64_t{kLimitMarginSeconds} * rate;
-    return room <= 0 ? 0 : room / rate;
+    const std::int64_t room = RoomPastMargin();
+    return room <= 0 ? 0 : room / std::max<std::int64_t>(1, FFormat.byteRate);
 }
 
 QString TWavRecordWriter::ErrorText() const

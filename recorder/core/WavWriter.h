@@ -72,6 +72,9 @@ public:
     static constexpr int kLimitMarginSeconds = 10;
 
 private:
+    // Bytes the file still takes before the margin begins; negative inside it.
+    std::int64_t RoomPastMargin() const;
+
     TPcmFormat FFormat;
     TWavWriter FWriter;
     QString FPath;

@@ -123,6 +123,24 @@ protected:
         host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
         return clock.elapsed();
     }
+    // Every second is on the face at each display tick watched since start.
+    void expectEachTickShowsItsSecond(gui::Clock::Duration start)
+    {
+        ASSERT_EQ(host.tickTimes.size(), host.secondsAtTicks.size());
+        for (std::size_t k = 0; k < host.tickTimes.size(); ++k)
+            EXPECT_EQ(host.secondsAtTicks[k], (host.tickTimes[k] - start) / 1s)
+                << "a second not on the face at the display tick " << (host.tickTimes[k] - start) / 1ms << " ms in";
+    }
+    // When the face was told of a change outside a display tick: the record clock's own wake-ups,
+    // in milliseconds since start.
+    std::vector<std::int64_t> changesOffTicks(gui::Clock::Duration start)
+    {
+        std::vector<std::int64_t> own;
+        for (const gui::Clock::Duration at : host.changeTimes)
+            if (std::find(host.tickTimes.begin(), host.tickTimes.end(), at) == host.tickTimes.end())
+                own.push_back((at - start) / 1ms);
+        return own;
+    }
     QStringList history()
     {
         const gui::IniFile ini = SettingsFile();
@@ -632,17 +650,11 @@ TEST_F(EngineRules, AShownRecordClockCountsAtTheDisplayTicksAndWakesSeldom)
     ASSERT_TRUE(engine->Recording());
     EXPECT_EQ(engine->ElapsedSeconds(), 12);
     EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:12"));
-    ASSERT_EQ(host.tickTimes.size(), host.secondsAtTicks.size());
-    for (std::size_t k = 0; k < host.tickTimes.size(); ++k)
-        EXPECT_EQ(host.secondsAtTicks[k], (host.tickTimes[k] - start) / 1s)
-            << "a second not on the face at the display tick " << (host.tickTimes[k] - start) / 1ms << " ms in";
+    expectEachTickShowsItsSecond(start);
     // The changes the clock brought: one a second, nearly all at display ticks.
-    int own = 0;
-    for (const gui::Clock::Duration at : host.changeTimes)
-        if (std::find(host.tickTimes.begin(), host.tickTimes.end(), at) == host.tickTimes.end())
-            ++own;
+    const std::size_t own = changesOffTicks(start).size();
     EXPECT_EQ(host.changeTimes.size(), 12u);
-    EXPECT_LE(own, 3) << "the record clock woke for " << own << " of 12 seconds";
+    EXPECT_LE(own, 3u) << "the record clock woke for " << own << " of 12 seconds";
     run(200ms);
     EXPECT_FALSE(engine->Recording()) << "the after-time stop in its 13th second";
     EXPECT_EQ(engine->ElapsedSeconds(), 13);
@@ -658,14 +670,8 @@ TEST_F(EngineRules, AShownRecordClockWithoutARuleNeverWakesOfItsOwn)
     const gui::Clock::Duration start = watchTicks();
     run(12900ms);
     EXPECT_EQ(engine->ElapsedSeconds(), 12);
-    ASSERT_EQ(host.tickTimes.size(), host.secondsAtTicks.size());
-    for (std::size_t k = 0; k < host.tickTimes.size(); ++k)
-        EXPECT_EQ(host.secondsAtTicks[k], (host.tickTimes[k] - start) / 1s)
-            << "a second not on the face at the display tick " << (host.tickTimes[k] - start) / 1ms << " ms in";
-    std::vector<std::int64_t> own;
-    for (const gui::Clock::Duration at : host.changeTimes)
-        if (std::find(host.tickTimes.begin(), host.tickTimes.end(), at) == host.tickTimes.end())
-            own.push_back((at - start) / 1ms);
+    expectEachTickShowsItsSecond(start);
+    const std::vector<std::int64_t> own = changesOffTicks(start);
     EXPECT_EQ(host.changeTimes.size(), 12u);
     EXPECT_TRUE(own.empty()) << "the record clock woke of its own " << own.size() << " times, first at " << own.front()
                              << " ms";
@@ -688,15 +694,12 @@ TEST_F(EngineRules, ADisplayThatDrawsAsTheAudioComesTicksJustAfterEachSecond)
     ASSERT_TRUE(engine->Recording());
     EXPECT_EQ(engine->ElapsedSeconds(), 6);
     EXPECT_EQ(engine->View().ltime, QStringLiteral("00:00:06"));
-    ASSERT_EQ(host.tickTimes.size(), host.secondsAtTicks.size());
+    expectEachTickShowsItsSecond(start);
     EXPECT_GE(host.tickTimes.size(), 6u);
     EXPECT_LE(host.tickTimes.size(), 8u) << "the display's clock ticked more than once a second";
-    for (std::size_t k = 0; k < host.tickTimes.size(); ++k) {
+    for (std::size_t k = 1; k < host.tickTimes.size(); ++k) {
         const gui::Clock::Duration in = host.tickTimes[k] - start;
-        EXPECT_EQ(host.secondsAtTicks[k], in / 1s) << "a second not on the face at the tick " << in / 1ms << " ms in";
-        if (k > 0) {
-            EXPECT_LT(in % 1s, 20ms) << "a tick " << in / 1ms << " ms in, not just after a second";
-        }
+        EXPECT_LT(in % 1s, 20ms) << "a tick " << in / 1ms << " ms in, not just after a second";
     }
     run(200ms);
     EXPECT_FALSE(engine->Recording()) << "the after-time stop in its 7th second";
