@@ -233,6 +233,19 @@ void SpillFile::settle()
     FSettled.wait(lock, [this] { return FStop || (FToPunch.empty() && !FPunching); });
 }
 
+void SpillFile::hold()
+{
+    std::lock_guard lock(FMutex);
+    ++FHolds;
+}
+
+void SpillFile::unhold()
+{
+    std::lock_guard lock(FMutex);
+    if (--FHolds == 0 && !FToPunch.empty())
+        FWake.notify_one();
+}
+
 void SpillFile::keepFree(std::int64_t offset, std::int64_t bytes)
 {
     auto next = FFree.lower_bound(offset);
@@ -260,11 +273,14 @@ void SpillFile::releaser()
     };
     std::unique_lock lock(FMutex);
     for (;;) {
-        FWake.wait(lock, [this] { return FStop || !FToPunch.empty(); });
+        FWake.wait(lock, [this] { return FStop || (!FToPunch.empty() && FHolds == 0); });
         // A dropped step gives back its runs one by one: let the burst end, then punch it whole.
-        for (std::size_t seen = 0; !FStop && seen != FToPunch.size();) {
+        for (std::size_t seen = 0; !FStop && (FHolds > 0 || seen != FToPunch.size());) {
             seen = FToPunch.size();
-            FWake.wait_for(lock, 2ms, [this] { return FStop; });
+            if (FHolds > 0)
+                FWake.wait(lock, [this] { return FStop || FHolds == 0; });
+            else
+                FWake.wait_for(lock, 2ms, [this] { return FStop; });
         }
         if (FStop)
             return;
@@ -379,6 +395,24 @@ SpillArea::SpillArea(QString folder) : d(std::make_shared<Private>())
 }
 
 SpillArea::~SpillArea() = default;
+
+SpillArea::ReleaseHold::ReleaseHold(std::shared_ptr<SpillFile> file) : FFile(std::move(file))
+{
+    if (FFile)
+        FFile->hold();
+}
+
+SpillArea::ReleaseHold::~ReleaseHold()
+{
+    if (FFile)
+        FFile->unhold();
+}
+
+SpillArea::ReleaseHold SpillArea::holdReleases() const
+{
+    std::lock_guard lock(d->mutex);
+    return ReleaseHold(d->file);
+}
 QString SpillArea::folder() const { return d->folder; }
 std::int64_t SpillArea::bytesInUse() const { return d->inUse->load(); }
 

@@ -155,6 +155,8 @@ private:
     std::map<std::int64_t, std::vector<BlockPtr>> FBlocks;
 };
 
+class SpillFile;
+
 // Spill space in one folder: where new samples go. Thread-safe.
 class SpillArea {
 public:
@@ -163,6 +165,19 @@ public:
     QString folder() const;
     // Bytes of spill data held by living blocks.
     std::int64_t bytesInUse() const;
+    // While one lasts, the space given back waits: what a drop of several steps frees goes to
+    // the disk as one batch, however long the drop is kept from running.
+    class ReleaseHold {
+    public:
+        explicit ReleaseHold(std::shared_ptr<SpillFile> file);
+        ~ReleaseHold();
+        ReleaseHold(const ReleaseHold&) = delete;
+        ReleaseHold& operator=(const ReleaseHold&) = delete;
+
+    private:
+        std::shared_ptr<SpillFile> FFile;
+    };
+    ReleaseHold holdReleases() const;
     struct Private;
     std::shared_ptr<Private> d;
 };

@@ -270,9 +270,16 @@ struct Engine::Private {
         spill->d->reclaim = [this] { return dropOldestStep(); };
     }
 
+    // Keeps what a drop gives back for one batch (see SpillArea::ReleaseHold).
+    SpillArea::ReleaseHold holdReleases() const
+    {
+        return spill ? spill->holdReleases() : SpillArea::ReleaseHold(nullptr);
+    }
+
     // Gives back the oldest undo step (any thread); false when there is none.
     bool dropOldestStep()
     {
+        const SpillArea::ReleaseHold hold = holdReleases();
         Snapshot dropped;
         {
             std::lock_guard lock(historyMutex);

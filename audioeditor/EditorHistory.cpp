@@ -47,6 +47,7 @@ void Engine::Private::commitEdit(Snapshot next, const FrameMove& move)
 {
     std::vector<Marker> moved = movedMarkers(markers.items(), move);
     current.markers = markers.items();
+    const SpillArea::ReleaseHold hold = holdReleases();  // outlives what it drops
     std::deque<Snapshot> dropped;
     {
         std::lock_guard lock(historyMutex);
@@ -103,6 +104,7 @@ int Engine::UndoRedoCount() const { return d->undoRedoCount; }
 void Engine::SetUndoRedoCount(int value)
 {
     d->undoRedoCount = std::max(value, 0);
+    const SpillArea::ReleaseHold hold = d->holdReleases();
     std::deque<Snapshot> dropped;
     std::lock_guard lock(d->historyMutex);
     while (int(d->undo.size()) > d->undoRedoCount) {

@@ -58,6 +58,9 @@ public:
     void release(int fd, std::int64_t offset, std::int64_t bytes);
     // Returns once every range given back so far is punched out (the disk space is free).
     void settle();
+    // Between hold and unhold (counted), ranges given back are kept for one batch.
+    void hold();
+    void unhold();
 
 private:
     struct Released {
@@ -77,6 +80,7 @@ private:
     std::vector<Released> FToPunch;
     bool FPunching = false;
     bool FStop = false;
+    int FHolds = 0;
     std::condition_variable FWake;
     std::condition_variable FSettled;
     std::thread FReleaser;

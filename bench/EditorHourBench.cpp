@@ -109,6 +109,15 @@ std::vector<std::string> sox(const QString& in, std::vector<std::string> effect)
     return argv;
 }
 
+// One run of sox, its output removed at once: left, the pages the kernel had still to write out
+// weighed on our next round (on three hours, 1.9 GB of them).
+bench::Cost soxRun(const QString& in, const std::vector<std::string>& effect)
+{
+    const bench::Cost c = bench::peer(sox(in, effect));
+    QFile::remove(path(QStringLiteral("sox-out.wav")));
+    return c;
+}
+
 void BM_OpenWavToWaveform_vs_cat(benchmark::State& state)
 {
     const QString file = hourWav();
@@ -199,7 +208,7 @@ void edit(benchmark::State& state, const std::function<void(IAudioEditor2Transfo
             e->Undo();
             return c;
         },
-        [&] { return bench::peer(sox(file, soxEffect)); });
+        [&] { return soxRun(file, soxEffect); });
 }
 
 void BM_Normalize_vs_sox(benchmark::State& state)
@@ -245,7 +254,7 @@ void BM_SaveWav_vs_soxCopy(benchmark::State& state)
     const QString out = path(QStringLiteral("saved.wav"));
     bench::compare(
         state, g_rounds, [&] { return bench::ours([&] { e->SaveFile(out, false); }); },
-        [&] { return bench::peer(sox(file, {})); });
+        [&] { return soxRun(file, {}); });
 }
 
 void BM_SaveAmplifiedWav(benchmark::State& state)
@@ -268,7 +277,7 @@ void stretch(benchmark::State& state, const std::function<void(IAudioEditor2Tran
             e->Undo();
             return c;
         },
-        [&] { return bench::peer(sox(file, soxEffect)); });
+        [&] { return soxRun(file, soxEffect); });
 }
 
 void BM_TimeStretch150_vs_soxTempo(benchmark::State& state)
