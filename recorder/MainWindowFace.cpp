@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QStyle>
 
 #include <initializer_list>
 
@@ -48,6 +49,19 @@ void TFaceLabel::SetBackdrop(const QPixmap& backdrop)
     update();
 }
 
+void TFaceLabel::DrawText(QPainter& painter, QPoint at, const QString& text) const
+{
+    // As the label draws a plain text of its own: its style's item text in its whole rectangle.
+    painter.save();
+    painter.translate(at);
+    painter.setFont(font());
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direction, alignment()))
+                      | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text, foregroundRole());
+    painter.restore();
+}
+
 void TFaceLabel::paintEvent(QPaintEvent* event)
 {
     if (!FBackdrop.isNull()) {
@@ -55,6 +69,8 @@ void TFaceLabel::paintEvent(QPaintEvent* event)
         p.drawPixmap(0, 0, FBackdrop);
     }
     QLabel::paintEvent(event);
+    if (OnPainted)
+        OnPainted();
 }
 
 void Tfrmmain::BuildForm()
@@ -207,7 +223,8 @@ void Tfrmmain::BuildPictures()
 
     GaugePaintBox = new TGaugePaintBox(FSpectrum, FSpectrumLock, this);
     GaugePaintBox->setObjectName(QStringLiteral("GaugePaintBox"));
-    FFrames = std::make_unique<gui::TimedFrames>(GaugePaintBox);
+    // The whole window: the face's time and size go among the spectrum's frames.
+    FFrames = std::make_unique<gui::TimedFrames>(this);
 }
 
 void Tfrmmain::BuildMenus()
@@ -321,7 +338,23 @@ void Tfrmmain::ApplyLayout()
         l->setFont(font);
         l->setFixedSize(l->size());
         l->SetBackdrop(CorvelForm1->grab(l->geometry()));
+        l->OnPainted = [this] { FaceLabelsPainted(); };
     }
+    FGaugeAt = GaugePaintBox->pos();
+    FFaceRect = lsize->geometry() | ltime->geometry();
+    // At the window's resolution, so the text takes the same pixels as on the labels.
+    FFaceBackdrop = CorvelForm1->grab(FFaceRect).toImage().convertToFormat(QImage::Format_RGB32);
+    FFaceBackdrop.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    FFaceBackdrop.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+}
+
+QImage Tfrmmain::FaceImage(const QString& size, const QString& time) const
+{
+    QImage image = FFaceBackdrop.copy();
+    QPainter p(&image);
+    lsize->DrawText(p, lsize->pos() - FFaceRect.topLeft(), size);
+    ltime->DrawText(p, ltime->pos() - FFaceRect.topLeft(), time);
+    return image;
 }
 
 } // namespace recorder

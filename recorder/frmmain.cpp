@@ -110,6 +110,13 @@ bool Tfrmmain::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     if (GaugePaintBox && FFrames->Queued() > 0)
         GaugePaintBox->update();
+    // The face's labels count on where the frames drawn ahead showed them.
+    if (FHeardChannel != 0 && !FPlaying)
+        for (const TRecorderEngine::TFaceSecond& s : FEngine->FaceSecondsAhead())
+            if (s.inMs == 0) {
+                lsize->setText(s.lsize);
+                ltime->setText(s.ltime);
+            }
     // Shown again by the window manager before the toolkit saw it minimized, with no change of
     // the focus to tell: the toolkit would go on calling it minimized.
     if (isMinimized())
@@ -349,6 +356,7 @@ void Tfrmmain::ShowClock(const TEngineView& v)
 {
     lsize->setText(v.lsize.isEmpty() ? lsize->text() : v.lsize);
     ltime->setText(v.ltime.isEmpty() ? ltime->text() : v.ltime);
+    SyncFaceAhead();
 }
 
 void Tfrmmain::RefreshControls()
@@ -419,6 +427,9 @@ namespace {
 // Frames whose audio may have come already: as far as the display's lag reaches (a capture
 // buffer, at most one and a half).
 constexpr int kFramesAhead = 15;
+// The face's seconds go with the spectrum's frames while the audio comes at least this often.
+constexpr qint64 kFaceAheadReachMs = (kFramesAhead - 2) * qint64(TRecorderEngine::DisplayIntervalMs);
+constexpr qint64 kHeardPieceMs = 100;
 } // namespace
 
 int Tfrmmain::UpdateSpectrum()
@@ -430,7 +441,7 @@ int Tfrmmain::UpdateSpectrum()
         StopHearing();
     if (FFrames->Ready()) {
         if (FHeardChannel != 0 || (!FPlaying && HearSpectrum(channel)))
-            return kDrawsAsHeard;
+            return SyncFaceAhead() ? kDrawsSecondsAhead : kDrawsAsHeard;
         return QueueSpectrum(channel);
     }
     StopHearing();
@@ -470,25 +481,158 @@ int Tfrmmain::QueueSpectrum(audio::DWORD channel)
     const int background = FFrames->Keep(FSpectrum.background());
     const int strip = FFrames->Keep(FSpectrum.colourStrip());
     for (int k = 0; k < got; ++k) {
+        const qint64 at = now + k * qint64(TRecorderEngine::DisplayIntervalMs);
+        QueueFaceFrames(at, now);
         FSpectrum.UpdateSpectrum(spectra[k]);
         if (!FSpectrum.Changed())
             continue;
-        const qint64 at = now + k * qint64(TRecorderEngine::DisplayIntervalMs);
+        FSpectrumCovered |= FSpectrum.ChangedRect();
         if (background < 0 || strip < 0) {
-            FFrames->Queue(FSpectrum.picture(), FSpectrum.ChangedRect(), at);
+            FFrames->Queue(FSpectrum.picture(), FSpectrum.ChangedRect(), at, FGaugeAt);
             continue;
         }
         FSpectrum.ChangedPieces(background, strip, FPieces);
-        FFrames->QueueComposed(FSpectrum.ChangedRect(), FPieces, at);
+        // The box's pieces at its place in the window.
+        for (gui::TimedFrames::Piece& p : FPieces) {
+            p.to += FGaugeAt;
+            if (p.picture < 0)
+                p.from.translate(FGaugeAt);
+        }
+        FFrames->QueueComposed(FSpectrum.ChangedRect().translated(FGaugeAt), FPieces, at);
     }
+    QueueFaceFrames(now + got * qint64(TRecorderEngine::DisplayIntervalMs) - 1, now);
     FFrames->Flush();
     return got - 1;
+}
+
+QRect Tfrmmain::SpectrumCovered()
+{
+    std::lock_guard guard(FSpectrumLock);
+    return FSpectrumCovered;
+}
+
+void Tfrmmain::QueueFaceFrames(qint64 untilMs, qint64 nowMs)
+{
+    std::size_t done = 0;
+    for (; done < FFaceAhead.size() && FFaceAhead[done].dueMs <= untilMs; ++done) {
+        const TFaceFrame& f = FFaceAhead[done];
+        FFaceQueuedSecond = f.second;
+        FFaceQueuedDue = std::max(f.dueMs, nowMs);
+        FFrames->Queue(f.image, f.image.rect(), FFaceQueuedDue, FFaceRect.topLeft());
+    }
+    FFaceAhead.erase(FFaceAhead.begin(), FFaceAhead.begin() + std::ptrdiff_t(done));
+}
+
+bool Tfrmmain::SyncFaceAhead()
+{
+    std::vector<TRecorderEngine::TFaceSecond> seconds;
+    bool seldom = false;
+    {
+        std::lock_guard guard(FSpectrumLock);
+        seldom = FHeardSeldom;
+    }
+    if (FHeardChannel != 0 && !FPlaying && !seldom)
+        seconds = FEngine->FaceSecondsAhead();
+    const qint64 now = QDeadlineTimer::current().deadline();
+    const qint64 slack = TRecorderEngine::DisplayIntervalMs;
+    const auto expected = [&](std::int64_t second, qint64 due) {
+        return std::any_of(seconds.begin(), seconds.end(), [&](const TRecorderEngine::TFaceSecond& s) {
+            return s.second == second && std::abs(now + s.inMs - due) <= slack;
+        });
+    };
+    CoverStaleFace(expected, now);
+    std::int64_t queued = -1;
+    bool same = false;
+    std::vector<TFaceFrame> kept;
+    {
+        std::lock_guard guard(FSpectrumLock);
+        queued = FFaceQueuedDue >= now ? FFaceQueuedSecond : -1;
+        same = !FFaceAhead.empty() && !seconds.empty() && FFaceAhead.back().second == seconds.back().second
+               && std::all_of(FFaceAhead.begin(), FFaceAhead.end(),
+                              [&](const TFaceFrame& f) { return expected(f.second, f.dueMs); });
+        if (!same)
+            kept.swap(FFaceAhead);
+    }
+    if (seconds.empty() || same)
+        return !seconds.empty();
+    std::vector<TFaceFrame> frames;
+    for (const TRecorderEngine::TFaceSecond& s : seconds) {
+        if (s.second <= queued)
+            continue;
+        const qint64 due = now + s.inMs;
+        const auto old = std::find_if(kept.begin(), kept.end(), [&](const TFaceFrame& f) {
+            return f.second == s.second && std::abs(f.dueMs - due) <= slack;
+        });
+        frames.push_back({s.second, due, old != kept.end() ? old->image : FaceImage(s.lsize, s.ltime)});
+    }
+    std::lock_guard guard(FSpectrumLock);
+    FFaceAhead = std::move(frames);
+    return true;
+}
+
+void Tfrmmain::CoverStaleFace(const std::function<bool(std::int64_t, qint64)>& expected, qint64 now)
+{
+    {
+        std::lock_guard guard(FSpectrumLock);
+        if (FFaceQueuedDue < now)
+            return;
+        if (FFaceQueuedSecond >= 0 ? expected(FFaceQueuedSecond, FFaceQueuedDue)
+                                   : FFaceQueuedTexts == lsize->text() + QLatin1Char('\n') + ltime->text())
+            return;
+    }
+    // The count changed course (a pause, a stop, a new file), or the labels were given other
+    // texts: the face as the labels show it follows the frame still to come.
+    const QImage face = FaceImage(lsize->text(), ltime->text());
+    std::lock_guard guard(FSpectrumLock);
+    FFaceAhead.clear();
+    if (!FFrames->Ready())
+        return;
+    FFaceQueuedSecond = -1;
+    FFaceQueuedDue = std::max(FFrames->LastDue(), now) + TRecorderEngine::DisplayIntervalMs;
+    FFaceQueuedTexts = lsize->text() + QLatin1Char('\n') + ltime->text();
+    FFrames->Queue(face, face.rect(), FFaceQueuedDue, FFaceRect.topLeft());
+    FFrames->Flush();
+}
+
+void Tfrmmain::FaceLabelsPainted()
+{
+    const qint64 now = QDeadlineTimer::current().deadline();
+    {
+        std::lock_guard guard(FSpectrumLock);
+        if (FFaceQueuedDue < now)
+            return;
+    }
+    const std::vector<TRecorderEngine::TFaceSecond> seconds = FEngine->FaceSecondsAhead();
+    CoverStaleFace(
+        [&](std::int64_t second, qint64 due) {
+            return std::any_of(seconds.begin(), seconds.end(), [&](const TRecorderEngine::TFaceSecond& s) {
+                return s.second == second && std::abs(now + s.inMs - due) <= qint64(TRecorderEngine::DisplayIntervalMs);
+            });
+        },
+        now);
 }
 
 bool Tfrmmain::HearSpectrum(audio::DWORD channel)
 {
     const bool heard = audio::backend().listenCapture(channel, [this, channel] {
         std::lock_guard guard(FSpectrumLock);
+        const qint64 now = QDeadlineTimer::current().deadline();
+        // Audio that comes further apart than its frames reach leaves the face's seconds to
+        // the window's own ticks: told at once, as the window may sleep for seconds.
+        // What one hand-over brings in several pieces at once counts once.
+        if (FHeardAt >= 0 && now - FHeardAt < kHeardPieceMs) {
+            if (FFrames->Poll())
+                QueueSpectrum(channel);
+            return;
+        }
+        FHeardOften = FHeardAt >= 0 && now - FHeardAt <= kFaceAheadReachMs ? FHeardOften + 1 : 0;
+        FHeardAt = now;
+        const bool seldom = FHeardOften < 2;
+        if (seldom != FHeardSeldom) {
+            FHeardSeldom = seldom;
+            FFaceAhead.clear();
+            QMetaObject::invokeMethod(this, [this] { FEngine->showtimerTimer(); }, Qt::QueuedConnection);
+        }
         if (FFrames->Poll())
             QueueSpectrum(channel);
     });
@@ -500,8 +644,16 @@ bool Tfrmmain::HearSpectrum(audio::DWORD channel)
 void Tfrmmain::StopHearing()
 {
     // Returns after a call under way; a capture that stopped hears no more already.
-    if (FHeardChannel != 0)
-        audio::backend().listenCapture(std::exchange(FHeardChannel, 0), {});
+    if (FHeardChannel == 0)
+        return;
+    audio::backend().listenCapture(std::exchange(FHeardChannel, 0), {});
+    {
+        std::lock_guard guard(FSpectrumLock);
+        FHeardAt = -1;
+        FHeardOften = 0;
+        FHeardSeldom = true;
+    }
+    SyncFaceAhead();
 }
 
 void Tfrmmain::ClearSpectrum()
@@ -514,7 +666,8 @@ void Tfrmmain::ClearSpectrum()
     // Frames the server still holds would show over the cleared picture: it comes after them.
     const qint64 now = QDeadlineTimer::current().deadline();
     if (FFrames->LastDue() >= now && FFrames->Ready()) {
-        FFrames->Queue(FSpectrum.picture(), FSpectrum.ChangedRect(), FFrames->LastDue() + TRecorderEngine::DisplayIntervalMs);
+        FFrames->Queue(FSpectrum.picture(), FSpectrum.ChangedRect(), FFrames->LastDue() + TRecorderEngine::DisplayIntervalMs,
+                       FGaugeAt);
         FFrames->Flush();
     }
 }

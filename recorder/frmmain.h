@@ -13,8 +13,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <mutex>
+
+class QPainter;
 
 class QAction;
 class QMenu;
@@ -171,8 +174,14 @@ public:
     void SetRecordVolume(int volume);
     void RebuildSourceMenu(const QStringList& names, int chosen);
     const Spectrum& SpectrumView() const { return FSpectrum; }
-    // The display server that shows the spectrum's frames at their times (X11 only).
+    // The display server that shows the spectrum's frames at their times (X11 only), and
+    // where in the box the spectrum's own frames drew so far.
     const gui::TimedFrames& SpectrumFrames() const { return *FFrames; }
+    QRect SpectrumCovered();
+    // The face's time and size labels (FaceRect(), window coordinates) as they paint with
+    // these texts: the frames drawn ahead for the seconds to come.
+    QImage FaceImage(const QString& size, const QString& time) const;
+    QRect FaceRect() const { return FFaceRect; }
     // The tray could not be used: "hide to tray" minimizes.
     bool TrayAvailable() const;
     bool HotKeyRegistered(int id) const;
@@ -216,6 +225,20 @@ private:
     // The frames whose audio has come, handed to the server at once; the ticks they cover
     // pass without waking us.
     int QueueSpectrum(audio::DWORD channel);
+    // The face's time and size are drawn ahead on the audio thread with the spectrum's frames,
+    // so the window need not wake for each second. GUI thread: the seconds the engine expects
+    // are handed over anew when its count changed course; a frame handed over already for a
+    // second that will not come is followed by the face as it is. True while they are drawn.
+    bool SyncFaceAhead();
+    // Under FSpectrumLock: the face's frames due by untilMs, in their place among the spectrum's.
+    void QueueFaceFrames(qint64 untilMs, qint64 nowMs);
+    // A face frame still to show of a second the engine no longer expects, or covering with
+    // other texts than the labels have now, is followed by the face as the labels show it.
+    void CoverStaleFace(const std::function<bool(std::int64_t, qint64)>& expected, qint64 now);
+public:
+    // The time or size label painted: see CoverStaleFace.
+    void FaceLabelsPainted();
+private:
     void BringBack();
     void RefreshControls();
     // The face's time and size from the engine's view (an empty one keeps what is shown).
@@ -236,6 +259,22 @@ private:
     Spectrum FSpectrum;
     std::unique_ptr<gui::TimedFrames> FFrames;
     std::vector<gui::TimedFrames::Piece> FPieces;  // a composed frame's, kept for its storage
+    QPoint FGaugeAt;                                // the spectrum box's place in the window
+    QRect FSpectrumCovered;                         // under FSpectrumLock, box coordinates
+    struct TFaceFrame {
+        std::int64_t second;
+        qint64 dueMs;
+        QImage image;
+    };
+    QRect FFaceRect;
+    QImage FFaceBackdrop;                   // the face beneath the time and size labels
+    std::vector<TFaceFrame> FFaceAhead;     // under FSpectrumLock: still to hand over, in order
+    std::int64_t FFaceQueuedSecond = -1;    // under FSpectrumLock: the last one handed over
+    qint64 FFaceQueuedDue = -1;
+    qint64 FHeardAt = -1;          // under FSpectrumLock: when the audio came last
+    int FHeardOften = 0;           // under FSpectrumLock: hand-overs in a row within reach
+    bool FHeardSeldom = true;      // under FSpectrumLock: further apart than its frames reach
+    QString FFaceQueuedTexts;      // under FSpectrumLock: of the covering frame (no second)
     bool FShown = false;
     bool FRestoring = false;
     int FRestoreTries = 0;
@@ -264,6 +303,9 @@ public:
     using QLabel::QLabel;
     // The face beneath the label, at its size (none: the face is painted under it as usual).
     void SetBackdrop(const QPixmap& backdrop);
+    // Paints text as the label paints its own, the label's top left at at.
+    void DrawText(QPainter& painter, QPoint at, const QString& text) const;
+    std::function<void()> OnPainted;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

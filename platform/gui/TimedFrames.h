@@ -28,10 +28,10 @@ public:
     // Ready() off the GUI thread: the same, but the widget's window and place are taken as
     // Ready() last found them.
     bool Poll();
-    // Shows the part of image (widget coordinates) at atMs on the steady clock
-    // (QDeadlineTimer::current()), or at the next refresh when that has passed. Frames
-    // show in the order queued. Queues nothing unless Ready() last answered true.
-    void Queue(const QImage& image, const QRect& part, qint64 atMs);
+    // Shows the part of image at atMs on the steady clock (QDeadlineTimer::current()), or at
+    // the next refresh when that has passed; the image's origin lies at origin in the widget.
+    // Frames show in the order queued. Queues nothing unless Ready() last answered true.
+    void Queue(const QImage& image, const QRect& part, qint64 atMs, QPoint origin = {});
     // A picture the server keeps for composed frames, for as long as the frames last (for a
     // few pictures that do not change): the same picture again (by its cache key) is sent
     // once. Its number, or -1 unless Ready() last answered true.

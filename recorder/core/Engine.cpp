@@ -575,6 +575,37 @@ std::uint32_t TRecorderEngine::UntilShownSecondMs() const
     return std::uint32_t(std::clamp<std::int64_t>(left, 1, 1000)) + kSecondAfterMs;
 }
 
+std::uint32_t TRecorderEngine::UntilSpanEndMs() const
+{
+    if (!FRecording || FPaused || !FRecordTime->Enabled())
+        return 1000;
+    const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(FClockSpan * 1s - run).count();
+    return std::uint32_t(std::clamp<std::int64_t>(left, 1, FClockSpan * 1000)) + kSecondAfterMs;
+}
+
+std::vector<TRecorderEngine::TFaceSecond> TRecorderEngine::FaceSecondsAhead() const
+{
+    std::vector<TFaceSecond> seconds;
+    if (!FRecording || FPaused || !FDisplayShown || !FRecordTime->Enabled())
+        return seconds;
+    const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
+    // The next span's too: a window kept busy past the span's end still finds them drawn.
+    // None past a rule's second, where the recording stops or goes on in a new file.
+    const TOptionSettings& o = FSettings.option;
+    const int limit = SecondsValue(o.stopvalue);
+    const bool ruled = (o.newfile || o.stop) && limit >= 0;
+    for (int k = 1; k <= FClockSpan + kClockSpanSeconds; ++k) {
+        const std::int64_t n = FElapsedSeconds + k;
+        if (ruled && n > limit)
+            break;
+        const auto in = std::chrono::duration_cast<std::chrono::milliseconds>(k * 1s - run).count();
+        seconds.push_back({n, std::max<std::int64_t>(in, 0), TimeText(n),
+                           SizeText(recorder::EstimatedSize(FRecordFormat, n, FStarted))});
+    }
+    return seconds;
+}
+
 void TRecorderEngine::CountSeconds(std::int64_t seconds)
 {
     FElapsedSeconds += seconds;
@@ -786,6 +817,8 @@ void TRecorderEngine::showtimerTimer()
     const bool due = AfterTimeDue();
     if (tick == TEngineHost::kDrawsAsHeard && !due)
         FShowTimer->SetInterval(UntilShownSecondMs());
+    else if (tick == TEngineHost::kDrawsSecondsAhead && !due)
+        FShowTimer->SetInterval(UntilSpanEndMs());
     else
         FShowTimer->SetInterval(DisplayIntervalMs * std::uint32_t(1 + (due ? 0 : std::max(0, tick))));
     if (!due)

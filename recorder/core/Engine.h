@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace recorder {
@@ -68,6 +69,9 @@ public:
     // the display clock sleeps through them. kDrawsAsHeard: the display draws as the audio
     // comes, without the clock, which then ticks only for the face's seconds.
     static constexpr int kDrawsAsHeard = -1;
+    // kDrawsSecondsAhead: as kDrawsAsHeard, and the face's time and size are drawn ahead too,
+    // from FaceSecondsAhead(): the clock then ticks only where a span of seconds ends.
+    static constexpr int kDrawsSecondsAhead = -2;
     virtual int DisplayTick() { return 0; }
     // Every record-clock tick while playing (the playback position follows it).
     virtual void PlaybackTick() {}
@@ -134,6 +138,15 @@ public:
     TRecorderSettings& Settings() { return FSettings; }
     // Bytes the running recording's writer accepted so far (-1 when it does not count them).
     std::int64_t BytesWritten() const;
+    // The face's time and size at each second the running span and the next one count, and
+    // how long from now until each is counted: none unless a shown recording's clock runs.
+    struct TFaceSecond {
+        std::int64_t second = 0;
+        std::int64_t inMs = 0;
+        QString ltime;
+        QString lsize;
+    };
+    std::vector<TFaceSecond> FaceSecondsAhead() const;
 
     // Texts.
     static QString SizeText(std::int64_t size);
@@ -168,6 +181,8 @@ private:
     void EndClockSpan(gui::Clock::Duration end);
     // Until the face's time shows the next second, while the display counts them.
     std::uint32_t UntilShownSecondMs() const;
+    // Until the running span's end, where the face's seconds are drawn ahead.
+    std::uint32_t UntilSpanEndMs() const;
     // Where the running span ends, and the whole seconds of it run by now (its last one only
     // where the display ends the span).
     gui::Clock::Duration SpanEnd() const { return FClockRunSince + FClockSpan * std::chrono::seconds(1) - FClockCarried; }

@@ -705,6 +705,38 @@ TEST_F(EngineRules, ADisplayThatDrawsAsTheAudioComesTicksJustAfterEachSecond)
     EXPECT_FALSE(engine->Recording()) << "the after-time stop in its 7th second";
 }
 
+// A display that draws the face's seconds ahead as well needs the clock only where a span of
+// seconds ends: it is told each second's texts and when it comes, two spans ahead; a pause
+// leaves it none, and a rule still falls due at its own second.
+TEST_F(EngineRules, ADisplayThatDrawsTheSecondsAheadTicksOnlyAtTheSpansEnds)
+{
+    settings.option.stop = true;
+    settings.option.stopvalue = QStringLiteral("12");
+    host.steadyFrames = TEngineHost::kDrawsSecondsAhead;
+    engine->btnrecordClick();
+    const gui::Clock::Duration start = watchTicks();
+    run(2300ms);
+    const std::vector<TRecorderEngine::TFaceSecond> ahead = engine->FaceSecondsAhead();
+    ASSERT_EQ(ahead.size(), 10u);
+    for (std::size_t k = 0; k < ahead.size(); ++k) {
+        const std::int64_t n = std::int64_t(k) + 1;
+        EXPECT_EQ(ahead[k].second, n);
+        EXPECT_EQ(ahead[k].ltime, TRecorderEngine::TimeText(n));
+        EXPECT_EQ(ahead[k].lsize, TRecorderEngine::SizeText(EstimatedSize(rfWav, n, settings)));
+        EXPECT_NEAR(double(ahead[k].inMs), double(std::max<std::int64_t>(0, n * 1000 - 2300)), 5) << n;
+    }
+    run(9600ms);
+    ASSERT_TRUE(engine->Recording());
+    EXPECT_EQ(engine->ElapsedSeconds(), 10) << "counted where the second span ended";
+    expectEachTickShowsItsSecond(start);
+    EXPECT_LE(host.tickTimes.size(), 4u) << "the display's clock ticked more than at the spans' ends";
+    engine->btnpauseClick();
+    EXPECT_TRUE(engine->FaceSecondsAhead().empty()) << "seconds ahead of a paused recording";
+    engine->btnpauseClick();
+    run(1200ms);
+    EXPECT_FALSE(engine->Recording()) << "the after-time stop in its 13th second";
+}
+
 TEST_F(EngineRules, SoundActivatedModeAndItsRefusal)
 {
     settings.option.slientstop = true;

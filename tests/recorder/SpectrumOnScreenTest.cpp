@@ -19,17 +19,16 @@ using namespace recorder;
 // screen, the frames of a moving picture reach the X server several at a time (the server
 // shows each at its time), and what is drawn is where bars move, never across the bands the
 // tone leaves dark.
+// The tone's source hands its audio over every two seconds, whatever the reader asks for.
 class SpectrumOnScreen : public ::testing::Test, public QObject {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(sharedPulse().running());
         resetSettings();
-        FSource = sharedPulse().loadModule(QStringLiteral("module-sine-source"),
-                                           QStringLiteral("source_name=low_tone frequency=440 "
-                                                          "source_properties=device.description=low_tone"));
-        sharedPulse().pactl({QStringLiteral("set-default-source"), QStringLiteral("low_tone")});
-        ASSERT_TRUE(recorderSees([](const audio::ServerSnapshot& s) { return s.defaultSource == "low_tone"; }));
+        loadTone();
+        sharedPulse().pactl({QStringLiteral("set-default-source"), FSourceName});
+        ASSERT_TRUE(recorderSees([&](const audio::ServerSnapshot& s) { return s.defaultSource == FSourceName.toUtf8(); }));
         window = std::make_unique<Tfrmmain>();
         ASSERT_TRUE(window->FormCreate());
         window->show();
@@ -51,8 +50,22 @@ protected:
     void TearDown() override
     {
         window.reset();
-        sharedPulse().unloadModule(FSource);
-        EXPECT_TRUE(recorderSees([](const audio::ServerSnapshot& s) { return s.defaultSource != "low_tone"; }));
+        for (auto m = FModules.rbegin(); m != FModules.rend(); ++m)
+            sharedPulse().unloadModule(*m);
+        EXPECT_TRUE(recorderSees([&](const audio::ServerSnapshot& s) { return s.defaultSource != FSourceName.toUtf8(); }));
+    }
+    virtual void loadTone()
+    {
+        FModules.push_back(sharedPulse().loadModule(QStringLiteral("module-sine-source"),
+                                                    QStringLiteral("source_name=low_tone frequency=440 "
+                                                                   "source_properties=device.description=low_tone")));
+    }
+    // The face's time and size as the X server shows them.
+    QImage faceOnScreen() const
+    {
+        const QRect r = window->FaceRect();
+        return window->screen()->grabWindow(window->winId(), r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(
+            QImage::Format_RGB32);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -76,7 +89,8 @@ protected:
         return !shown.isNull() && qGray(shown.pixel(0, 0)) > 0;
     }
     std::unique_ptr<Tfrmmain> window;
-    int FSource = -1;
+    QString FSourceName = QStringLiteral("low_tone");
+    std::vector<int> FModules;
     bool FCounting = false;
     int FClockTicks = 0;  // of the window's clocks, while the filter is on the application
     std::vector<QRect> FPainted;
@@ -127,7 +141,7 @@ TEST_F(SpectrumOnScreen, ItsBarsFollowTheSoundInFramesHandedOverAheadAndOnlyWhat
     const int band8 = 4 * 8 + 2;
     for (const QRect& r : FPainted)
         EXPECT_LT(r.right(), band8) << "repainted " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-    EXPECT_LT(frames.Covered().right(), band8) << "frames drew up to x " << frames.Covered().right();
+    EXPECT_LT(window->SpectrumCovered().right(), band8) << "frames drew up to x " << window->SpectrumCovered().right();
     window->btnstopClick();
 }
 
@@ -282,4 +296,93 @@ TEST_F(TimedFramesOnScreen, AnAnswerReadLongAfterItCameStillSetsTheClock)
     frames.Queue(red, red.rect(), QDeadlineTimer::current().deadline() + 50);
     frames.Flush();
     EXPECT_TRUE(shows(red.rect(), red)) << "the frame was not shown";
+}
+
+// The tone played into a null sink and recorded from its monitor, which hands the audio over
+// at the pace the reader asks for (half a second while shown).
+class FaceOnScreen : public SpectrumOnScreen {
+protected:
+    void loadTone() override
+    {
+        FSourceName = QStringLiteral("low_tone_out.monitor");
+        FModules.push_back(sharedPulse().loadModule(QStringLiteral("module-null-sink"),
+                                                    QStringLiteral("sink_name=low_tone_out "
+                                                                   "sink_properties=device.description=low_tone_out")));
+        FModules.push_back(sharedPulse().loadModule(QStringLiteral("module-sine"),
+                                                    QStringLiteral("sink=low_tone_out frequency=440")));
+    }
+    // What the screen shows of the face's time every quarter second for a while, the window's
+    // thread kept busy meanwhile: the seconds the screen went through.
+    QStringList secondsOnScreen(int quarters)
+    {
+        QStringList shown;
+        for (int k = 0; k < quarters; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const QImage face = faceOnScreen();
+            for (std::int64_t n = 0; n < 60; ++n) {
+                const QString time = TRecorderEngine::TimeText(n);
+                const QString size = TRecorderEngine::SizeText(EstimatedSize(rfWav, n, window->Settings()));
+                if (face == window->FaceImage(size, time)) {
+                    if (shown.isEmpty() || shown.back() != time)
+                        shown << time;
+                    break;
+                }
+            }
+        }
+        return shown;
+    }
+};
+
+// The face's time and size are drawn ahead with the spectrum's frames: the screen counts every
+// second while the window's thread is busy, and the window's clocks wake only where a span of
+// seconds ends, not every second.
+TEST_F(FaceOnScreen, ItsSecondsAreDrawnAheadWithTheSpectrumsFrames)
+{
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    ASSERT_TRUE(waitUntil([&] { return barLit(3); }, 10000));
+    QTest::qWait(1500);
+    const QStringList busy = secondsOnScreen(16);
+    EXPECT_GE(busy.size(), 4) << "while busy the screen showed " << busy.join(QLatin1Char(' ')).toStdString();
+
+    qApp->installEventFilter(this);
+    FClockTicks = 0;
+    QTest::qWait(6000);
+    qApp->removeEventFilter(this);
+    // Six seconds: a span of five seconds ends once, perhaps twice.
+    EXPECT_LE(FClockTicks, 3) << "the window's clocks ticked " << FClockTicks << " times in six seconds";
+    window->btnstopClick();
+}
+
+// The frames of the face have the labels' own pixels, and when the count changes course (a
+// pause, a stop) no frame drawn ahead shows a second that did not come.
+TEST_F(FaceOnScreen, ItsFramesHaveTheLabelsPixelsAndAPauseOrAStopLeavesTheFaceAsCounted)
+{
+    const std::pair<const char*, const char*> texts[] = {
+        {"0Bytes", "00:00:00"}, {"1.5MB", "00:12:34"}, {"1048MB", "123:59:59"}, {"172KB", "00:00:01"}};
+    for (const auto& [size, time] : texts) {
+        window->lsize->setText(QLatin1String(size));
+        window->ltime->setText(QLatin1String(time));
+        const QImage painted = window->grab(window->FaceRect()).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(painted == window->FaceImage(QLatin1String(size), QLatin1String(time))) << size << " " << time;
+    }
+
+    window->btnrecordClick();
+    ASSERT_TRUE(window->Recording());
+    ASSERT_TRUE(waitUntil([&] { return barLit(3); }, 10000));
+    const auto faceAsCounted = [&] { return window->FaceImage(window->lsize->text(), window->ltime->text()); };
+    QTest::qWait(2500);
+    window->btnpauseClick();
+    ASSERT_TRUE(window->Engine().Paused());
+    const QString paused = window->ltime->text();
+    QTest::qWait(1500);
+    EXPECT_EQ(window->ltime->text(), paused);
+    EXPECT_TRUE(faceOnScreen() == faceAsCounted()) << "paused at " << paused.toStdString();
+    window->btnpauseClick();
+    ASSERT_FALSE(window->Engine().Paused());
+    QTest::qWait(2300);
+    window->btnstopClick();
+    ASSERT_FALSE(window->Recording());
+    QTest::qWait(1500);
+    EXPECT_TRUE(faceOnScreen() == faceAsCounted()) << "stopped at " << window->ltime->text().toStdString();
 }

@@ -247,10 +247,11 @@ bool TimedFrames::Private::poll()
     return ready();
 }
 
-void TimedFrames::Queue(const QImage& image, const QRect& part, qint64 atMs)
+void TimedFrames::Queue(const QImage& image, const QRect& part, qint64 atMs, QPoint origin)
 {
     std::lock_guard guard(d->lock);
-    const QRect r = part & image.rect();
+    const QRect shown = (part & image.rect()).translated(origin) & QRect(QPoint(0, 0), d->size);
+    const QRect r = shown.translated(-origin);
     if (r.isEmpty() || !d->ready())
         return;
     const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
@@ -265,7 +266,7 @@ void TimedFrames::Queue(const QImage& image, const QRect& part, qint64 atMs)
     xcb_put_image(d->c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, d->gc, std::uint16_t(r.width()), std::uint16_t(r.height()), 0,
                   0, 0, d->depth, std::uint32_t(d->pixels.size() * 4),
                   reinterpret_cast<const std::uint8_t*>(d->pixels.data()));
-    d->present(pixmap, r, atMs);
+    d->present(pixmap, shown, atMs);
 }
 
 void TimedFrames::Private::present(xcb_pixmap_t pixmap, const QRect& part, qint64 atMs)
