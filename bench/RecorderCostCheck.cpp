@@ -383,9 +383,10 @@ private:
     void stopAndCheckRecording()
     {
         qint64 clock = 0;
+        // Read once the stop counted them: a shown clock counts its seconds at each span's end.
         onGui([&] {
-            clock = FWindow.Engine().ElapsedSeconds();
             FWindow.btnstopClick();
+            clock = FWindow.Engine().ElapsedSeconds();
         });
         // The length by the header's own byte rate (the stored format need not be CD quality).
         QFile wav(QDir::homePath() + QStringLiteral("/output/cost.wav"));

@@ -518,6 +518,7 @@ void Tfrmmain::QueueFaceFrames(qint64 untilMs, qint64 nowMs)
         const TFaceFrame& f = FFaceAhead[done];
         FFaceQueuedSecond = f.second;
         FFaceQueuedDue = std::max(f.dueMs, nowMs);
+        FFaceQueuedTexts = f.texts;
         FFrames->Queue(f.image, f.image.rect(), FFaceQueuedDue, FFaceRect.topLeft());
     }
     FFaceAhead.erase(FFaceAhead.begin(), FFaceAhead.begin() + std::ptrdiff_t(done));
@@ -535,11 +536,7 @@ bool Tfrmmain::SyncFaceAhead()
         seconds = FEngine->FaceSecondsAhead();
     const qint64 now = QDeadlineTimer::current().deadline();
     const qint64 slack = TRecorderEngine::DisplayIntervalMs;
-    const auto expected = [&](std::int64_t second, qint64 due) {
-        return std::any_of(seconds.begin(), seconds.end(), [&](const TRecorderEngine::TFaceSecond& s) {
-            return s.second == second && std::abs(now + s.inMs - due) <= slack;
-        });
-    };
+    const FaceExpected expected = Expecting(seconds, now);
     CoverStaleFace(expected, now);
     std::int64_t queued = -1;
     bool same = false;
@@ -550,6 +547,7 @@ bool Tfrmmain::SyncFaceAhead()
         same = !FFaceAhead.empty() && !seconds.empty() && FFaceAhead.back().second == seconds.back().second
                && std::all_of(FFaceAhead.begin(), FFaceAhead.end(),
                               [&](const TFaceFrame& f) { return expected(f.second, f.dueMs); });
+        // Not the same: none of them goes to the server (a paused clock has none to come).
         if (!same)
             kept.swap(FFaceAhead);
     }
@@ -563,22 +561,41 @@ bool Tfrmmain::SyncFaceAhead()
         const auto old = std::find_if(kept.begin(), kept.end(), [&](const TFaceFrame& f) {
             return f.second == s.second && std::abs(f.dueMs - due) <= slack;
         });
-        frames.push_back({s.second, due, old != kept.end() ? old->image : FaceImage(s.lsize, s.ltime)});
+        frames.push_back({s.second, due, old != kept.end() ? old->image : FaceImage(s.lsize, s.ltime),
+                          s.lsize + QLatin1Char('\n') + s.ltime});
     }
     std::lock_guard guard(FSpectrumLock);
     FFaceAhead = std::move(frames);
     return true;
 }
 
-void Tfrmmain::CoverStaleFace(const std::function<bool(std::int64_t, qint64)>& expected, qint64 now)
+Tfrmmain::FaceExpected Tfrmmain::Expecting(const std::vector<TRecorderEngine::TFaceSecond>& seconds, qint64 now)
 {
+    // A second whose time has passed is still expected while it is not counted yet.
+    return [&seconds, now](std::int64_t second, qint64 due) {
+        return std::any_of(seconds.begin(), seconds.end(), [&](const TRecorderEngine::TFaceSecond& s) {
+            return s.second == second
+                   && (due < now ? s.inMs == 0 : std::abs(now + s.inMs - due) <= qint64(TRecorderEngine::DisplayIntervalMs));
+        });
+    };
+}
+
+void Tfrmmain::CoverStaleFace(const FaceExpected& expected, qint64 now)
+{
+    const QString labels = lsize->text() + QLatin1Char('\n') + ltime->text();
     {
         std::lock_guard guard(FSpectrumLock);
-        if (FFaceQueuedDue < now)
+        if (FFaceQueuedDue < 0 || FFaceQueuedTexts == labels)
             return;
-        if (FFaceQueuedSecond >= 0 ? expected(FFaceQueuedSecond, FFaceQueuedDue)
-                                   : FFaceQueuedTexts == lsize->text() + QLatin1Char('\n') + ltime->text())
+        if (FFaceQueuedSecond >= 0 && expected(FFaceQueuedSecond, FFaceQueuedDue))
             return;
+        if (FFaceQueuedDue < now) {
+            // Shown already: the labels paint themselves again over it.
+            FFaceQueuedDue = -1;
+            lsize->update();
+            ltime->update();
+            return;
+        }
     }
     // The count changed course (a pause, a stop, a new file), or the labels were given other
     // texts: the face as the labels show it follows the frame still to come.
@@ -589,7 +606,7 @@ void Tfrmmain::CoverStaleFace(const std::function<bool(std::int64_t, qint64)>& e
         return;
     FFaceQueuedSecond = -1;
     FFaceQueuedDue = std::max(FFrames->LastDue(), now) + TRecorderEngine::DisplayIntervalMs;
-    FFaceQueuedTexts = lsize->text() + QLatin1Char('\n') + ltime->text();
+    FFaceQueuedTexts = labels;
     FFrames->Queue(face, face.rect(), FFaceQueuedDue, FFaceRect.topLeft());
     FFrames->Flush();
 }
@@ -598,18 +615,15 @@ void Tfrmmain::FaceLabelsPainted()
 {
     const qint64 now = QDeadlineTimer::current().deadline();
     {
+        // Painted over what the frames showed: the screen shows the labels now.
         std::lock_guard guard(FSpectrumLock);
-        if (FFaceQueuedDue < now)
+        if (FFaceQueuedDue < now) {
+            FFaceQueuedDue = -1;
             return;
+        }
     }
     const std::vector<TRecorderEngine::TFaceSecond> seconds = FEngine->FaceSecondsAhead();
-    CoverStaleFace(
-        [&](std::int64_t second, qint64 due) {
-            return std::any_of(seconds.begin(), seconds.end(), [&](const TRecorderEngine::TFaceSecond& s) {
-                return s.second == second && std::abs(now + s.inMs - due) <= qint64(TRecorderEngine::DisplayIntervalMs);
-            });
-        },
-        now);
+    CoverStaleFace(Expecting(seconds, now), now);
 }
 
 bool Tfrmmain::HearSpectrum(audio::DWORD channel)
@@ -627,7 +641,7 @@ bool Tfrmmain::HearSpectrum(audio::DWORD channel)
         }
         FHeardOften = FHeardAt >= 0 && now - FHeardAt <= kFaceAheadReachMs ? FHeardOften + 1 : 0;
         FHeardAt = now;
-        const bool seldom = FHeardOften < 2;
+        const bool seldom = FHeardOften == 0;
         if (seldom != FHeardSeldom) {
             FHeardSeldom = seldom;
             FFaceAhead.clear();

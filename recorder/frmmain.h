@@ -234,7 +234,10 @@ private:
     void QueueFaceFrames(qint64 untilMs, qint64 nowMs);
     // A face frame still to show of a second the engine no longer expects, or covering with
     // other texts than the labels have now, is followed by the face as the labels show it.
-    void CoverStaleFace(const std::function<bool(std::int64_t, qint64)>& expected, qint64 now);
+    // Whether the engine expects a second's frame at due: one of seconds, near its time.
+    using FaceExpected = std::function<bool(std::int64_t second, qint64 due)>;
+    static FaceExpected Expecting(const std::vector<TRecorderEngine::TFaceSecond>& seconds, qint64 now);
+    void CoverStaleFace(const FaceExpected& expected, qint64 now);
 public:
     // The time or size label painted: see CoverStaleFace.
     void FaceLabelsPainted();
@@ -265,16 +268,19 @@ private:
         std::int64_t second;
         qint64 dueMs;
         QImage image;
+        QString texts;  // size, newline, time
     };
     QRect FFaceRect;
     QImage FFaceBackdrop;                   // the face beneath the time and size labels
     std::vector<TFaceFrame> FFaceAhead;     // under FSpectrumLock: still to hand over, in order
-    std::int64_t FFaceQueuedSecond = -1;    // under FSpectrumLock: the last one handed over
+    // Under FSpectrumLock: the last face frame handed over (a second, or -1: the labels' texts)
+    // and its texts; due -1 once the labels painted over it.
+    std::int64_t FFaceQueuedSecond = -1;
     qint64 FFaceQueuedDue = -1;
     qint64 FHeardAt = -1;          // under FSpectrumLock: when the audio came last
-    int FHeardOften = 0;           // under FSpectrumLock: hand-overs in a row within reach
+    int FHeardOften = 0;           // under FSpectrumLock: hand-overs in a row, each within reach
     bool FHeardSeldom = true;      // under FSpectrumLock: further apart than its frames reach
-    QString FFaceQueuedTexts;      // under FSpectrumLock: of the covering frame (no second)
+    QString FFaceQueuedTexts;
     bool FShown = false;
     bool FRestoring = false;
     int FRestoreTries = 0;
