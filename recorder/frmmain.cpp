@@ -429,6 +429,7 @@ namespace {
 constexpr int kFramesAhead = 15;
 // The face's seconds go with the spectrum's frames while the audio comes at least this often.
 constexpr qint64 kFaceAheadReachMs = (kFramesAhead - 2) * qint64(TRecorderEngine::DisplayIntervalMs);
+constexpr qint64 kFaceLateMs = 1500;
 constexpr qint64 kHeardPieceMs = 100;
 } // namespace
 
@@ -583,19 +584,22 @@ Tfrmmain::FaceExpected Tfrmmain::Expecting(const std::vector<TRecorderEngine::TF
 void Tfrmmain::CoverStaleFace(const FaceExpected& expected, qint64 now)
 {
     const QString labels = lsize->text() + QLatin1Char('\n') + ltime->text();
+    bool shown = false;
     {
         std::lock_guard guard(FSpectrumLock);
         if (FFaceQueuedDue < 0 || FFaceQueuedTexts == labels)
             return;
         if (FFaceQueuedSecond >= 0 && expected(FFaceQueuedSecond, FFaceQueuedDue))
             return;
-        if (FFaceQueuedDue < now) {
-            // Shown already: the labels paint themselves again over it.
+        shown = FFaceQueuedDue < now;
+        if (shown)
             FFaceQueuedDue = -1;
-            lsize->update();
-            ltime->update();
-            return;
-        }
+    }
+    if (shown) {
+        // The labels paint themselves again over it.
+        lsize->update();
+        ltime->update();
+        return;
     }
     // The count changed course (a pause, a stop, a new file), or the labels were given other
     // texts: the face as the labels show it follows the frame still to come.
@@ -631,17 +635,19 @@ bool Tfrmmain::HearSpectrum(audio::DWORD channel)
     const bool heard = audio::backend().listenCapture(channel, [this, channel] {
         std::lock_guard guard(FSpectrumLock);
         const qint64 now = QDeadlineTimer::current().deadline();
-        // Audio that comes further apart than its frames reach leaves the face's seconds to
-        // the window's own ticks: told at once, as the window may sleep for seconds.
         // What one hand-over brings in several pieces at once counts once.
         if (FHeardAt >= 0 && now - FHeardAt < kHeardPieceMs) {
             if (FFrames->Poll())
                 QueueSpectrum(channel);
             return;
         }
-        FHeardOften = FHeardAt >= 0 && now - FHeardAt <= kFaceAheadReachMs ? FHeardOften + 1 : 0;
+        const qint64 gap = FHeardAt >= 0 ? now - FHeardAt : -1;
         FHeardAt = now;
-        const bool seldom = FHeardOften == 0;
+        // The face's seconds go with the frames once the audio comes within their reach, and
+        // are left to the window's own ticks when it comes so seldom that they would show
+        // late (told at once: the window may sleep for seconds). In between, as the capture
+        // takes up a new pace, it stays as it was.
+        const bool seldom = FHeardSeldom ? gap < 0 || gap > kFaceAheadReachMs : gap > kFaceLateMs;
         if (seldom != FHeardSeldom) {
             FHeardSeldom = seldom;
             FFaceAhead.clear();
@@ -664,7 +670,6 @@ void Tfrmmain::StopHearing()
     {
         std::lock_guard guard(FSpectrumLock);
         FHeardAt = -1;
-        FHeardOften = 0;
         FHeardSeldom = true;
     }
     SyncFaceAhead();

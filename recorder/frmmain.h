@@ -278,7 +278,6 @@ private:
     std::int64_t FFaceQueuedSecond = -1;
     qint64 FFaceQueuedDue = -1;
     qint64 FHeardAt = -1;          // under FSpectrumLock: when the audio came last
-    int FHeardOften = 0;           // under FSpectrumLock: hand-overs in a row, each within reach
     bool FHeardSeldom = true;      // under FSpectrumLock: further apart than its frames reach
     QString FFaceQueuedTexts;
     bool FShown = false;
