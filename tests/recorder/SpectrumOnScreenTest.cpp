@@ -311,25 +311,30 @@ protected:
         FModules.push_back(sharedPulse().loadModule(QStringLiteral("module-sine"),
                                                     QStringLiteral("sink=low_tone_out frequency=440")));
     }
-    // What the screen shows of the face's time every quarter second for a while, the window's
-    // thread kept busy meanwhile: the seconds the screen went through.
-    QStringList secondsOnScreen(int quarters)
+    // What the screen shows of the face's time every 100 ms for a while, the window's thread
+    // kept busy meanwhile: the seconds the screen went through (-1: a face of none of them).
+    std::vector<std::int64_t> secondsOnScreen(int tenths)
     {
-        QStringList shown;
-        for (int k = 0; k < quarters; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::vector<std::int64_t> shown;
+        for (int k = 0; k < tenths; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const QImage face = faceOnScreen();
-            for (std::int64_t n = 0; n < 60; ++n) {
-                const QString time = TRecorderEngine::TimeText(n);
-                const QString size = TRecorderEngine::SizeText(EstimatedSize(rfWav, n, window->Settings()));
-                if (face == window->FaceImage(size, time)) {
-                    if (shown.isEmpty() || shown.back() != time)
-                        shown << time;
-                    break;
-                }
-            }
+            std::int64_t seen = -1;
+            for (std::int64_t n = 0; n < 60 && seen < 0; ++n)
+                if (face == window->FaceImage(TRecorderEngine::SizeText(EstimatedSize(rfWav, n, window->Settings())),
+                                              TRecorderEngine::TimeText(n)))
+                    seen = n;
+            if (shown.empty() || shown.back() != seen)
+                shown.push_back(seen);
         }
         return shown;
+    }
+    static std::string listed(const std::vector<std::int64_t>& seconds)
+    {
+        std::string s;
+        for (const std::int64_t n : seconds)
+            s += std::to_string(n) + " ";
+        return s;
     }
 };
 
@@ -342,8 +347,11 @@ TEST_F(FaceOnScreen, ItsSecondsAreDrawnAheadWithTheSpectrumsFrames)
     ASSERT_TRUE(window->Recording());
     ASSERT_TRUE(waitUntil([&] { return barLit(3); }, 10000));
     QTest::qWait(1500);
-    const QStringList busy = secondsOnScreen(16);
-    EXPECT_GE(busy.size(), 4) << "while busy the screen showed " << busy.join(QLatin1Char(' ')).toStdString();
+    // Each second in its turn, none left out, none shown early.
+    const std::vector<std::int64_t> busy = secondsOnScreen(60);
+    EXPECT_GE(busy.size(), 5u) << "while busy the screen showed " << listed(busy);
+    for (std::size_t k = 1; k < busy.size(); ++k)
+        EXPECT_EQ(busy[k], busy[k - 1] + 1) << "while busy the screen showed " << listed(busy);
 
     qApp->installEventFilter(this);
     FClockTicks = 0;
