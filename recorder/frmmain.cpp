@@ -537,8 +537,7 @@ bool Tfrmmain::SyncFaceAhead()
         seconds = FEngine->FaceSecondsAhead();
     const qint64 now = QDeadlineTimer::current().deadline();
     const qint64 slack = TRecorderEngine::DisplayIntervalMs;
-    const FaceExpected expected = Expecting(seconds, now);
-    CoverStaleFace(expected, now);
+    CoverStaleFace(seconds, now);
     std::int64_t queued = -1;
     bool same = false;
     std::vector<TFaceFrame> kept;
@@ -547,7 +546,7 @@ bool Tfrmmain::SyncFaceAhead()
         queued = FFaceQueuedDue >= now ? FFaceQueuedSecond : -1;
         same = !FFaceAhead.empty() && !seconds.empty() && FFaceAhead.back().second == seconds.back().second
                && std::all_of(FFaceAhead.begin(), FFaceAhead.end(),
-                              [&](const TFaceFrame& f) { return expected(f.second, f.dueMs); });
+                              [&](const TFaceFrame& f) { return Expects(seconds, f.second, f.dueMs, now); });
         // Not the same: none of them goes to the server (a paused clock has none to come).
         if (!same)
             kept.swap(FFaceAhead);
@@ -570,18 +569,17 @@ bool Tfrmmain::SyncFaceAhead()
     return true;
 }
 
-Tfrmmain::FaceExpected Tfrmmain::Expecting(const std::vector<TRecorderEngine::TFaceSecond>& seconds, qint64 now)
+bool Tfrmmain::Expects(const std::vector<TRecorderEngine::TFaceSecond>& seconds, std::int64_t second, qint64 due,
+                       qint64 now)
 {
     // A second whose time has passed is still expected while it is not counted yet.
-    return [&seconds, now](std::int64_t second, qint64 due) {
-        return std::any_of(seconds.begin(), seconds.end(), [&](const TRecorderEngine::TFaceSecond& s) {
-            return s.second == second
-                   && (due < now ? s.inMs == 0 : std::abs(now + s.inMs - due) <= qint64(TRecorderEngine::DisplayIntervalMs));
-        });
-    };
+    return std::any_of(seconds.begin(), seconds.end(), [&](const TRecorderEngine::TFaceSecond& s) {
+        return s.second == second
+               && (due < now ? s.inMs == 0 : std::abs(now + s.inMs - due) <= qint64(TRecorderEngine::DisplayIntervalMs));
+    });
 }
 
-void Tfrmmain::CoverStaleFace(const FaceExpected& expected, qint64 now)
+void Tfrmmain::CoverStaleFace(const std::vector<TRecorderEngine::TFaceSecond>& seconds, qint64 now)
 {
     const QString labels = lsize->text() + QLatin1Char('\n') + ltime->text();
     bool shown = false;
@@ -589,7 +587,7 @@ void Tfrmmain::CoverStaleFace(const FaceExpected& expected, qint64 now)
         std::lock_guard guard(FSpectrumLock);
         if (FFaceQueuedDue < 0 || FFaceQueuedTexts == labels)
             return;
-        if (FFaceQueuedSecond >= 0 && expected(FFaceQueuedSecond, FFaceQueuedDue))
+        if (FFaceQueuedSecond >= 0 && Expects(seconds, FFaceQueuedSecond, FFaceQueuedDue, now))
             return;
         shown = FFaceQueuedDue < now;
         if (shown)
@@ -626,8 +624,7 @@ void Tfrmmain::FaceLabelsPainted()
             return;
         }
     }
-    const std::vector<TRecorderEngine::TFaceSecond> seconds = FEngine->FaceSecondsAhead();
-    CoverStaleFace(Expecting(seconds, now), now);
+    CoverStaleFace(FEngine->FaceSecondsAhead(), now);
 }
 
 bool Tfrmmain::HearSpectrum(audio::DWORD channel)

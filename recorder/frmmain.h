@@ -17,10 +17,9 @@
 #include <memory>
 #include <mutex>
 
-class QPainter;
-
 class QAction;
 class QMenu;
+class QPainter;
 
 namespace gui {
 class TimedFrames;
@@ -232,16 +231,15 @@ private:
     bool SyncFaceAhead();
     // Under FSpectrumLock: the face's frames due by untilMs, in their place among the spectrum's.
     void QueueFaceFrames(qint64 untilMs, qint64 nowMs);
-    // A face frame still to show of a second the engine no longer expects, or covering with
-    // other texts than the labels have now, is followed by the face as the labels show it.
     // Whether the engine expects a second's frame at due: one of seconds, near its time.
-    using FaceExpected = std::function<bool(std::int64_t second, qint64 due)>;
-    static FaceExpected Expecting(const std::vector<TRecorderEngine::TFaceSecond>& seconds, qint64 now);
-    void CoverStaleFace(const FaceExpected& expected, qint64 now);
-public:
+    static bool Expects(const std::vector<TRecorderEngine::TFaceSecond>& seconds, std::int64_t second, qint64 due,
+                        qint64 now);
+    // A face frame still to show of a second the engine no longer expects (seconds), or
+    // covering with other texts than the labels have now, is followed by the face as the
+    // labels show it; one already shown has the labels painted again over it.
+    void CoverStaleFace(const std::vector<TRecorderEngine::TFaceSecond>& seconds, qint64 now);
     // The time or size label painted: see CoverStaleFace.
     void FaceLabelsPainted();
-private:
     void BringBack();
     void RefreshControls();
     // The face's time and size from the engine's view (an empty one keeps what is shown).
@@ -277,9 +275,9 @@ private:
     // and its texts; due -1 once the labels painted over it.
     std::int64_t FFaceQueuedSecond = -1;
     qint64 FFaceQueuedDue = -1;
+    QString FFaceQueuedTexts;
     qint64 FHeardAt = -1;          // under FSpectrumLock: when the audio came last
     bool FHeardSeldom = true;      // under FSpectrumLock: further apart than its frames reach
-    QString FFaceQueuedTexts;
     bool FShown = false;
     bool FRestoring = false;
     int FRestoreTries = 0;

@@ -229,13 +229,18 @@ void TRecorderEngine::UpdateCaptureBuffer()
     audio::backend().setCaptureBuffer(FRecordChannel, ms, gate);
 }
 
-bool TRecorderEngine::AfterTimeDue() const
+int TRecorderEngine::RuleSecond() const
 {
     // Every display tick asks: the value is read only while a rule uses it.
     const TOptionSettings& o = FSettings.option;
-    if (!FRecording || !(o.newfile || o.stop))
+    return o.newfile || o.stop ? std::max(SecondsValue(o.stopvalue), -1) : -1;
+}
+
+bool TRecorderEngine::AfterTimeDue() const
+{
+    if (!FRecording)
         return false;
-    const int limit = SecondsValue(o.stopvalue);
+    const int limit = RuleSecond();
     return limit >= 0 && FElapsedSeconds > limit;
 }
 
@@ -482,10 +487,7 @@ bool TRecorderEngine::DisplayEndsSpan() const
 {
     if (!FRecording || FPaused || !FDisplayShown)
         return false;
-    const TOptionSettings& o = FSettings.option;
-    if (!(o.newfile || o.stop))
-        return true;
-    const int limit = SecondsValue(o.stopvalue);
+    const int limit = RuleSecond();
     return limit < 0 || FElapsedSeconds + FClockSpan <= limit;
 }
 
@@ -528,9 +530,7 @@ int TRecorderEngine::RecordClockSpan() const
     if (FPaused)
         return 1;
     int span = FDisplayShown ? kClockSpanSeconds : kHiddenClockSpanSeconds;
-    const TOptionSettings& o = FSettings.option;
-    const int limit = SecondsValue(o.stopvalue);
-    if ((o.newfile || o.stop) && limit >= 0)
+    if (const int limit = RuleSecond(); limit >= 0)
         span = int(std::clamp<std::int64_t>(limit + 1 - FElapsedSeconds, 1, span));
     // The tick that finds the writer near its limit comes with the margin still to spare.
     if (const std::int64_t room = FWriter ? FWriter->SecondsBeforeNearLimit() : -1; room >= 0)
@@ -549,8 +549,7 @@ void TRecorderEngine::CountShownSeconds()
         return;
     // The clock's own tick counts the last second of a span that ends on a rule's second, on
     // time for the rule.
-    const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
-    const std::int64_t whole = SecondsRun(run);
+    const std::int64_t whole = SecondsRun(ClockRun());
     if (whole == 0)
         return;
     if (whole == FClockSpan) {
@@ -565,23 +564,24 @@ void TRecorderEngine::CountShownSeconds()
     FHost.ClockChanged();
 }
 
-std::uint32_t TRecorderEngine::UntilShownSecondMs() const
+std::uint32_t TRecorderEngine::UntilRunMs(gui::Clock::Duration mark, gui::Clock::Duration run) const
 {
     if (!FRecording || FPaused || !FRecordTime->Enabled())
         return 1000;
-    const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(1s - run % 1s).count();
-    // Just after the second, never just before it: a tick too early would count nothing.
-    return std::uint32_t(std::clamp<std::int64_t>(left, 1, 1000)) + kSecondAfterMs;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(mark - run).count();
+    // Just after the mark, never just before it: a tick too early would count nothing.
+    return std::uint32_t(std::max<std::int64_t>(left, 1)) + kSecondAfterMs;
+}
+
+std::uint32_t TRecorderEngine::UntilShownSecondMs() const
+{
+    const gui::Clock::Duration run = ClockRun();
+    return UntilRunMs((run / 1s + 1) * 1s, run);
 }
 
 std::uint32_t TRecorderEngine::UntilSpanEndMs() const
 {
-    if (!FRecording || FPaused || !FRecordTime->Enabled())
-        return 1000;
-    const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(FClockSpan * 1s - run).count();
-    return std::uint32_t(std::clamp<std::int64_t>(left, 1, FClockSpan * 1000)) + kSecondAfterMs;
+    return UntilRunMs(FClockSpan * 1s, ClockRun());
 }
 
 std::vector<TRecorderEngine::TFaceSecond> TRecorderEngine::FaceSecondsAhead() const
@@ -589,15 +589,13 @@ std::vector<TRecorderEngine::TFaceSecond> TRecorderEngine::FaceSecondsAhead() co
     std::vector<TFaceSecond> seconds;
     if (!FRecording || FPaused || !FDisplayShown || !FRecordTime->Enabled())
         return seconds;
-    const gui::Clock::Duration run = FClockCarried + (FClock.elapsed() - FClockRunSince);
+    const gui::Clock::Duration run = ClockRun();
     // The next span's too: a window kept busy past the span's end still finds them drawn.
     // None past a rule's second, where the recording stops or goes on in a new file.
-    const TOptionSettings& o = FSettings.option;
-    const int limit = SecondsValue(o.stopvalue);
-    const bool ruled = (o.newfile || o.stop) && limit >= 0;
+    const int limit = RuleSecond();
     for (int k = 1; k <= FClockSpan + kClockSpanSeconds; ++k) {
         const std::int64_t n = FElapsedSeconds + k;
-        if (ruled && n > limit)
+        if (limit >= 0 && n > limit)
             break;
         const auto in = std::chrono::duration_cast<std::chrono::milliseconds>(k * 1s - run).count();
         seconds.push_back({n, std::max<std::int64_t>(in, 0), TimeText(n),

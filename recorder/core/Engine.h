@@ -15,8 +15,8 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace recorder {
 
@@ -183,6 +183,12 @@ private:
     std::uint32_t UntilShownSecondMs() const;
     // Until the running span's end, where the face's seconds are drawn ahead.
     std::uint32_t UntilSpanEndMs() const;
+    // Until the clock, now at run, has run to mark (just after it).
+    std::uint32_t UntilRunMs(gui::Clock::Duration mark, gui::Clock::Duration run) const;
+    // What the clock ran of its span so far, the part-second it carried included.
+    gui::Clock::Duration ClockRun() const { return FClockCarried + (FClock.elapsed() - FClockRunSince); }
+    // The after-time rule's second (-1: no rule on, or none set).
+    int RuleSecond() const;
     // Where the running span ends, and the whole seconds of it run by now (its last one only
     // where the display ends the span).
     gui::Clock::Duration SpanEnd() const { return FClockRunSince + FClockSpan * std::chrono::seconds(1) - FClockCarried; }

@@ -123,6 +123,16 @@ protected:
         host.shownSeconds = [&] { return engine->ElapsedSeconds(); };
         return clock.elapsed();
     }
+    // Records with the after-time stop at stopAfter, the display answering each tick with
+    // answer; returns the time the ticks are watched from.
+    gui::Clock::Duration recordWithStopRule(const char* stopAfter, int answer)
+    {
+        settings.option.stop = true;
+        settings.option.stopvalue = QLatin1String(stopAfter);
+        host.steadyFrames = answer;
+        engine->btnrecordClick();
+        return watchTicks();
+    }
     // Every second is on the face at each display tick watched since start.
     void expectEachTickShowsItsSecond(gui::Clock::Duration start)
     {
@@ -685,11 +695,7 @@ TEST_F(EngineRules, AShownRecordClockWithoutARuleNeverWakesOfItsOwn)
 // rule still falls due at its own second.
 TEST_F(EngineRules, ADisplayThatDrawsAsTheAudioComesTicksJustAfterEachSecond)
 {
-    settings.option.stop = true;
-    settings.option.stopvalue = QStringLiteral("6");
-    host.steadyFrames = TEngineHost::kDrawsAsHeard;
-    engine->btnrecordClick();
-    const gui::Clock::Duration start = watchTicks();
+    const gui::Clock::Duration start = recordWithStopRule("6", TEngineHost::kDrawsAsHeard);
     run(6900ms);
     ASSERT_TRUE(engine->Recording());
     EXPECT_EQ(engine->ElapsedSeconds(), 6);
@@ -710,11 +716,7 @@ TEST_F(EngineRules, ADisplayThatDrawsAsTheAudioComesTicksJustAfterEachSecond)
 // leaves it none, and a rule still falls due at its own second.
 TEST_F(EngineRules, ADisplayThatDrawsTheSecondsAheadTicksOnlyAtTheSpansEnds)
 {
-    settings.option.stop = true;
-    settings.option.stopvalue = QStringLiteral("12");
-    host.steadyFrames = TEngineHost::kDrawsSecondsAhead;
-    engine->btnrecordClick();
-    const gui::Clock::Duration start = watchTicks();
+    const gui::Clock::Duration start = recordWithStopRule("12", TEngineHost::kDrawsSecondsAhead);
     run(2300ms);
     const std::vector<TRecorderEngine::TFaceSecond> ahead = engine->FaceSecondsAhead();
     ASSERT_EQ(ahead.size(), 10u);
