@@ -427,7 +427,12 @@ void Block::read(std::int64_t from, std::int64_t count, float* out) const
 {
     if (from < 0 || count < 0 || from + count > FFrames)
         throw gui::Exception(QStringLiteral("Read outside a block"));
-    FStorage->read(FPlane, FOffset + from, count, out);
+    if (FReversed) {
+        FStorage->read(FPlane, FOffset + FFrames - from - count, count, out);
+        std::reverse(out, out + count);
+    } else {
+        FStorage->read(FPlane, FOffset + from, count, out);
+    }
     if (FGain != 1.0f)
         for (std::int64_t i = 0; i < count; ++i)
             out[i] *= FGain;
@@ -447,6 +452,11 @@ void Block::summarize(const float* samples)
         const std::int64_t at = std::int64_t(i) * kPeakFine;
         FFine[i] = peakOf(samples + at, std::min(kPeakFine, FFrames - at));
     }
+    summarizeCoarse();
+}
+
+void Block::summarizeCoarse()
+{
     constexpr std::size_t kPer = std::size_t(kPeakCoarse / kPeakFine);
     FCoarse.resize((FFine.size() + kPer - 1) / kPer);
     for (std::size_t i = 0; i < FCoarse.size(); ++i) {
@@ -485,7 +495,8 @@ std::shared_ptr<const Block> Block::slice(std::int64_t from, std::int64_t count)
 {
     if (from == 0 && count == FFrames)
         return std::make_shared<Block>(*this);
-    auto b = std::make_shared<Block>(FStorage, FPlane, FOffset + from, count);
+    auto b = std::make_shared<Block>(FStorage, FPlane, FReversed ? FOffset + FFrames - from - count : FOffset + from, count);
+    b->FReversed = FReversed;
     b->FGain = FGain;
     b->FRamp = FRamp;
     if (b->FRamp)
@@ -519,8 +530,24 @@ std::shared_ptr<Block> Block::withRamp(const GainRamp& ramp) const
     if (FRamp)
         throw gui::Exception(QStringLiteral("A block with a gain ramp takes no second one"));
     auto b = std::make_shared<Block>(FStorage, FPlane, FOffset, FFrames);
+    b->FReversed = FReversed;
     b->FGain = FGain;
     b->FRamp = ramp;
+    return b;
+}
+
+std::shared_ptr<const Block> Block::reversed() const
+{
+    if (FRamp)
+        throw gui::Exception(QStringLiteral("A block with a gain ramp is not turned round"));
+    auto b = std::make_shared<Block>(*this);
+    b->FReversed = !FReversed;
+    if (FFrames % kPeakFine == 0) {  // fine cell i becomes cell n - 1 - i
+        std::reverse(b->FFine.begin(), b->FFine.end());
+        b->summarizeCoarse();
+    } else {
+        b->summarize();
+    }
     return b;
 }
 

@@ -58,6 +58,11 @@ public:
     // block carries one ramp at most: ramped() says whether it has one.
     std::shared_ptr<Block> withRamp(const GainRamp& ramp) const;
     bool ramped() const { return FRamp.has_value(); }
+    // The same samples last to first, read through this block's storage: nothing is written, and
+    // the summaries are turned round where whole cells allow (made again from the samples where
+    // not). A ramped block is refused: its ramp would be computed in other arithmetic than the
+    // samples it turns round.
+    std::shared_ptr<const Block> reversed() const;
     // Builds the summaries from samples [0, frames) that the caller has at hand.
     void summarize(const float* samples);
     void summarize();  // reads them
@@ -65,10 +70,12 @@ public:
     static std::shared_ptr<const Block> missing(std::int64_t frames);
 
 private:
+    void summarizeCoarse();  // the coarse cells and the whole from the fine ones
     std::shared_ptr<Storage> FStorage;
     int FPlane = 0;
     std::int64_t FOffset = 0;
     std::int64_t FFrames = 0;
+    bool FReversed = false;  // storage read last to first, before the gain and ramp
     float FGain = 1.0f;
     std::optional<GainRamp> FRamp;
     std::vector<Peak> FFine;

@@ -300,6 +300,36 @@ void Engine::Private::runGainToPeak(FrameRange range, float percent)
     });
 }
 
+bool Engine::Private::rampedIn(FrameRange range) const
+{
+    for (int c : editChannels()) {
+        std::int64_t at = 0;
+        for (const BlockPtr& b : current.doc->track(c).blocks()) {
+            if (at < range.end && at + b->frames() > range.start && b->ramped())
+                return true;
+            at += b->frames();
+        }
+    }
+    return false;
+}
+
+bool Engine::Private::runReverse(FrameRange range)
+{
+    range = clampRange(range);
+    if (rampedIn(range))
+        return false;
+    runOnBlocks(range, [](JobContext& job, std::vector<std::vector<BlockPtr>>& blocks) {
+        for (std::size_t c = 0; c < blocks.size(); ++c) {
+            job.checkCancel();
+            std::reverse(blocks[c].begin(), blocks[c].end());
+            for (BlockPtr& b : blocks[c])
+                b = b->reversed();
+            job.progress(std::int64_t(c + 1), std::int64_t(blocks.size()));
+        }
+    });
+    return true;
+}
+
 bool Engine::Private::runGain(FrameRange range, double start, double end)
 {
     if (start == end) {
@@ -309,14 +339,8 @@ bool Engine::Private::runGain(FrameRange range, double start, double end)
         return true;
     }
     range = clampRange(range);
-    for (int c : editChannels()) {
-        std::int64_t at = 0;
-        for (const BlockPtr& b : current.doc->track(c).blocks()) {
-            if (at < range.end && at + b->frames() > range.start && b->ramped())
-                return false;
-            at += b->frames();
-        }
-    }
+    if (rampedIn(range))
+        return false;
     const double last = double(std::max<std::int64_t>(1, range.frames() - 1));
     runOnBlocks(range, [start, end, last](JobContext& job, std::vector<std::vector<BlockPtr>>& blocks) {
         // Each block's summaries are made again from its samples: on every core, writing nothing.

@@ -54,6 +54,9 @@ public:
     // as RunGainToPeak does. False, with nothing done, where the range already carries a line of
     // gain that a second one cannot join: the caller computes the samples instead.
     virtual bool RunGain(FrameRange range, double start, double end) = 0;
+    // The enabled channels of range last to first, read through the old samples in reverse as
+    // RunGain does. False, with nothing done, where the range carries a line of gain.
+    virtual bool RunReverse(FrameRange range) = 0;
 };
 
 std::unique_ptr<IAudioEditor2Transform> makeTransform(EffectRunner& runner);

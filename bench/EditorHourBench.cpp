@@ -227,18 +227,24 @@ void BM_Fade_vs_sox(benchmark::State& state)
 {
     edit(state, [](IAudioEditor2Transform& t) { t.Fade(0, 100); }, {"fade", "t", std::to_string(g_seconds)});
 }
+// Computed and stored (where Reverse and the gains only read the old samples another way).
+void BM_SwapChannels_vs_sox(benchmark::State& state)
+{
+    edit(state, [](IAudioEditor2Transform& t) { t.MixChannels(0, 100, 100, 0); }, {"remix", "2", "1"});
+}
 void BM_Invert_vs_sox(benchmark::State& state)
 {
     edit(state, [](IAudioEditor2Transform& t) { t.Invert(); }, {"vol", "-1"});
 }
 
-// The cost an edit pays for the redo history an undo left: Reverse, Undo, then Normalize (a gain
-// on the blocks, nothing computed per sample), timed; its own cost is in BM_Normalize_vs_sox.
+// The cost an edit pays for the redo history an undo left: the channels swapped, Undo, then
+// Normalize (a gain on the blocks, nothing computed per sample), timed; its own cost is in
+// BM_Normalize_vs_sox.
 void BM_EditAfterUndo(benchmark::State& state)
 {
     auto e = opened(hourWav());
     bench::compare(state, g_rounds, [&] {
-        e->Transform().Reverse();  // stores its result, which the next edit drops
+        e->Transform().MixChannels(0, 100, 100, 0);  // stores its result, which the next edit drops
         e->Undo();
         const bench::Cost c = bench::ours([&] { e->Transform().Normalize(100, false); });
         e->Undo();
@@ -301,6 +307,7 @@ HOUR_BENCH(BM_Reverse_vs_sox);
 HOUR_BENCH(BM_Amplify_vs_sox);
 HOUR_BENCH(BM_Fade_vs_sox);
 HOUR_BENCH(BM_Invert_vs_sox);
+HOUR_BENCH(BM_SwapChannels_vs_sox);
 HOUR_BENCH(BM_EditAfterUndo);
 HOUR_BENCH(BM_SaveWav_vs_soxCopy);
 HOUR_BENCH(BM_SaveAmplifiedWav);

@@ -36,7 +36,11 @@ public:
         run([=](const Format& f) { return makeMixChannels(f, ll, lr, rl, rr); }, EffectChannels::ReadAll);
     }
     void DeleteSilence() override { run([](const Format& f) { return makeDeleteSilence(f); }, EffectChannels::All); }
-    void Reverse() override { run([](const Format& f) { return makeReverse(f); }); }
+    void Reverse() override
+    {
+        if (!(crossfadeFrames() == 0 && FRunner.RunReverse(FRunner.EffectRange())))
+            run([](const Format& f) { return makeReverse(f); });
+    }
     void Invert() override
     {
         if (!gain(-1.0, -1.0))

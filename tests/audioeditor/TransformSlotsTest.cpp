@@ -339,9 +339,11 @@ TEST_F(TransformSlots, EditJoinsAreCrossfadedWhenSmoothingIsOn)
     }
 }
 
-// Amplify, Invert and Fade read the old samples through a gain instead of storing new ones: the
-// samples are those the computed effect gives, bit for bit, across block boundaries, and no
-// temporary data is written. A second fade over a faded range is computed from the faded samples.
+// Amplify, Invert, Fade and Reverse read the old samples through a gain or backwards instead of
+// storing new ones: the samples are those the computed effect gives, bit for bit, across block
+// boundaries, and no temporary data is written. A second fade over the result, and a reverse of a
+// faded range, are computed from its samples; every block's summary cells hold its samples' own
+// least and greatest values.
 TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
 {
     const QString path = dir.filePath(QStringLiteral("long.wav"));
@@ -361,6 +363,7 @@ TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
         {"Invert", [](const dsp::Format& f) { return dsp::makeInvert(f); }},
         {"Fade(0, 100)", [](const dsp::Format& f) { return dsp::makeFade(f, 0, 100); }},
         {"Fade(120, 7)", [](const dsp::Format& f) { return dsp::makeFade(f, 120, 7); }},
+        {"Reverse", [](const dsp::Format& f) { return dsp::makeReverse(f); }},
     };
     const auto computed = [](std::vector<float> in, const Make& make) {
         const dsp::StreamPtr stream = make(dsp::Format{44100, 1, std::int64_t(in.size())});
@@ -394,14 +397,47 @@ TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
                       computed(samples(*once, ch, again.start, again.end), fadeOut))
                 << "channel " << ch;
 
+        // Reversed over the faded part and beyond it: computed where a ramp lies.
+        const FrameRange back{90000, 175000};
+        select(back);
+        const DocumentPtr faded = engine.document();
+        apply("Reverse");
+        const auto reverse = [](const dsp::Format& f) { return dsp::makeReverse(f); };
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ(samples(*engine.document(), ch, back.start, back.end),
+                      computed(samples(*faded, ch, back.start, back.end), reverse))
+                << "channel " << ch;
+
         // The waveform's summaries follow the samples.
-        const Track& track = engine.document()->track(0);
-        const auto all = samples(*engine.document(), 0, 0, track.length());
-        float peak = 0;
-        for (float v : all)
-            peak = std::max(peak, std::abs(v));
-        EXPECT_EQ(track.peakAbs(0, track.length()), peak);
+        for (const DocumentPtr& doc : {once, engine.document()}) {
+            const Track& track = doc->track(0);
+            const auto all = samples(*doc, 0, 0, track.length());
+            float peak = 0;
+            for (float v : all)
+                peak = std::max(peak, std::abs(v));
+            EXPECT_EQ(track.peakAbs(0, track.length()), peak);
+            for (const BlockPtr& b : track.blocks()) {
+                std::vector<float> own(static_cast<std::size_t>(b->frames()));
+                b->read(0, b->frames(), own.data());
+                ASSERT_EQ(b->fine().size(), std::size_t((b->frames() + kPeakFine - 1) / kPeakFine));
+                for (std::size_t i = 0; i < b->fine().size(); ++i) {
+                    const auto first = own.begin() + std::ptrdiff_t(i) * kPeakFine;
+                    const auto [lo, hi] = std::minmax_element(first, first + std::min<std::ptrdiff_t>(kPeakFine, own.end() - first));
+                    ASSERT_EQ(b->fine()[i].min, *lo) << "cell " << i << " of a block of " << b->frames();
+                    ASSERT_EQ(b->fine()[i].max, *hi) << "cell " << i << " of a block of " << b->frames();
+                }
+            }
+        }
     }
+
+    // Reversed twice, the document reads as it did.
+    engine.OpenFile(path);
+    const QByteArray opened = documentHash(*engine.document());
+    select({0, 0});
+    apply("Reverse");
+    EXPECT_NE(documentHash(*engine.document()), opened);
+    apply("Reverse");
+    EXPECT_EQ(documentHash(*engine.document()), opened);
 }
 
 TEST_F(TransformSlots, ALongerResultThanTheTemporaryFolderHoldsIsRefusedBeforeItStarts)

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kSeconds = 30;
 constexpr std::int64_t kFrames = kSeconds * 44100;
+// A sample-wise edit that computes and stores its result (a reverse or a gain only reads the old
+// samples another way).
+const QString kSwap = QStringLiteral("MixChannels(0, 100, 100, 0)");
 
 int cores()
 {
@@ -72,12 +75,12 @@ protected:
     QString in;
 };
 
-// Reverse of 16-bit audio: every result sample is a 16-bit value, so the temporary data takes two
-// bytes a sample, written from more than one thread into more than one file (threads writing into
-// one file wait on its lock in turn); the saved file is sox's reverse exactly.
+// The channels of 16-bit audio swapped: every result sample is a 16-bit value, so the temporary
+// data takes two bytes a sample, written from more than one thread into more than one file
+// (threads writing into one file wait on its lock in turn); the saved file is sox's swap exactly.
 TEST_F(WholeFile, SampleWiseEditsWriteSixteenBitResultsCompactlyFromSeveralThreads)
 {
-    const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Reverse")}, in,
+    const testsupport::Trace t = check({QStringLiteral("--transform"), kSwap}, in,
                                        {QStringLiteral("openat"), QStringLiteral("pwrite64")});
     static const QRegularExpression written(QStringLiteral("\\)\\s*= (\\d+)$"));
     // The saved file's own writes aside.
@@ -99,17 +102,17 @@ TEST_F(WholeFile, SampleWiseEditsWriteSixteenBitResultsCompactlyFromSeveralThrea
     EXPECT_GE(int(threads.size()), std::min(2, cores()));
     EXPECT_GE(int(files.size()), std::min(2, cores()));
     EXPECT_LE(int(files.size()), cores());
-    const QByteArray expected = raw(in, {QStringLiteral("reverse")});
+    const QByteArray expected = raw(in, {QStringLiteral("remix"), QStringLiteral("2"), QStringLiteral("1")});
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_TRUE(raw(dir.filePath(QStringLiteral("out.wav"))) == expected);
 }
 
-// Reverse, Undo, Amplify: the second edit drops the first one's result (42 runs of temporary
-// data, written by several threads, each into a file of its own); the main thread punches none
-// of it, and what is punched goes in a range or two of each file.
+// Swap, Undo, Amplify: the second edit drops the first one's result (42 runs of temporary data,
+// written by several threads, each into a file of its own); the main thread punches none of it,
+// and what is punched goes in a range or two of each file.
 TEST_F(WholeFile, TheEditAfterAnUndoLeavesTheDroppedDataToAnotherThreadInWholeRanges)
 {
-    const testsupport::Trace t = check({QStringLiteral("--transform"), QStringLiteral("Reverse"), QStringLiteral("--undo"),
+    const testsupport::Trace t = check({QStringLiteral("--transform"), kSwap, QStringLiteral("--undo"),
                                         QStringLiteral("--transform"), QStringLiteral("Amplify(50)")},
                                        in, {QStringLiteral("fallocate")});
     const auto punched = t.named(QStringLiteral("fallocate"));
