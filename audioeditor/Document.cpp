@@ -421,18 +421,15 @@ std::int64_t SpillArea::bytesInUse() const { return d->inUse->load(); }
 Block::Block(std::shared_ptr<Storage> storage, int plane, std::int64_t offset, std::int64_t frames)
     : FStorage(std::move(storage)), FPlane(plane), FOffset(offset), FFrames(frames)
 {
+    static const auto none = std::make_shared<const Summary>();
+    FSummary = none;
 }
 
 void Block::read(std::int64_t from, std::int64_t count, float* out) const
 {
     if (from < 0 || count < 0 || from + count > FFrames)
         throw gui::Exception(QStringLiteral("Read outside a block"));
-    if (FReversed) {
-        FStorage->read(FPlane, FOffset + FFrames - from - count, count, out);
-        std::reverse(out, out + count);
-    } else {
-        FStorage->read(FPlane, FOffset + from, count, out);
-    }
+    readStored(from, count, out);
     if (FGain != 1.0f)
         for (std::int64_t i = 0; i < count; ++i)
             out[i] *= FGain;
@@ -445,45 +442,69 @@ void Block::read(std::int64_t from, std::int64_t count, float* out) const
     }
 }
 
-void Block::summarize(const float* samples)
+void Block::readStored(std::int64_t from, std::int64_t count, float* out) const
 {
-    FFine.resize(std::size_t((FFrames + kPeakFine - 1) / kPeakFine));
-    for (std::size_t i = 0; i < FFine.size(); ++i) {
-        const std::int64_t at = std::int64_t(i) * kPeakFine;
-        FFine[i] = peakOf(samples + at, std::min(kPeakFine, FFrames - at));
+    if (FReversed) {
+        FStorage->read(FPlane, FOffset + FFrames - from - count, count, out);
+        std::reverse(out, out + count);
+    } else {
+        FStorage->read(FPlane, FOffset + from, count, out);
     }
-    summarizeCoarse();
 }
 
-void Block::summarizeCoarse()
+void Block::summarize(const float* samples)
+{
+    auto made = std::make_shared<Summary>();
+    made->fine.resize(std::size_t((FFrames + kPeakFine - 1) / kPeakFine));
+    for (std::size_t i = 0; i < made->fine.size(); ++i) {
+        const std::int64_t at = std::int64_t(i) * kPeakFine;
+        made->fine[i] = peakOf(samples + at, std::min(kPeakFine, FFrames - at));
+    }
+    made->coarsen();
+    FSummary = std::move(made);
+    FSummaryGain = 1.0f;
+    FSummaryReversed = false;
+}
+
+void Block::Summary::coarsen()
 {
     constexpr std::size_t kPer = std::size_t(kPeakCoarse / kPeakFine);
-    FCoarse.resize((FFine.size() + kPer - 1) / kPer);
-    for (std::size_t i = 0; i < FCoarse.size(); ++i) {
-        Peak p = FFine[i * kPer];
-        for (std::size_t j = i * kPer + 1; j < std::min(FFine.size(), (i + 1) * kPer); ++j)
-            p = merge(p, FFine[j]);
-        FCoarse[i] = p;
+    coarse.resize((fine.size() + kPer - 1) / kPer);
+    for (std::size_t i = 0; i < coarse.size(); ++i) {
+        Peak p = fine[i * kPer];
+        for (std::size_t j = i * kPer + 1; j < std::min(fine.size(), (i + 1) * kPer); ++j)
+            p = merge(p, fine[j]);
+        coarse[i] = p;
     }
-    FWhole = FCoarse.empty() ? Peak{} : FCoarse[0];
-    for (const Peak& p : FCoarse)
-        FWhole = merge(FWhole, p);
+    whole = coarse.empty() ? Peak{} : coarse[0];
+    for (const Peak& p : coarse)
+        whole = merge(whole, p);
 }
 
 void Block::summarize()
 {
     std::vector<float> samples(static_cast<std::size_t>(FFrames));
-    read(0, FFrames, samples.data());
+    if (FRamp) {
+        read(0, FFrames, samples.data());
+        summarize(samples.data());
+        return;
+    }
+    // The stored samples' summaries read times the gain give exactly the samples read times it;
+    // summaries of the gained samples times a later gain would not (two roundings, not one).
+    readStored(0, FFrames, samples.data());
     summarize(samples.data());
+    FSummaryGain = FGain;
 }
 
 std::shared_ptr<const Block> Block::missing(std::int64_t frames)
 {
     const auto make = [](std::int64_t n) {
         auto b = std::make_shared<Block>(SilenceStorage::instance(), 0, 0, n);
-        b->FFine.assign(std::size_t((n + kPeakFine - 1) / kPeakFine), kNoPeak);
-        b->FCoarse.assign(std::size_t((n + kPeakCoarse - 1) / kPeakCoarse), kNoPeak);
-        b->FWhole = kNoPeak;
+        auto none = std::make_shared<Summary>();
+        none->fine.assign(std::size_t((n + kPeakFine - 1) / kPeakFine), kNoPeak);
+        none->coarse.assign(std::size_t((n + kPeakCoarse - 1) / kPeakCoarse), kNoPeak);
+        none->whole = kNoPeak;
+        b->FSummary = std::move(none);
         return b;
     };
     // Every block but a file's last is whole: those share one.
@@ -514,14 +535,7 @@ std::shared_ptr<const Block> Block::scaled(float gain) const
     } else {
         b->FGain = FGain * gain;
     }
-    auto scale = [gain](Peak p) {
-        return gain >= 0 ? Peak{p.min * gain, p.max * gain} : Peak{p.max * gain, p.min * gain};
-    };
-    for (Peak& p : b->FFine)
-        p = scale(p);
-    for (Peak& p : b->FCoarse)
-        p = scale(p);
-    b->FWhole = scale(FWhole);
+    b->FSummaryGain = FSummaryGain * gain;
     return b;
 }
 
@@ -542,9 +556,17 @@ std::shared_ptr<const Block> Block::reversed() const
         throw gui::Exception(QStringLiteral("A block with a gain ramp is not turned round"));
     auto b = std::make_shared<Block>(*this);
     b->FReversed = !FReversed;
-    if (FFrames % kPeakFine == 0) {  // fine cell i becomes cell n - 1 - i
-        std::reverse(b->FFine.begin(), b->FFine.end());
-        b->summarizeCoarse();
+    if (FFrames % kPeakCoarse == 0) {  // cell i of each size becomes cell n - 1 - i
+        b->FSummaryReversed = !FSummaryReversed;
+    } else if (FFrames % kPeakFine == 0) {  // the fine cells do; the coarse ones start elsewhere
+        const std::vector<Peak>& had = FSummary->fine;
+        auto made = std::make_shared<Summary>();
+        made->fine.resize(had.size());
+        for (std::size_t i = 0; i < had.size(); ++i)
+            made->fine[i] = had[FSummaryReversed ? i : had.size() - 1 - i];
+        made->coarsen();
+        b->FSummary = std::move(made);
+        b->FSummaryReversed = false;  // read times the same gain as before
     } else {
         b->summarize();
     }
@@ -621,11 +643,11 @@ void Track::peaks(std::int64_t from, std::int64_t to, int buckets, Peak* out) co
                 // Whole coarse cells inside, fine cells (rounded outwards) at the edges.
                 std::int64_t x = la;
                 while (x < lb) {
-                    if (x % kPeakCoarse == 0 && x + kPeakCoarse <= lb && !blk.coarse().empty()) {
-                        add(blk.coarse()[std::size_t(x / kPeakCoarse)]);
+                    if (x % kPeakCoarse == 0 && x + kPeakCoarse <= lb && blk.coarseCells() > 0) {
+                        add(blk.coarse(std::size_t(x / kPeakCoarse)));
                         x += kPeakCoarse;
                     } else {
-                        add(blk.fine()[std::size_t(x / kPeakFine)]);
+                        add(blk.fine(std::size_t(x / kPeakFine)));
                         x = (x / kPeakFine + 1) * kPeakFine;
                     }
                 }
@@ -653,10 +675,10 @@ float Track::peakAbs(std::int64_t from, std::int64_t to) const
         std::int64_t x = la;
         while (x < lb) {
             if (x % kPeakCoarse == 0 && x + kPeakCoarse <= lb) {
-                add(blk.coarse()[std::size_t(x / kPeakCoarse)]);
+                add(blk.coarse(std::size_t(x / kPeakCoarse)));
                 x += kPeakCoarse;
             } else if (x % kPeakFine == 0 && x + kPeakFine <= lb) {
-                add(blk.fine()[std::size_t(x / kPeakFine)]);
+                add(blk.fine(std::size_t(x / kPeakFine)));
                 x += kPeakFine;
             } else {  // part of a cell: its samples
                 const std::int64_t e = std::min(lb, (x / kPeakFine + 1) * kPeakFine);

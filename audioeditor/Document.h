@@ -44,14 +44,17 @@ public:
     Block(std::shared_ptr<Storage> storage, int plane, std::int64_t offset, std::int64_t frames);
     std::int64_t frames() const { return FFrames; }
     void read(std::int64_t from, std::int64_t count, float* out) const;
-    // Fine and coarse summaries of the whole block, and its own min/max.
-    const std::vector<Peak>& fine() const { return FFine; }
-    const std::vector<Peak>& coarse() const { return FCoarse; }
-    Peak whole() const { return FWhole; }
+    // Fine and coarse summaries of the whole block (cell i of each), and its own min/max.
+    std::size_t fineCells() const { return FSummary->fine.size(); }
+    Peak fine(std::size_t i) const { return seen(FSummary->fine[FSummaryReversed ? fineCells() - 1 - i : i]); }
+    std::size_t coarseCells() const { return FSummary->coarse.size(); }
+    Peak coarse(std::size_t i) const { return seen(FSummary->coarse[FSummaryReversed ? coarseCells() - 1 - i : i]); }
+    Peak whole() const { return seen(FSummary->whole); }
     // A block over part of this one (summaries made again from the samples).
     std::shared_ptr<const Block> slice(std::int64_t from, std::int64_t count) const;
     // The same samples times gain, read through this block's storage: nothing is written, and the
-    // summaries are scaled (exact for a positive gain, as rounding keeps the order).
+    // summaries are this block's, read times the gain (exact for the samples the gain gives, as
+    // rounding keeps the order).
     std::shared_ptr<const Block> scaled(float gain) const;
     // The same samples times ramp (after any gain), read through this block's storage: nothing is
     // written. Its summaries are left to the caller's summarize(), which reads the samples. A
@@ -59,7 +62,7 @@ public:
     std::shared_ptr<Block> withRamp(const GainRamp& ramp) const;
     bool ramped() const { return FRamp.has_value(); }
     // The same samples last to first, read through this block's storage: nothing is written, and
-    // the summaries are turned round where whole cells allow (made again from the samples where
+    // the summaries are this block's read from the end where whole cells allow (made again where
     // not). A ramped block is refused: its ramp would be computed in other arithmetic than the
     // samples it turns round.
     std::shared_ptr<const Block> reversed() const;
@@ -70,7 +73,22 @@ public:
     static std::shared_ptr<const Block> missing(std::int64_t frames);
 
 private:
-    void summarizeCoarse();  // the coarse cells and the whole from the fine ones
+    // Summaries are shared by the blocks that read the same samples another way (a gain, the
+    // other direction), so such an edit of hours copies no summary.
+    struct Summary {
+        std::vector<Peak> fine;
+        std::vector<Peak> coarse;
+        Peak whole;
+        void coarsen();  // the coarse cells and the whole from the fine ones
+    };
+    void readStored(std::int64_t from, std::int64_t count, float* out) const;  // before gain and ramp
+    Peak seen(Peak p) const
+    {
+        if (FSummaryGain == 1.0f)
+            return p;
+        const float g = FSummaryGain;
+        return g >= 0 ? Peak{p.min * g, p.max * g} : Peak{p.max * g, p.min * g};
+    }
     std::shared_ptr<Storage> FStorage;
     int FPlane = 0;
     std::int64_t FOffset = 0;
@@ -78,9 +96,9 @@ private:
     bool FReversed = false;  // storage read last to first, before the gain and ramp
     float FGain = 1.0f;
     std::optional<GainRamp> FRamp;
-    std::vector<Peak> FFine;
-    std::vector<Peak> FCoarse;
-    Peak FWhole;
+    std::shared_ptr<const Summary> FSummary;
+    float FSummaryGain = 1.0f;      // its cells read times this
+    bool FSummaryReversed = false;  // its cells read from the end
 };
 
 using BlockPtr = std::shared_ptr<const Block>;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <malloc.h>
 #include <string_view>
 
 using namespace audioeditor;
@@ -54,6 +55,33 @@ protected:
         std::vector<float> out(static_cast<std::size_t>(to - from));
         doc.read(channel, from, to - from, out.data());
         return out;
+    }
+    // Each cell of each size of every block holds its samples' least and greatest; the document's
+    // peak is its largest sample.
+    void summariesHoldTheSamples(const Document& doc)
+    {
+        for (int ch = 0; ch < doc.channels(); ++ch) {
+            const Track& track = doc.track(ch);
+            float peak = 0;
+            for (float v : samples(doc, ch, 0, track.length()))
+                peak = std::max(peak, std::abs(v));
+            EXPECT_EQ(track.peakAbs(0, track.length()), peak);
+            for (const BlockPtr& b : track.blocks()) {
+                std::vector<float> own(static_cast<std::size_t>(b->frames()));
+                b->read(0, b->frames(), own.data());
+                for (const std::int64_t size : {kPeakFine, kPeakCoarse}) {
+                    const auto cells = size == kPeakFine ? b->fineCells() : b->coarseCells();
+                    ASSERT_EQ(cells, std::size_t((b->frames() + size - 1) / size));
+                    for (std::size_t i = 0; i < cells; ++i) {
+                        const auto first = own.begin() + std::ptrdiff_t(i) * size;
+                        const auto [lo, hi] = std::minmax_element(first, first + std::min<std::ptrdiff_t>(size, own.end() - first));
+                        const Peak cell = size == kPeakFine ? b->fine(i) : b->coarse(i);
+                        ASSERT_EQ(cell.min, *lo) << "cell " << i << " of " << size << " in a block of " << b->frames();
+                        ASSERT_EQ(cell.max, *hi) << "cell " << i << " of " << size << " in a block of " << b->frames();
+                    }
+                }
+            }
+        }
     }
     QTemporaryDir dir;
     Engine engine;
@@ -409,25 +437,8 @@ TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
                 << "channel " << ch;
 
         // The waveform's summaries follow the samples.
-        for (const DocumentPtr& doc : {once, engine.document()}) {
-            const Track& track = doc->track(0);
-            const auto all = samples(*doc, 0, 0, track.length());
-            float peak = 0;
-            for (float v : all)
-                peak = std::max(peak, std::abs(v));
-            EXPECT_EQ(track.peakAbs(0, track.length()), peak);
-            for (const BlockPtr& b : track.blocks()) {
-                std::vector<float> own(static_cast<std::size_t>(b->frames()));
-                b->read(0, b->frames(), own.data());
-                ASSERT_EQ(b->fine().size(), std::size_t((b->frames() + kPeakFine - 1) / kPeakFine));
-                for (std::size_t i = 0; i < b->fine().size(); ++i) {
-                    const auto first = own.begin() + std::ptrdiff_t(i) * kPeakFine;
-                    const auto [lo, hi] = std::minmax_element(first, first + std::min<std::ptrdiff_t>(kPeakFine, own.end() - first));
-                    ASSERT_EQ(b->fine()[i].min, *lo) << "cell " << i << " of a block of " << b->frames();
-                    ASSERT_EQ(b->fine()[i].max, *hi) << "cell " << i << " of a block of " << b->frames();
-                }
-            }
-        }
+        summariesHoldTheSamples(*once);
+        summariesHoldTheSamples(*engine.document());
     }
 
     // Reversed twice, the document reads as it did.
@@ -438,6 +449,40 @@ TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
     EXPECT_NE(documentHash(*engine.document()), opened);
     apply("Reverse");
     EXPECT_EQ(documentHash(*engine.document()), opened);
+
+    // Gains on gains, turned round between them, over parts whose edges cut cells.
+    for (const FrameRange r : {FrameRange{0, 0}, FrameRange{1000, 150001}, FrameRange{70001, 140000}}) {
+        select(r);
+        for (const char* call : {"Amplify(140)", "Reverse", "Amplify(33.3)", "Invert"})
+            apply(call);
+    }
+    summariesHoldTheSamples(*engine.document());
+}
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// A gain or a reverse of hours keeps little for each block in its undo step: the new blocks
+// share the summaries of the blocks they read through (2 KB and more a block).
+TEST_F(TransformSlots, WholeDocumentGainsAndReversesShareTheSummariesOfTheBlocksTheyRead)
+{
+    constexpr std::int64_t kBlocks = 2000;  // a channel: 50 minutes
+    engine.NewFile(44100, 2);
+    auto silent = std::make_shared<Block>(SilenceStorage::instance(), 0, 0, kBlockFrames);
+    silent->summarize();
+    std::vector<std::vector<BlockPtr>> blocks(2, std::vector<BlockPtr>(std::size_t(kBlocks), silent));
+    engine.ReplaceBlocks({0, 0}, std::move(blocks));
+    select({0, 0});
+    for (const char* call : {"Amplify(50)", "Invert", "Reverse", "Amplify(300)"}) {
+        const std::size_t before = heapInUse();
+        apply(call);
+        const std::size_t grown = heapInUse() - std::min(heapInUse(), before);
+        EXPECT_LT(grown, std::size_t(2 * kBlocks * 512)) << call;
+    }
+    EXPECT_EQ(engine.spillArea().bytesInUse(), 0);
 }
 
 TEST_F(TransformSlots, ALongerResultThanTheTemporaryFolderHoldsIsRefusedBeforeItStarts)
