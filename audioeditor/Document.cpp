@@ -582,8 +582,10 @@ Track::Track(std::vector<BlockPtr> blocks) : FBlocks(std::move(blocks))
     FStarts.reserve(FBlocks.size() + 1);
     std::int64_t at = 0;
     FStarts.push_back(0);
-    for (const BlockPtr& b : FBlocks)
+    for (const BlockPtr& b : FBlocks) {
         FStarts.push_back(at += b->frames());
+        FRamped = FRamped || b->ramped();
+    }
 }
 
 std::size_t Track::blockAt(std::int64_t frame) const

@@ -110,6 +110,7 @@ public:
     explicit Track(std::vector<BlockPtr> blocks);
     std::int64_t length() const { return FStarts.empty() ? 0 : FStarts.back(); }
     const std::vector<BlockPtr>& blocks() const { return FBlocks; }
+    bool ramped() const { return FRamped; }  // a block carries a gain ramp
     void read(std::int64_t frame, std::int64_t count, float* out) const;
     // min/max of each of buckets equal parts of [from, to).
     void peaks(std::int64_t from, std::int64_t to, int buckets, Peak* out) const;
@@ -124,6 +125,7 @@ private:
     std::size_t blockAt(std::int64_t frame) const;
     std::vector<BlockPtr> FBlocks;
     std::vector<std::int64_t> FStarts;  // FBlocks.size() + 1 entries
+    bool FRamped = false;
 };
 
 class Document : public AudioSource {

@@ -303,6 +303,8 @@ void Engine::Private::runGainToPeak(FrameRange range, float percent)
 bool Engine::Private::rampedIn(FrameRange range) const
 {
     for (int c : editChannels()) {
+        if (!current.doc->track(c).ramped())  // the usual case: no pass over hours of blocks
+            continue;
         std::int64_t at = 0;
         for (const BlockPtr& b : current.doc->track(c).blocks()) {
             if (at < range.end && at + b->frames() > range.start && b->ramped())
