@@ -460,40 +460,35 @@ void Block::summarize(const float* samples)
         const std::int64_t at = std::int64_t(i) * kPeakFine;
         made->fine[i] = peakOf(samples + at, std::min(kPeakFine, FFrames - at));
     }
-    made->coarsen();
+    constexpr std::size_t kPer = std::size_t(kPeakCoarse / kPeakFine);
+    made->coarse.resize((made->fine.size() + kPer - 1) / kPer);
+    for (std::size_t i = 0; i < made->coarse.size(); ++i) {
+        Peak p = made->fine[i * kPer];
+        for (std::size_t j = i * kPer + 1; j < std::min(made->fine.size(), (i + 1) * kPer); ++j)
+            p = merge(p, made->fine[j]);
+        made->coarse[i] = p;
+    }
+    made->whole = made->coarse.empty() ? Peak{} : made->coarse[0];
+    for (const Peak& p : made->coarse)
+        made->whole = merge(made->whole, p);
     FSummary = std::move(made);
     FSummaryGain = 1.0f;
     FSummaryReversed = false;
 }
 
-void Block::Summary::coarsen()
-{
-    constexpr std::size_t kPer = std::size_t(kPeakCoarse / kPeakFine);
-    coarse.resize((fine.size() + kPer - 1) / kPer);
-    for (std::size_t i = 0; i < coarse.size(); ++i) {
-        Peak p = fine[i * kPer];
-        for (std::size_t j = i * kPer + 1; j < std::min(fine.size(), (i + 1) * kPer); ++j)
-            p = merge(p, fine[j]);
-        coarse[i] = p;
-    }
-    whole = coarse.empty() ? Peak{} : coarse[0];
-    for (const Peak& p : coarse)
-        whole = merge(whole, p);
-}
-
 void Block::summarize()
 {
+    // Without a ramp, the stored samples' summaries read times the gain give exactly the samples
+    // read times it; summaries of the gained samples times a later gain would not (two
+    // roundings, not one).
     std::vector<float> samples(static_cast<std::size_t>(FFrames));
-    if (FRamp) {
+    if (FRamp)
         read(0, FFrames, samples.data());
-        summarize(samples.data());
-        return;
-    }
-    // The stored samples' summaries read times the gain give exactly the samples read times it;
-    // summaries of the gained samples times a later gain would not (two roundings, not one).
-    readStored(0, FFrames, samples.data());
+    else
+        readStored(0, FFrames, samples.data());
     summarize(samples.data());
-    FSummaryGain = FGain;
+    if (!FRamp)
+        FSummaryGain = FGain;
 }
 
 std::shared_ptr<const Block> Block::missing(std::int64_t frames)
@@ -556,20 +551,12 @@ std::shared_ptr<const Block> Block::reversed() const
         throw gui::Exception(QStringLiteral("A block with a gain ramp is not turned round"));
     auto b = std::make_shared<Block>(*this);
     b->FReversed = !FReversed;
-    if (FFrames % kPeakCoarse == 0) {  // cell i of each size becomes cell n - 1 - i
+    // Whole cells: cell i of each size becomes cell n - 1 - i. Else (an edge of a selection, a
+    // file's last block) the cells start elsewhere.
+    if (FFrames % kPeakCoarse == 0)
         b->FSummaryReversed = !FSummaryReversed;
-    } else if (FFrames % kPeakFine == 0) {  // the fine cells do; the coarse ones start elsewhere
-        const std::vector<Peak>& had = FSummary->fine;
-        auto made = std::make_shared<Summary>();
-        made->fine.resize(had.size());
-        for (std::size_t i = 0; i < had.size(); ++i)
-            made->fine[i] = had[FSummaryReversed ? i : had.size() - 1 - i];
-        made->coarsen();
-        b->FSummary = std::move(made);
-        b->FSummaryReversed = false;  // read times the same gain as before
-    } else {
+    else
         b->summarize();
-    }
     return b;
 }
 

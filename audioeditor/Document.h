@@ -79,7 +79,6 @@ private:
         std::vector<Peak> fine;
         std::vector<Peak> coarse;
         Peak whole;
-        void coarsen();  // the coarse cells and the whole from the fine ones
     };
     void readStored(std::int64_t from, std::int64_t count, float* out) const;  // before gain and ramp
     Peak seen(Peak p) const

@@ -479,7 +479,8 @@ TEST_F(TransformSlots, WholeDocumentGainsAndReversesShareTheSummariesOfTheBlocks
     for (const char* call : {"Amplify(50)", "Invert", "Reverse", "Amplify(300)"}) {
         const std::size_t before = heapInUse();
         apply(call);
-        const std::size_t grown = heapInUse() - std::min(heapInUse(), before);
+        const std::size_t after = heapInUse();
+        const std::size_t grown = after - std::min(after, before);
         EXPECT_LT(grown, std::size_t(2 * kBlocks * 512)) << call;
     }
     EXPECT_EQ(engine.spillArea().bytesInUse(), 0);
