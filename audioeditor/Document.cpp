@@ -435,10 +435,18 @@ void Block::read(std::int64_t from, std::int64_t count, float* out) const
             out[i] *= FGain;
     if (FRamp) {
         // The same arithmetic as a gain curve over the samples, so both give the same bits.
+        // The frame as the block's first plus a 32-bit step, both exact in doubles: the same
+        // values, and a loop that runs on vectors.
         const GainRamp& r = *FRamp;
-        const std::int64_t at = r.at + from;
-        for (std::int64_t i = 0; i < count; ++i)
-            out[i] = float(out[i] * (r.start + (r.end - r.start) * double(at + i) / r.last));
+        const double span = r.end - r.start;
+        for (std::int64_t done = 0; done < count;) {
+            const auto n = std::int32_t(std::min<std::int64_t>(count - done, 1 << 30));
+            const double first = double(r.at + from + done);
+            float* o = out + done;
+            for (std::int32_t i = 0; i < n; ++i)
+                o[i] = float(o[i] * (r.start + span * (first + double(i)) / r.last));
+            done += n;
+        }
     }
 }
 
@@ -481,7 +489,9 @@ void Block::summarize()
     // Without a ramp, the stored samples' summaries read times the gain give exactly the samples
     // read times it; summaries of the gained samples times a later gain would not (two
     // roundings, not one).
-    std::vector<float> samples(static_cast<std::size_t>(FFrames));
+    // Kept by the thread: an edit summarizes thousands of blocks on each.
+    thread_local std::vector<float> samples;
+    samples.resize(static_cast<std::size_t>(FFrames));
     if (FRamp)
         read(0, FFrames, samples.data());
     else

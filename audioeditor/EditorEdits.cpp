@@ -346,23 +346,27 @@ bool Engine::Private::runGain(FrameRange range, double start, double end)
     const double last = double(std::max<std::int64_t>(1, range.frames() - 1));
     runOnBlocks(range, [start, end, last](JobContext& job, std::vector<std::vector<BlockPtr>>& blocks) {
         // Each block's summaries are made again from its samples: on every core, writing nothing.
-        std::vector<std::pair<BlockPtr*, std::int64_t>> todo;
+        // A piece is the n-th block of every channel, so a file's frames are read once for all.
+        std::vector<std::vector<std::pair<BlockPtr*, std::int64_t>>> todo;
         for (auto& list : blocks) {
             std::int64_t at = 0;
-            for (BlockPtr& b : list) {
-                todo.emplace_back(&b, at);
-                at += b->frames();
+            for (std::size_t n = 0; n < list.size(); ++n) {
+                if (todo.size() <= n)
+                    todo.emplace_back();
+                todo[n].emplace_back(&list[n], at);
+                at += list[n]->frames();
             }
         }
         std::atomic<std::int64_t> done{0};
         forEachPiece(todo.size(), [&] {
-            return [&](std::size_t i) {
+            return [&](std::size_t n) {
                 job.checkCancel();
-                BlockPtr& b = *todo[i].first;
-                auto ramped = b->withRamp(GainRamp{start, end, last, todo[i].second});
-                ramped->summarize();
+                for (auto [b, at] : todo[n]) {
+                    auto ramped = (*b)->withRamp(GainRamp{start, end, last, at});
+                    ramped->summarize();
+                    *b = std::move(ramped);
+                }
                 job.progress(done += 1, std::int64_t(todo.size()));
-                b = std::move(ramped);
             };
         });
     });
