@@ -268,15 +268,15 @@ void Engine::Private::runEffect(FrameRange range, Effect effect, EffectChannels 
     });
 }
 
-void Engine::Private::runOnBlocks(FrameRange range, BlockChange change)
+void Engine::Private::runOnBlocks(FrameRange range, BlockChange change, const std::vector<int>& from)
 {
     const Snapshot base = current;
     range = clampRange(range);
     const std::vector<int> channels = editChannels();
-    runJob([this, base, range, channels, change = std::move(change)](JobContext& job) -> std::function<void()> {
+    runJob([this, base, range, channels, from, change = std::move(change)](JobContext& job) -> std::function<void()> {
         std::vector<std::vector<BlockPtr>> blocks;
         for (int c : channels)
-            blocks.push_back(base.doc->track(c).range(range.start, range.end));
+            blocks.push_back(base.doc->track(from.empty() ? c : from[std::size_t(c)]).range(range.start, range.end));
         change(job, blocks);
         DocumentPtr doc = replaced(*base.doc, range, channels, blocks);
         const bool select = base.selection.frames() > 0;
@@ -330,6 +330,11 @@ bool Engine::Private::runReverse(FrameRange range)
         }
     });
     return true;
+}
+
+void Engine::Private::runChannelsFrom(FrameRange range, std::vector<int> from)
+{
+    runOnBlocks(range, [](JobContext&, std::vector<std::vector<BlockPtr>>&) {}, from);
 }
 
 bool Engine::Private::runGain(FrameRange range, double start, double end)

@@ -188,6 +188,7 @@ struct Engine::Private {
         void RunGainToPeak(FrameRange range, float percent) override { d.runGainToPeak(range, percent); }
         bool RunGain(FrameRange range, double start, double end) override { return d.runGain(range, start, end); }
         bool RunReverse(FrameRange range) override { return d.runReverse(range); }
+        void RunChannelsFrom(FrameRange range, std::vector<int> from) override { d.runChannelsFrom(range, std::move(from)); }
         Private& d;
     };
 
@@ -400,11 +401,13 @@ struct Engine::Private {
     void runGainToPeak(FrameRange range, float percent);
     bool runGain(FrameRange range, double start, double end);
     bool runReverse(FrameRange range);
+    void runChannelsFrom(FrameRange range, std::vector<int> from);
     bool rampedIn(FrameRange range) const;  // a block of the enabled channels carries a gain ramp there
     // The enabled channels of range replaced by blocks that read the old samples in another way:
     // change(job, blocks) turns the range's blocks (one list per channel) into them on the job thread.
     using BlockChange = std::function<void(JobContext&, std::vector<std::vector<BlockPtr>>&)>;
-    void runOnBlocks(FrameRange range, BlockChange change);
+    // change gets the blocks of range of each enabled channel, or of channel from[c] in its place.
+    void runOnBlocks(FrameRange range, BlockChange change, const std::vector<int>& from = {});
 };
 
 } // namespace audioeditor

@@ -57,6 +57,9 @@ public:
     // The enabled channels of range last to first, read through the old samples in reverse as
     // RunGain does. False, with nothing done, where the range carries a line of gain.
     virtual bool RunReverse(FrameRange range) = 0;
+    // Each enabled channel c of range takes the samples of channel from[c] (one entry for each
+    // channel of the document), read through that channel's blocks: nothing is computed or written.
+    virtual void RunChannelsFrom(FrameRange range, std::vector<int> from) = 0;
 };
 
 std::unique_ptr<IAudioEditor2Transform> makeTransform(EffectRunner& runner);

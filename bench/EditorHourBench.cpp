@@ -29,13 +29,19 @@ QString g_dir;
 QString path(const QString& name) { return g_dir + QLatin1Char('/') + name; }
 std::string str(const QString& s) { return s.toStdString(); }
 
-// Makes the file once: the program writes to a temporary name that is renamed when it is done.
-QString made(const QString& name, const QString& program, QStringList args)
+// Where the files of a length are kept.
+QString dirOf(int seconds) { return QStringLiteral("/tmp/tarnix-bench-%1s").arg(seconds); }
+
+// Makes the file once in dir (by default this run's): the program writes to a temporary name
+// that is renamed when it is done.
+QString made(const QString& name, const QString& program, QStringList args, const QString& dir = {})
 {
-    const QString file = path(name);
+    const QString in = dir.isEmpty() ? g_dir : dir;
+    QDir().mkpath(in);
+    const QString file = in + QLatin1Char('/') + name;
     if (QFile::exists(file))
         return file;
-    const QString part = path(QStringLiteral("part-") + name);
+    const QString part = in + QStringLiteral("/part-") + name;
     args.replaceInStrings(QStringLiteral("@OUT"), part);
     QProcess p;
     p.start(program, args);
@@ -44,14 +50,18 @@ QString made(const QString& name, const QString& program, QStringList args)
     return file;
 }
 
-QString hourWav()
+// The noise of a length, kept with that length's other files.
+QString wavOf(int seconds)
 {
     return made(QStringLiteral("hour.wav"), QStringLiteral("sox"),
                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
                  QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-t"), QStringLiteral("wav"),
-                 QStringLiteral("@OUT"), QStringLiteral("synth"), QString::number(g_seconds), QStringLiteral("whitenoise"),
-                 QStringLiteral("vol"), QStringLiteral("0.5")});
+                 QStringLiteral("@OUT"), QStringLiteral("synth"), QString::number(seconds), QStringLiteral("whitenoise"),
+                 QStringLiteral("vol"), QStringLiteral("0.5")},
+                dirOf(seconds));
 }
+
+QString hourWav() { return wavOf(g_seconds); }
 
 QString hourMp3()
 {
@@ -227,24 +237,30 @@ void BM_Fade_vs_sox(benchmark::State& state)
 {
     edit(state, [](IAudioEditor2Transform& t) { t.Fade(0, 100); }, {"fade", "t", std::to_string(g_seconds)});
 }
-// Computed and stored (where Reverse and the gains only read the old samples another way).
+// Read from the other channel's blocks, as Reverse and the gains read the old samples.
 void BM_SwapChannels_vs_sox(benchmark::State& state)
 {
     edit(state, [](IAudioEditor2Transform& t) { t.MixChannels(0, 100, 100, 0); }, {"remix", "2", "1"});
+}
+// Computed and stored: half of each channel in both (its halves need more than 16 bits).
+void mixToMono(IAudioEditor2Transform& t) { t.MixChannels(50, 50, 50, 50); }
+void BM_MixToMono_vs_sox(benchmark::State& state)
+{
+    edit(state, mixToMono, {"remix", "1v0.5,2v0.5", "1v0.5,2v0.5"});
 }
 void BM_Invert_vs_sox(benchmark::State& state)
 {
     edit(state, [](IAudioEditor2Transform& t) { t.Invert(); }, {"vol", "-1"});
 }
 
-// The cost an edit pays for the redo history an undo left: the channels swapped, Undo, then
-// Normalize (a gain on the blocks, nothing computed per sample), timed; its own cost is in
+// The cost an edit pays for the redo history an undo left: a mix to mono, Undo, then Normalize
+// (a gain on the blocks, nothing computed per sample), timed; its own cost is in
 // BM_Normalize_vs_sox.
 void BM_EditAfterUndo(benchmark::State& state)
 {
     auto e = opened(hourWav());
     bench::compare(state, g_rounds, [&] {
-        e->Transform().MixChannels(0, 100, 100, 0);  // stores its result, which the next edit drops
+        mixToMono(e->Transform());  // stores its result, which the next edit drops
         e->Undo();
         const bench::Cost c = bench::ours([&] { e->Transform().Normalize(100, false); });
         e->Undo();
@@ -270,6 +286,43 @@ void BM_SaveAmplifiedWav(benchmark::State& state)
     const QString out = path(QStringLiteral("saved.wav"));
     bench::compare(state, g_rounds, [&] { return bench::ours([&] { e->SaveFile(out, false); }); });
 }
+
+// An edit of the whole length and of three times the length, opened side by side, the two
+// alternating round by round (each undone, untimed): ours against ours on the same work, so
+// the ratio shows how the edit grows with the length. No peer: a peer's run between ours
+// leaves the machine's caches cold for our next round (see bench/README.md).
+void threeTimes(benchmark::State& state, const std::function<void(IAudioEditor2Transform&)>& apply)
+{
+    auto once = opened(hourWav());
+    auto thrice = opened(wavOf(3 * g_seconds));
+    std::vector<double> one, three;
+    for (auto _ : state) {
+        for (int r = 0; r < g_rounds; ++r) {
+            for (auto* e : {once.get(), thrice.get()}) {
+                const bench::Cost c = bench::ours([&] {
+                    apply(e->Transform());
+                    wholeWaveform(*e);
+                });
+                e->Undo();
+                (e == once.get() ? one : three).push_back(c.wall);
+            }
+        }
+    }
+    state.counters["length_s"] = bench::median(one);
+    state.counters["triple_s"] = bench::median(three);
+    state.counters["triple_over_length"] = bench::median(one) > 0 ? bench::median(three) / bench::median(one) : 0;
+}
+
+void BM_Normalize_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Normalize(100, false); }); }
+void BM_Reverse_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Reverse(); }); }
+void BM_Amplify_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Amplify(150); }); }
+void BM_Fade_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Fade(0, 100); }); }
+void BM_Invert_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Invert(); }); }
+void BM_SwapChannels_3x(benchmark::State& state)
+{
+    threeTimes(state, [](IAudioEditor2Transform& t) { t.MixChannels(0, 100, 100, 0); });
+}
+void BM_MixToMono_3x(benchmark::State& state) { threeTimes(state, mixToMono); }
 
 void stretch(benchmark::State& state, const std::function<void(IAudioEditor2Transform&)>& apply,
              std::vector<std::string> soxEffect)
@@ -308,9 +361,17 @@ HOUR_BENCH(BM_Amplify_vs_sox);
 HOUR_BENCH(BM_Fade_vs_sox);
 HOUR_BENCH(BM_Invert_vs_sox);
 HOUR_BENCH(BM_SwapChannels_vs_sox);
+HOUR_BENCH(BM_MixToMono_vs_sox);
 HOUR_BENCH(BM_EditAfterUndo);
 HOUR_BENCH(BM_SaveWav_vs_soxCopy);
 HOUR_BENCH(BM_SaveAmplifiedWav);
+HOUR_BENCH(BM_Normalize_3x);
+HOUR_BENCH(BM_Reverse_3x);
+HOUR_BENCH(BM_Amplify_3x);
+HOUR_BENCH(BM_Fade_3x);
+HOUR_BENCH(BM_Invert_3x);
+HOUR_BENCH(BM_SwapChannels_3x);
+HOUR_BENCH(BM_MixToMono_3x);
 HOUR_BENCH(BM_TimeStretch150_vs_soxTempo);
 HOUR_BENCH(BM_PitchShift150_vs_soxPitch);
 
@@ -334,7 +395,7 @@ int main(int argc, char** argv)
     }
     int n = int(args.size());
     QCoreApplication app(n, args.data());
-    g_dir = QStringLiteral("/tmp/tarnix-bench-%1s").arg(g_seconds);
+    g_dir = dirOf(g_seconds);
     QDir().mkpath(g_dir);
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();

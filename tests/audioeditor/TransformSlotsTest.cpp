@@ -222,6 +222,59 @@ TEST_F(TransformSlots, MixChannelsReadsBothChannelsAndWritesTheEnabledOnes)
     EXPECT_EQ(documentHash(*engine.document()), mono);
 }
 
+// A swap, or one channel copied to both, reads the samples from where they lie: the samples the
+// computed mix gives, across block boundaries and over a fade read through the samples, with no
+// temporary data written. A mix of both, or one with smoothing on, is computed and stored.
+TEST_F(TransformSlots, ChannelSwapsAndCopiesReadTheOtherChannelWithoutWritingAny)
+{
+    const QString path = dir.filePath(QStringLiteral("pair.wav"));
+    ASSERT_TRUE(testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"),
+                                              QStringLiteral("440"), QStringLiteral("pinknoise"), QStringLiteral("vol"),
+                                              QStringLiteral("0.7")},
+                                       44100, 2));
+    constexpr FrameRange kAcross{30000, 150000};  // over two block boundaries
+    struct MixCase {
+        const char* call;
+        float ll, lr, rl, rr;
+        bool smoothing;
+        bool stored;
+    };
+    const MixCase cases[] = {
+        {"MixChannels(0, 100, 100, 0)", 0, 100, 100, 0, false, false},
+        {"MixChannels(100, 0, 100, 0)", 100, 0, 100, 0, false, false},
+        {"MixChannels(0, 100, 0, 100)", 0, 100, 0, 100, false, false},
+        {"MixChannels(50, 50, 50, 50)", 50, 50, 50, 50, false, true},
+        {"MixChannels(0, 100, 100, 0)", 0, 100, 100, 0, true, true},
+    };
+    for (const MixCase& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + (c.smoothing ? " smoothed" : ""));
+        engine.OpenFile(path);
+        engine.Transform().SetSmoothing(c.smoothing);
+        select({60000, 120000});
+        apply("Fade(100, 0)");  // the left of the fade's ramp lies in the range, some of it swapped
+        const DocumentPtr before = engine.document();
+        const std::int64_t spilled = engine.spillArea().bytesInUse();
+        select(kAcross);
+        apply(c.call);
+        EXPECT_EQ(engine.spillArea().bytesInUse() > spilled, c.stored);
+        std::vector<float> l = samples(*before, 0, kAcross.start, kAcross.end);
+        std::vector<float> r = samples(*before, 1, kAcross.start, kAcross.end);
+        const dsp::StreamPtr mix = dsp::makeMixChannels(dsp::Format{44100, 2, kAcross.frames()}, c.ll, c.lr, c.rl, c.rr);
+        const float* planes[] = {l.data(), r.data()};
+        dsp::Planar out(2);
+        mix->push(planes, l.size(), out);
+        mix->finish(out);
+        if (!c.smoothing) {
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_EQ(samples(*engine.document(), ch, kAcross.start, kAcross.end), out[std::size_t(ch)]) << "channel " << ch;
+        }
+        summariesHoldTheSamples(*engine.document());
+        engine.Undo();
+        EXPECT_EQ(documentHash(*engine.document()), documentHash(*before));
+    }
+    engine.Transform().SetSmoothing(false);
+}
+
 TEST_F(TransformSlots, SmoothingChangesOnlyTheCrossfadeSpanAtEachEdge)
 {
     open();

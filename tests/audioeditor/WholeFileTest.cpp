@@ -26,9 +26,9 @@ namespace {
 
 constexpr int kSeconds = 30;
 constexpr std::int64_t kFrames = kSeconds * 44100;
-// A sample-wise edit that computes and stores its result (a reverse or a gain only reads the old
-// samples another way).
-const QString kSwap = QStringLiteral("MixChannels(0, 100, 100, 0)");
+// A sample-wise edit that computes and stores its result: the left channel kept, the right made
+// the sum of both (a reverse, a gain or a swap only reads the old samples another way).
+const QString kMix = QStringLiteral("MixChannels(100, 0, 100, 100)");
 
 int cores()
 {
@@ -46,6 +46,13 @@ protected:
         ASSERT_TRUE(testsupport::makeSound(in, {QStringLiteral("synth"), QString::number(kSeconds),
                                                 QStringLiteral("whitenoise"), QStringLiteral("sine"), QStringLiteral("300-3000"),
                                                 QStringLiteral("vol"), QStringLiteral("0.5")}));
+    }
+    // The fixture's sound at half the level, so the sum of its channels stays inside 16 bits.
+    QString quiet()
+    {
+        const QString file = dir.filePath(QStringLiteral("quiet.wav"));
+        EXPECT_TRUE(runProcess(QStringLiteral("sox"), {in, file, QStringLiteral("vol"), QStringLiteral("0.5")}).ok());
+        return file;
     }
     testsupport::Trace check(const QStringList& options, const QString& input, const QStringList& calls)
     {
@@ -75,12 +82,14 @@ protected:
     QString in;
 };
 
-// The channels of 16-bit audio swapped: every result sample is a 16-bit value, so the temporary
-// data takes two bytes a sample, written from more than one thread into more than one file
-// (threads writing into one file wait on its lock in turn); the saved file is sox's swap exactly.
+// The left channel kept and the right made the sum of both, on 16-bit audio: every result sample
+// is a 16-bit value, so the temporary data takes two bytes a sample, written from more than one
+// thread into more than one file (threads writing into one file wait on its lock in turn); the
+// saved file is sox's mix exactly.
 TEST_F(WholeFile, SampleWiseEditsWriteSixteenBitResultsCompactlyFromSeveralThreads)
 {
-    const testsupport::Trace t = check({QStringLiteral("--transform"), kSwap}, in,
+    const QString input = quiet();
+    const testsupport::Trace t = check({QStringLiteral("--transform"), kMix}, input,
                                        {QStringLiteral("openat"), QStringLiteral("pwrite64")});
     static const QRegularExpression written(QStringLiteral("\\)\\s*= (\\d+)$"));
     // The saved file's own writes aside.
@@ -102,19 +111,20 @@ TEST_F(WholeFile, SampleWiseEditsWriteSixteenBitResultsCompactlyFromSeveralThrea
     EXPECT_GE(int(threads.size()), std::min(2, cores()));
     EXPECT_GE(int(files.size()), std::min(2, cores()));
     EXPECT_LE(int(files.size()), cores());
-    const QByteArray expected = raw(in, {QStringLiteral("remix"), QStringLiteral("2"), QStringLiteral("1")});
+    const QByteArray expected =
+        raw(input, {QStringLiteral("remix"), QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("1,2")});
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_TRUE(raw(dir.filePath(QStringLiteral("out.wav"))) == expected);
 }
 
-// Swap, Undo, Amplify: the second edit drops the first one's result (42 runs of temporary data,
-// written by several threads, each into a file of its own); the main thread punches none of it,
-// and what is punched goes in a range or two of each file.
+// A stored edit, Undo, Amplify: the second edit drops the first one's result (42 runs of
+// temporary data, written by several threads, each into a file of its own); the main thread
+// punches none of it, and what is punched goes in a range or two of each file.
 TEST_F(WholeFile, TheEditAfterAnUndoLeavesTheDroppedDataToAnotherThreadInWholeRanges)
 {
-    const testsupport::Trace t = check({QStringLiteral("--transform"), kSwap, QStringLiteral("--undo"),
+    const testsupport::Trace t = check({QStringLiteral("--transform"), kMix, QStringLiteral("--undo"),
                                         QStringLiteral("--transform"), QStringLiteral("Amplify(50)")},
-                                       in, {QStringLiteral("fallocate")});
+                                       quiet(), {QStringLiteral("fallocate")});
     const auto punched = t.named(QStringLiteral("fallocate"));
     ASSERT_FALSE(punched.empty());
     int onMain = 0;
