@@ -531,7 +531,7 @@ std::shared_ptr<const Block> Block::slice(std::int64_t from, std::int64_t count)
     return b;
 }
 
-std::shared_ptr<const Block> Block::scaled(float gain) const
+std::shared_ptr<Block> Block::scaled(float gain) const
 {
     auto b = std::make_shared<Block>(*this);
     if (FRamp) {  // the ramp comes after the gain: it carries the new one

@@ -54,8 +54,9 @@ public:
     std::shared_ptr<const Block> slice(std::int64_t from, std::int64_t count) const;
     // The same samples times gain, read through this block's storage: nothing is written, and the
     // summaries are this block's, read times the gain (exact for the samples the gain gives, as
-    // rounding keeps the order).
-    std::shared_ptr<const Block> scaled(float gain) const;
+    // rounding keeps the order). A ramped block's are left to the caller's summarize(): the gain
+    // joins its ramp, whose samples are rounded once, after both.
+    std::shared_ptr<Block> scaled(float gain) const;
     // The same samples times ramp (after any gain), read through this block's storage: nothing is
     // written. Its summaries are left to the caller's summarize(), which reads the samples. A
     // block carries one ramp at most: ramped() says whether it has one.

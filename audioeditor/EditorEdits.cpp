@@ -14,9 +14,15 @@ namespace {
 // Every block read times gain (nothing is written).
 void scaleAll(std::vector<std::vector<BlockPtr>>& blocks, float gain)
 {
+    std::vector<std::shared_ptr<Block>> ramped;
     for (auto& list : blocks)
-        for (BlockPtr& b : list)
-            b = b->scaled(gain);
+        for (BlockPtr& b : list) {
+            auto s = b->scaled(gain);
+            if (s->ramped())
+                ramped.push_back(s);
+            b = std::move(s);
+        }
+    forEachPiece(ramped.size(), [&] { return [&](std::size_t i) { ramped[i]->summarize(); }; });
 }
 
 std::vector<BlockPtr> silenceBlocks(std::int64_t frames)

@@ -424,7 +424,7 @@ TEST_F(TransformSlots, EditJoinsAreCrossfadedWhenSmoothingIsOn)
 // storing new ones: the samples are those the computed effect gives, bit for bit, across block
 // boundaries, and no temporary data is written. A second fade over the result, and a reverse of a
 // faded range, are computed from its samples; every block's summary cells hold its samples' own
-// least and greatest values.
+// least and greatest values, gains on a fade included.
 TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
 {
     const QString path = dir.filePath(QStringLiteral("long.wav"));
@@ -503,13 +503,13 @@ TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
     apply("Reverse");
     EXPECT_EQ(documentHash(*engine.document()), opened);
 
-    // Gains on gains, turned round between them, over parts whose edges cut cells.
+    // Gains on gains, turned round between them, and on a fade, over parts whose edges cut cells.
     for (const FrameRange r : {FrameRange{0, 0}, FrameRange{1000, 150001}, FrameRange{70001, 140000}}) {
         select(r);
-        for (const char* call : {"Amplify(140)", "Reverse", "Amplify(33.3)", "Invert"})
+        for (const char* call : {"Amplify(140)", "Reverse", "Amplify(33.3)", "Fade(30, 170)", "Amplify(71.7)", "Invert"})
             apply(call);
+        summariesHoldTheSamples(*engine.document());
     }
-    summariesHoldTheSamples(*engine.document());
 }
 
 std::size_t heapInUse()
