@@ -829,11 +829,28 @@ struct TrackBuilder::Private {
         b->summarize(samples);
         return b;
     }
+    // A block a channel, where a channel's samples are another's bit for bit (a mix to mono, a
+    // mono file in two channels) that one's block: written once.
+    std::vector<BlockPtr> blocksOf(const float* const* planes, std::int64_t n)
+    {
+        std::vector<BlockPtr> made;
+        for (int c = 0; c < channels; ++c) {
+            int same = 0;
+            while (same < c && std::memcmp(planes[same], planes[c], std::size_t(n) * sizeof(float)) != 0)
+                ++same;
+            made.push_back(same < c ? made[std::size_t(same)] : block(planes[c], n));
+        }
+        return made;
+    }
     void flush(std::int64_t n)
     {
+        std::vector<const float*> planes;
+        for (const auto& p : pending)
+            planes.push_back(p.data());
+        std::vector<BlockPtr> made = blocksOf(planes.data(), n);
         for (int c = 0; c < channels; ++c) {
             std::vector<float>& p = pending[std::size_t(c)];
-            blocks[std::size_t(c)].push_back(block(p.data(), n));
+            blocks[std::size_t(c)].push_back(std::move(made[std::size_t(c)]));
             p.erase(p.begin(), p.begin() + n);
         }
     }
@@ -873,9 +890,7 @@ void TrackBuilder::put(std::int64_t at, const float* const* planes, std::int64_t
 {
     if (frames <= 0)
         return;
-    std::vector<BlockPtr> made;
-    for (int c = 0; c < d->channels; ++c)
-        made.push_back(d->block(planes[c], frames));
+    std::vector<BlockPtr> made = d->blocksOf(planes, frames);
     if (d->arrivals)
         d->arrivals->arrived(at, made);
     std::lock_guard lock(d->placedMutex);

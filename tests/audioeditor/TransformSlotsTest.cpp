@@ -224,7 +224,8 @@ TEST_F(TransformSlots, MixChannelsReadsBothChannelsAndWritesTheEnabledOnes)
 
 // A swap, or one channel copied to both, reads the samples from where they lie: the samples the
 // computed mix gives, across block boundaries and over a fade read through the samples, with no
-// temporary data written. A mix of both, or one with smoothing on, is computed and stored.
+// temporary data written. A mix of both, or one with smoothing on, is computed and stored; a mix
+// that gives both channels the same samples stores them once.
 TEST_F(TransformSlots, ChannelSwapsAndCopiesReadTheOtherChannelWithoutWritingAny)
 {
     const QString path = dir.filePath(QStringLiteral("pair.wav"));
@@ -237,14 +238,16 @@ TEST_F(TransformSlots, ChannelSwapsAndCopiesReadTheOtherChannelWithoutWritingAny
         const char* call;
         float ll, lr, rl, rr;
         bool smoothing;
-        bool stored;
+        std::int64_t written;  // bytes of temporary data, -1: some
     };
+    const std::int64_t oneChannelOfFloats = kAcross.frames() * 4;
     const MixCase cases[] = {
-        {"MixChannels(0, 100, 100, 0)", 0, 100, 100, 0, false, false},
-        {"MixChannels(100, 0, 100, 0)", 100, 0, 100, 0, false, false},
-        {"MixChannels(0, 100, 0, 100)", 0, 100, 0, 100, false, false},
-        {"MixChannels(50, 50, 50, 50)", 50, 50, 50, 50, false, true},
-        {"MixChannels(0, 100, 100, 0)", 0, 100, 100, 0, true, true},
+        {"MixChannels(0, 100, 100, 0)", 0, 100, 100, 0, false, 0},
+        {"MixChannels(100, 0, 100, 0)", 100, 0, 100, 0, false, 0},
+        {"MixChannels(0, 100, 0, 100)", 0, 100, 0, 100, false, 0},
+        {"MixChannels(50, 50, 50, 50)", 50, 50, 50, 50, false, oneChannelOfFloats},
+        {"MixChannels(50, 50, 40, 60)", 50, 50, 40, 60, false, 2 * oneChannelOfFloats},
+        {"MixChannels(0, 100, 100, 0)", 0, 100, 100, 0, true, -1},
     };
     for (const MixCase& c : cases) {
         SCOPED_TRACE(std::string(c.call) + (c.smoothing ? " smoothed" : ""));
@@ -256,7 +259,11 @@ TEST_F(TransformSlots, ChannelSwapsAndCopiesReadTheOtherChannelWithoutWritingAny
         const std::int64_t spilled = engine.spillArea().bytesInUse();
         select(kAcross);
         apply(c.call);
-        EXPECT_EQ(engine.spillArea().bytesInUse() > spilled, c.stored);
+        if (c.written < 0) {
+            EXPECT_GT(engine.spillArea().bytesInUse(), spilled);
+        } else {
+            EXPECT_EQ(engine.spillArea().bytesInUse() - spilled, c.written);
+        }
         std::vector<float> l = samples(*before, 0, kAcross.start, kAcross.end);
         std::vector<float> r = samples(*before, 1, kAcross.start, kAcross.end);
         const dsp::StreamPtr mix = dsp::makeMixChannels(dsp::Format{44100, 2, kAcross.frames()}, c.ll, c.lr, c.rl, c.rr);
