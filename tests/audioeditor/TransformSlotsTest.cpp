@@ -23,6 +23,7 @@ using namespace audioeditortest;
 namespace {
 
 constexpr FrameRange kSelection{10000, 30000};
+constexpr FrameRange kAcross{30000, 150000};  // over two block boundaries of the long sound
 
 class TransformSlots : public ::testing::Test {
 protected:
@@ -43,6 +44,17 @@ protected:
                                                44100, channels));
         }
         engine.OpenFile(path);
+    }
+    // Four seconds of a tone in pink noise: blocks enough for ranges across their boundaries.
+    QString longSound()
+    {
+        const QString path = dir.filePath(QStringLiteral("long.wav"));
+        if (!QFile::exists(path) &&
+            !testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"), QStringLiteral("440"),
+                                           QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.7")},
+                                    44100, 2))
+            return {};
+        return path;
     }
     void select(FrameRange r)
     {
@@ -228,12 +240,8 @@ TEST_F(TransformSlots, MixChannelsReadsBothChannelsAndWritesTheEnabledOnes)
 // that gives both channels the same samples stores them once.
 TEST_F(TransformSlots, ChannelSwapsAndCopiesReadTheOtherChannelWithoutWritingAny)
 {
-    const QString path = dir.filePath(QStringLiteral("pair.wav"));
-    ASSERT_TRUE(testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"),
-                                              QStringLiteral("440"), QStringLiteral("pinknoise"), QStringLiteral("vol"),
-                                              QStringLiteral("0.7")},
-                                       44100, 2));
-    constexpr FrameRange kAcross{30000, 150000};  // over two block boundaries
+    const QString path = longSound();
+    ASSERT_FALSE(path.isEmpty());
     struct MixCase {
         const char* call;
         float ll, lr, rl, rr;
@@ -434,12 +442,8 @@ TEST_F(TransformSlots, EditJoinsAreCrossfadedWhenSmoothingIsOn)
 // least and greatest values, gains on a fade included.
 TEST_F(TransformSlots, GainEditsGiveTheComputedSamplesWithoutWritingAny)
 {
-    const QString path = dir.filePath(QStringLiteral("long.wav"));
-    ASSERT_TRUE(testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"),
-                                              QStringLiteral("440"), QStringLiteral("pinknoise"), QStringLiteral("vol"),
-                                              QStringLiteral("0.7")},
-                                       44100, 2));
-    constexpr FrameRange kAcross{30000, 150000};  // over two block boundaries
+    const QString path = longSound();
+    ASSERT_FALSE(path.isEmpty());
     using Make = std::function<dsp::StreamPtr(const dsp::Format&)>;
     struct GainCase {
         const char* call;
