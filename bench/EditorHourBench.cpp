@@ -313,7 +313,10 @@ void threeTimes(benchmark::State& state, const std::function<void(IAudioEditor2T
     state.counters["triple_over_length"] = bench::median(one) > 0 ? bench::median(three) / bench::median(one) : 0;
 }
 
-void BM_Normalize_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Normalize(100, false); }); }
+void BM_Normalize_3x(benchmark::State& state)
+{
+    threeTimes(state, [](IAudioEditor2Transform& t) { t.Normalize(100, false); });
+}
 void BM_Reverse_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Reverse(); }); }
 void BM_Amplify_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Amplify(150); }); }
 void BM_Fade_3x(benchmark::State& state) { threeTimes(state, [](IAudioEditor2Transform& t) { t.Fade(0, 100); }); }

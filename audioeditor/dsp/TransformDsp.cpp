@@ -35,7 +35,9 @@ public:
     {
         // Each channel all of one and none of the other (a swap, or one copied to both): the same
         // samples as computed, so they are read from where they lie.
-        const auto takes = [](float own, float other) { return own == 100 && other == 0 ? 0 : own == 0 && other == 100 ? 1 : -1; };
+        const auto takes = [](float own, float other) {
+            return own == 100 && other == 0 ? 0 : own == 0 && other == 100 ? 1 : -1;
+        };
         const int left = takes(ll, lr), right = takes(rr, rl);
         if (crossfadeFrames() == 0 && FRunner.DocumentChannels() == 2 && left >= 0 && right >= 0) {
             FRunner.RunChannelsFrom(FRunner.EffectRange(), {left, right == 0 ? 1 : 0});

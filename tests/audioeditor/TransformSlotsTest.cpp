@@ -49,10 +49,10 @@ protected:
     QString longSound()
     {
         const QString path = dir.filePath(QStringLiteral("long.wav"));
-        if (!QFile::exists(path) &&
-            !testsupport::makeSound(path, {QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"), QStringLiteral("440"),
-                                           QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.7")},
-                                    44100, 2))
+        const QStringList effects{QStringLiteral("synth"), QStringLiteral("4"),         QStringLiteral("sine"),
+                                  QStringLiteral("440"),   QStringLiteral("pinknoise"), QStringLiteral("vol"),
+                                  QStringLiteral("0.7")};
+        if (!QFile::exists(path) && !testsupport::makeSound(path, effects, 44100, 2))
             return {};
         return path;
     }
@@ -281,7 +281,8 @@ TEST_F(TransformSlots, ChannelSwapsAndCopiesReadTheOtherChannelWithoutWritingAny
         mix->finish(out);
         if (!c.smoothing) {
             for (int ch = 0; ch < 2; ++ch)
-                EXPECT_EQ(samples(*engine.document(), ch, kAcross.start, kAcross.end), out[std::size_t(ch)]) << "channel " << ch;
+                EXPECT_EQ(samples(*engine.document(), ch, kAcross.start, kAcross.end), out[std::size_t(ch)])
+                    << "channel " << ch;
         }
         summariesHoldTheSamples(*engine.document());
         engine.Undo();
