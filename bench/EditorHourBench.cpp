@@ -248,6 +248,12 @@ void BM_MixToMono_vs_sox(benchmark::State& state)
 {
     edit(state, mixToMono, {"remix", "1v0.5,2v0.5", "1v0.5,2v0.5"});
 }
+// Computed and stored, two channels of floats: the stereo made narrower.
+void narrower(IAudioEditor2Transform& t) { t.MixChannels(60, 40, 40, 60); }
+void BM_NarrowerStereo_vs_sox(benchmark::State& state)
+{
+    edit(state, narrower, {"remix", "1v0.6,2v0.4", "1v0.4,2v0.6"});
+}
 void BM_Invert_vs_sox(benchmark::State& state)
 {
     edit(state, [](IAudioEditor2Transform& t) { t.Invert(); }, {"vol", "-1"});
@@ -326,6 +332,7 @@ void BM_SwapChannels_3x(benchmark::State& state)
     threeTimes(state, [](IAudioEditor2Transform& t) { t.MixChannels(0, 100, 100, 0); });
 }
 void BM_MixToMono_3x(benchmark::State& state) { threeTimes(state, mixToMono); }
+void BM_NarrowerStereo_3x(benchmark::State& state) { threeTimes(state, narrower); }
 
 void stretch(benchmark::State& state, const std::function<void(IAudioEditor2Transform&)>& apply,
              std::vector<std::string> soxEffect)
@@ -365,6 +372,7 @@ HOUR_BENCH(BM_Fade_vs_sox);
 HOUR_BENCH(BM_Invert_vs_sox);
 HOUR_BENCH(BM_SwapChannels_vs_sox);
 HOUR_BENCH(BM_MixToMono_vs_sox);
+HOUR_BENCH(BM_NarrowerStereo_vs_sox);
 HOUR_BENCH(BM_EditAfterUndo);
 HOUR_BENCH(BM_SaveWav_vs_soxCopy);
 HOUR_BENCH(BM_SaveAmplifiedWav);
@@ -375,6 +383,7 @@ HOUR_BENCH(BM_Fade_3x);
 HOUR_BENCH(BM_Invert_3x);
 HOUR_BENCH(BM_SwapChannels_3x);
 HOUR_BENCH(BM_MixToMono_3x);
+HOUR_BENCH(BM_NarrowerStereo_3x);
 HOUR_BENCH(BM_TimeStretch150_vs_soxTempo);
 HOUR_BENCH(BM_PitchShift150_vs_soxPitch);
 
