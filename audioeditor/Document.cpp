@@ -486,12 +486,12 @@ void Block::summarize(const float* samples)
 
 void Block::summarize()
 {
-    // Without a ramp, the stored samples' summaries read times the gain give exactly the samples
-    // read times it; summaries of the gained samples times a later gain would not (two
-    // roundings, not one).
     // Kept by the thread: an edit summarizes thousands of blocks on each.
     thread_local std::vector<float> samples;
     samples.resize(static_cast<std::size_t>(FFrames));
+    // Without a ramp, the stored samples' summaries read times the gain give exactly the samples
+    // read times it; summaries of the gained samples times a later gain would not (two
+    // roundings, not one).
     if (FRamp)
         read(0, FFrames, samples.data());
     else

@@ -35,12 +35,12 @@ public:
     {
         // Each channel all of one and none of the other (a swap, or one copied to both): the same
         // samples as computed, so they are read from where they lie.
-        const auto takes = [](float own, float other) {
-            return own == 100 && other == 0 ? 0 : own == 0 && other == 100 ? 1 : -1;
+        const auto source = [](float fromLeft, float fromRight) {
+            return fromLeft == 100 && fromRight == 0 ? 0 : fromLeft == 0 && fromRight == 100 ? 1 : -1;
         };
-        const int left = takes(ll, lr), right = takes(rr, rl);
+        const int left = source(ll, lr), right = source(rl, rr);
         if (crossfadeFrames() == 0 && FRunner.DocumentChannels() == 2 && left >= 0 && right >= 0) {
-            FRunner.RunChannelsFrom(FRunner.EffectRange(), {left, right == 0 ? 1 : 0});
+            FRunner.RunChannelsFrom(FRunner.EffectRange(), {left, right});
             return;
         }
         run([=](const Format& f) { return makeMixChannels(f, ll, lr, rl, rr); }, EffectChannels::ReadAll);

@@ -86,7 +86,8 @@ protected:
                     ASSERT_EQ(cells, std::size_t((b->frames() + size - 1) / size));
                     for (std::size_t i = 0; i < cells; ++i) {
                         const auto first = own.begin() + std::ptrdiff_t(i) * size;
-                        const auto [lo, hi] = std::minmax_element(first, first + std::min<std::ptrdiff_t>(size, own.end() - first));
+                        const auto last = first + std::min<std::ptrdiff_t>(size, own.end() - first);
+                        const auto [lo, hi] = std::minmax_element(first, last);
                         const Peak cell = size == kPeakFine ? b->fine(i) : b->coarse(i);
                         ASSERT_EQ(cell.min, *lo) << "cell " << i << " of " << size << " in a block of " << b->frames();
                         ASSERT_EQ(cell.max, *hi) << "cell " << i << " of " << size << " in a block of " << b->frames();
@@ -243,22 +244,22 @@ TEST_F(TransformSlots, ChannelSwapsAndCopiesReadTheOtherChannelWithoutWritingAny
     const QString path = longSound();
     ASSERT_FALSE(path.isEmpty());
     struct MixCase {
-        const char* call;
         float ll, lr, rl, rr;
         bool smoothing;
         std::int64_t written;  // bytes of temporary data, -1: some
     };
     const std::int64_t oneChannelOfFloats = kAcross.frames() * 4;
     const MixCase cases[] = {
-        {"MixChannels(0, 100, 100, 0)", 0, 100, 100, 0, false, 0},
-        {"MixChannels(100, 0, 100, 0)", 100, 0, 100, 0, false, 0},
-        {"MixChannels(0, 100, 0, 100)", 0, 100, 0, 100, false, 0},
-        {"MixChannels(50, 50, 50, 50)", 50, 50, 50, 50, false, oneChannelOfFloats},
-        {"MixChannels(50, 50, 40, 60)", 50, 50, 40, 60, false, 2 * oneChannelOfFloats},
-        {"MixChannels(0, 100, 100, 0)", 0, 100, 100, 0, true, -1},
+        {0, 100, 100, 0, false, 0},
+        {100, 0, 100, 0, false, 0},
+        {0, 100, 0, 100, false, 0},
+        {50, 50, 50, 50, false, oneChannelOfFloats},
+        {50, 50, 40, 60, false, 2 * oneChannelOfFloats},
+        {0, 100, 100, 0, true, -1},
     };
     for (const MixCase& c : cases) {
-        SCOPED_TRACE(std::string(c.call) + (c.smoothing ? " smoothed" : ""));
+        const std::string call = QString::asprintf("MixChannels(%g, %g, %g, %g)", c.ll, c.lr, c.rl, c.rr).toStdString();
+        SCOPED_TRACE(call + (c.smoothing ? " smoothed" : ""));
         engine.OpenFile(path);
         engine.Transform().SetSmoothing(c.smoothing);
         select({60000, 120000});
@@ -266,7 +267,7 @@ TEST_F(TransformSlots, ChannelSwapsAndCopiesReadTheOtherChannelWithoutWritingAny
         const DocumentPtr before = engine.document();
         const std::int64_t spilled = engine.spillArea().bytesInUse();
         select(kAcross);
-        apply(c.call);
+        apply(call.c_str());
         if (c.written < 0) {
             EXPECT_GT(engine.spillArea().bytesInUse(), spilled);
         } else {
